@@ -1,0 +1,6 @@
+# Our own code builds with warnings as errors; third-party headers are system
+# includes and stay out of it.
+function(paramset_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Werror)
+endfunction()

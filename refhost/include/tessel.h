@@ -1,0 +1,175 @@
+/* tessel.h: the C interface of the host library libtessel.
+ *
+ * This is the contract between the settings module and its host. The module
+ * reaches it through one facade (src/host/hostlib.h) and nowhere else.
+ *
+ * Conventions
+ *  - Texts in and out are UTF-8, zero-terminated.
+ *  - An out text goes into a caller-supplied buffer of `size` bytes. The host
+ *    writes at most size-1 bytes, never tearing a character, then a zero, and
+ *    returns the full length of the value in bytes; a caller whose buffer was
+ *    too small asks again with a bigger one. A negative result means there is
+ *    no value (an unknown code, an unreadable file).
+ *  - Paths returned for folders end with "/".
+ */
+#ifndef TESSEL_H
+#define TESSEL_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define TESSEL_CALL __stdcall
+#else
+#define TESSEL_CALL
+#endif
+
+#if defined(_WIN32)
+#define TESSEL_API __declspec(dllexport)
+#else
+#define TESSEL_API __attribute__((visibility("default")))
+#endif
+
+/* ---- value objects --------------------------------------------------- */
+
+/* An ordered, named collection owned by the host. Entries hold a text and an
+ * object reference; names are looked up without regard to ASCII case. */
+typedef struct TesselValueObject TesselValueObject;
+
+/* Destroys an object stored with kind 7 (owned). The host calls it when the
+ * entry is replaced or the collection is destroyed. */
+typedef void(TESSEL_CALL *TesselDestroyProc)(void *object);
+
+enum { TESSEL_VO_OWNED = 7, TESSEL_VO_REFERENCED = 8 };
+
+TESSEL_API TesselValueObject *TESSEL_CALL VOCreate(void);
+TESSEL_API void TESSEL_CALL VOFree(TesselValueObject *vo);
+TESSEL_API int32_t TESSEL_CALL VOCount(const TesselValueObject *vo);
+TESSEL_API int32_t TESSEL_CALL VONameAt(const TesselValueObject *vo, int32_t index, char *out,
+                                        int32_t size);
+/* Index of the first entry of that name, or -1. */
+TESSEL_API int32_t TESSEL_CALL VOFindEntry(const TesselValueObject *vo, const char *name);
+TESSEL_API int32_t TESSEL_CALL VOKindAt(const TesselValueObject *vo, int32_t index);
+TESSEL_API int32_t TESSEL_CALL VOGetText(const TesselValueObject *vo, const char *name,
+                                         const char *defaultText, char *out, int32_t size);
+TESSEL_API void *TESSEL_CALL VOGetObject(const TesselValueObject *vo, const char *name,
+                                         void *defaultObject);
+/* Stores `object` as owned (kind 7); `destroy` frees it later. */
+TESSEL_API void TESSEL_CALL VOSetObject(TesselValueObject *vo, const char *name, void *object,
+                                        TesselDestroyProc destroy);
+/* Stores `object` as referenced only (kind 8): never destroyed by the host. */
+TESSEL_API void TESSEL_CALL VOSetReference(TesselValueObject *vo, const char *name,
+                                           void *object);
+TESSEL_API void TESSEL_CALL VOSetText(TesselValueObject *vo, const char *name, const char *text);
+
+/* ---- sub-application records ------------------------------------------ */
+
+/* What the host knows of a sub-application, in the order of the original
+ * record. Texts are at most 255 bytes. */
+typedef struct TesselSubAppInfo {
+    char DisplayName[256];
+    char Code[256];
+    uint8_t Flag;
+    char CommFileName[256];
+    char ChannelFileName[256];
+    TesselValueObject *DBInfo;   /* connections, each a value object */
+    TesselValueObject *CommInfo; /* communication entries stored by the module */
+    int32_t Value;
+    char Folder[256]; /* relative to the installation folder; "" or ends with "/" */
+    uint8_t Enabled;
+} TesselSubAppInfo;
+
+TESSEL_API TesselSubAppInfo *TESSEL_CALL GetMainFrameInfo(void);
+/* NULL for an unknown code. */
+TESSEL_API TesselSubAppInfo *TESSEL_CALL GetpSubAppInfo(const char *code);
+
+/* Called once per code, in host order. */
+typedef void(TESSEL_CALL *TesselAppendProc)(void *list, const char *text);
+TESSEL_API void TESSEL_CALL GetALLSubAppCodeList(TesselAppendProc append, void *list);
+TESSEL_API void TESSEL_CALL GetEnabledSubAppCodeList(TesselAppendProc append, void *list);
+
+/* ---- paths -------------------------------------------------------------- */
+
+TESSEL_API int32_t TESSEL_CALL GetAppPath(char *out, int32_t size);
+/* An empty code gives the installation folder. */
+TESSEL_API int32_t TESSEL_CALL GetSubAppPath(const char *code, char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL GetSubAppUserPath(const char *code, char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL GetSubAppUserConfigFile(const char *code, char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL GetSubAppCommonUserConfigFile(const char *code, char *out,
+                                                             int32_t size);
+/* The folder that stands for the system drive. */
+TESSEL_API int32_t TESSEL_CALL GetSystemDrive(char *out, int32_t size);
+
+/* ---- settings ----------------------------------------------------------- */
+
+TESSEL_API int32_t TESSEL_CALL GetUserConfigParam(const char *section, const char *name,
+                                                  const char *defaultValue, char *out,
+                                                  int32_t size);
+/* 0 on success, negative when the settings file cannot be written. */
+TESSEL_API int32_t TESSEL_CALL SetUserConfigParam(const char *section, const char *name,
+                                                  const char *value);
+TESSEL_API int32_t TESSEL_CALL GetSysConfigParam(const char *section, const char *name,
+                                                 const char *defaultValue, char *out,
+                                                 int32_t size);
+TESSEL_API int32_t TESSEL_CALL ReadIniValueStr(const char *file, const char *section,
+                                               const char *name, const char *defaultValue,
+                                               char *out, int32_t size);
+/* Always 0; *value is the default when the key is missing or not a number. */
+TESSEL_API int32_t TESSEL_CALL ReadIniValueInt(const char *file, const char *section,
+                                               const char *name, int32_t defaultValue,
+                                               int32_t *value);
+/* 0 on success, negative when the file cannot be written. */
+TESSEL_API int32_t TESSEL_CALL WriteIniValueInt(const char *file, const char *section,
+                                                const char *name, int32_t value);
+
+/* ---- database ----------------------------------------------------------- */
+
+typedef struct TesselDBConnection TesselDBConnection;
+typedef struct TesselDBCommand TesselDBCommand;
+typedef struct TesselDBRowSet TesselDBRowSet;
+
+/* Fills the message text and the type name ("SQLITE") of the named
+ * connection. 0 when the connection is known, negative otherwise. */
+TESSEL_API int32_t TESSEL_CALL GetDBType(const char *connectionName, char *message,
+                                         int32_t messageSize, char *typeName,
+                                         int32_t typeNameSize);
+/* The open connection of that name, or NULL with a message. The host keeps
+ * ownership. */
+TESSEL_API TesselDBConnection *TESSEL_CALL GetDBConnection(const char *name, char *message,
+                                                           int32_t messageSize);
+TESSEL_API int32_t TESSEL_CALL DBConnectionName(TesselDBConnection *conn, char *out,
+                                                int32_t size);
+
+TESSEL_API TesselDBCommand *TESSEL_CALL DBCreateCommand(TesselDBConnection *conn);
+/* 1 when the statement ran, 0 when the database rejected it. */
+TESSEL_API int32_t TESSEL_CALL DBCommandExecute(TesselDBCommand *cmd, const char *sql);
+TESSEL_API int32_t TESSEL_CALL DBCommandErrorText(TesselDBCommand *cmd, char *out,
+                                                  int32_t size);
+TESSEL_API void TESSEL_CALL DBCommandFree(TesselDBCommand *cmd);
+
+TESSEL_API TesselDBRowSet *TESSEL_CALL DBCreateRowSet(TesselDBConnection *conn);
+/* 1 when the query opened (rows, if any, are ready to read), 0 on failure. */
+TESSEL_API int32_t TESSEL_CALL DBRowSetOpen(TesselDBRowSet *rs, const char *sql);
+TESSEL_API int32_t TESSEL_CALL DBRowSetErrorText(TesselDBRowSet *rs, char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL DBRowSetRowCount(TesselDBRowSet *rs);
+TESSEL_API int32_t TESSEL_CALL DBRowSetColumnCount(TesselDBRowSet *rs);
+TESSEL_API int32_t TESSEL_CALL DBRowSetValue(TesselDBRowSet *rs, int32_t row, int32_t column,
+                                             char *out, int32_t size);
+TESSEL_API void TESSEL_CALL DBRowSetFree(TesselDBRowSet *rs);
+
+/* ---- messages and logs -------------------------------------------------- */
+
+TESSEL_API void TESSEL_CALL InfoMsgBox(const char *text, int32_t kind);
+/* 1 for yes. */
+TESSEL_API uint8_t TESSEL_CALL ConfirmMsgBoxA(const char *text, int32_t kind);
+TESSEL_API void TESSEL_CALL WriteDebugLog(const char *text);
+TESSEL_API void TESSEL_CALL WriteDBDebugLog(const char *title, const char *text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,42 @@
+/* tessel_control.h: what the host program and the tests use to drive
+ * libtessel. The module never includes it. */
+#ifndef TESSEL_CONTROL_H
+#define TESSEL_CONTROL_H
+
+#include "tessel.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opens the installation folder `home` (its Tessel.ini): 0 on success,
+ * negative with a one-line message otherwise. Opening another folder closes
+ * the current one, destroying its records and what they own. */
+TESSEL_API int32_t TESSEL_CALL TesselOpenInstallation(const char *home, char *message,
+                                                      int32_t size);
+TESSEL_API void TESSEL_CALL TesselCloseInstallation(void);
+
+/* Message boxes. A presenter, when set, shows the box and returns the answer
+ * (1 yes); paramhost sets one that shows a Qt message box. Without one, the
+ * box is printed to stderr. Queued answers are consumed first, one a box,
+ * and then the presenter is still told (it shows the box and closes it with
+ * that answer). Every box is recorded. */
+typedef int32_t(TESSEL_CALL *TesselMessagePresenter)(const char *text, int32_t kind,
+                                                     int32_t confirm, int32_t queuedAnswer);
+TESSEL_API void TESSEL_CALL TesselSetMessagePresenter(TesselMessagePresenter presenter);
+/* -1 means no queued answer. */
+TESSEL_API void TESSEL_CALL TesselQueueAnswer(int32_t yes);
+TESSEL_API int32_t TESSEL_CALL TesselShownMessageCount(void);
+TESSEL_API int32_t TESSEL_CALL TesselShownMessage(int32_t index, char *out, int32_t size);
+TESSEL_API void TESSEL_CALL TesselClearShownMessages(void);
+
+/* Reads the [NetWork] "ProxyPassword" of a user network configuration as the
+ * host does: "(*)" followed by the marked form. 0 and the password on success;
+ * negative when the text is not a valid marked form. */
+TESSEL_API int32_t TESSEL_CALL TesselDecodeMarked(const char *marked, char *out, int32_t size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

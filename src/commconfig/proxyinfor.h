@@ -1,0 +1,24 @@
+// proxyinfor.h: the proxy record that the store reads and writes and the
+// connectivity test uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace paramset::commconfig {
+
+enum class ProxyMode : uint8_t { Http = 0, Socks4 = 1, Socks5 = 2 };
+
+struct TProxyInfor {
+    bool enable = false;
+    uint8_t mode = 0; // ProxyMode; stored files may hold any byte
+    std::string server;
+    int32_t port = 8080;
+    bool author = false;
+    std::string user;
+    std::string password; // in the clear, in memory only
+};
+
+TProxyInfor DefaultProxyInfor();
+
+} // namespace paramset::commconfig

@@ -1,0 +1,54 @@
+#include "hostbuffer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace paramset::host {
+
+namespace {
+// The handle in front keeps the data aligned as malloc's own blocks are.
+constexpr size_t kHeader = alignof(std::max_align_t);
+} // namespace
+
+RawHostBuffer::RawHostBuffer(size_t size) : size_(size) {
+    if (size == 0)
+        return;
+    block_ = std::calloc(1, kHeader + size);
+    if (!block_)
+        throw std::bad_alloc();
+    std::memcpy(block_, &block_, sizeof block_);
+    data_ = static_cast<char *>(block_) + kHeader;
+}
+
+RawHostBuffer::~RawHostBuffer() {
+    if (!data_)
+        return;
+    void *handle = nullptr;
+    std::memcpy(&handle, data_ - kHeader, sizeof handle);
+    std::free(handle);
+}
+
+bool fetchHostText(const FillText &fill, std::string &text) {
+    size_t size = 1024;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RawHostBuffer buffer(size);
+        int32_t full = fill(buffer.data(), static_cast<int32_t>(buffer.size()));
+        if (full < 0)
+            return false;
+        if (static_cast<size_t>(full) < buffer.size()) {
+            text.assign(buffer.data(), std::strlen(buffer.data()));
+            return true;
+        }
+        size = static_cast<size_t>(full) + 1;
+    }
+    return false;
+}
+
+std::string fetchHostText(const FillText &fill) {
+    std::string text;
+    fetchHostText(fill, text);
+    return text;
+}
+
+} // namespace paramset::host

@@ -1,0 +1,169 @@
+#include "hostlib.h"
+
+#include "hostbuffer.h"
+
+namespace paramset::host {
+
+namespace {
+
+void TESSEL_CALL appendToList(void *list, const char *text) {
+    static_cast<std::vector<std::string> *>(list)->emplace_back(text ? text : "");
+}
+
+std::string text(const FillText &fill) { return fetchHostText(fill); }
+
+} // namespace
+
+std::string GetAppPath() {
+    return text([](char *o, int32_t s) { return ::GetAppPath(o, s); });
+}
+
+std::string GetSubAppPath(const std::string &code) {
+    return text([&](char *o, int32_t s) { return ::GetSubAppPath(code.c_str(), o, s); });
+}
+
+std::string GetSubAppUserPath(const std::string &code) {
+    return text([&](char *o, int32_t s) { return ::GetSubAppUserPath(code.c_str(), o, s); });
+}
+
+std::string GetSubAppUserConfigFile(const std::string &code) {
+    return text([&](char *o, int32_t s) { return ::GetSubAppUserConfigFile(code.c_str(), o, s); });
+}
+
+std::string GetSubAppCommonUserConfigFile(const std::string &code) {
+    return text(
+        [&](char *o, int32_t s) { return ::GetSubAppCommonUserConfigFile(code.c_str(), o, s); });
+}
+
+std::string GetSystemDrive() {
+    return text([](char *o, int32_t s) { return ::GetSystemDrive(o, s); });
+}
+
+SubAppInfo *GetMainFrameInfo() { return ::GetMainFrameInfo(); }
+
+SubAppInfo *GetpSubAppInfo(const std::string &code) { return ::GetpSubAppInfo(code.c_str()); }
+
+std::vector<std::string> GetALLSubAppCodeList() {
+    std::vector<std::string> list;
+    ::GetALLSubAppCodeList(appendToList, &list);
+    return list;
+}
+
+std::vector<std::string> GetEnabledSubAppCodeList() {
+    std::vector<std::string> list;
+    ::GetEnabledSubAppCodeList(appendToList, &list);
+    return list;
+}
+
+std::string GetUserConfigParam(const std::string &section, const std::string &name,
+                               const std::string &defaultValue) {
+    std::string value = defaultValue;
+    fetchHostText(
+        [&](char *o, int32_t s) {
+            return ::GetUserConfigParam(section.c_str(), name.c_str(), defaultValue.c_str(), o, s);
+        },
+        value);
+    return value;
+}
+
+bool SetUserConfigParam(const std::string &section, const std::string &name,
+                        const std::string &value) {
+    return ::SetUserConfigParam(section.c_str(), name.c_str(), value.c_str()) == 0;
+}
+
+std::string GetSysConfigParam(const std::string &section, const std::string &name,
+                              const std::string &defaultValue) {
+    std::string value = defaultValue;
+    fetchHostText(
+        [&](char *o, int32_t s) {
+            return ::GetSysConfigParam(section.c_str(), name.c_str(), defaultValue.c_str(), o, s);
+        },
+        value);
+    return value;
+}
+
+std::string ReadIniValueStr(const std::string &file, const std::string &section,
+                            const std::string &name, const std::string &defaultValue) {
+    std::string value = defaultValue;
+    fetchHostText(
+        [&](char *o, int32_t s) {
+            return ::ReadIniValueStr(file.c_str(), section.c_str(), name.c_str(),
+                                     defaultValue.c_str(), o, s);
+        },
+        value);
+    return value;
+}
+
+int32_t ReadIniValueInt(const std::string &file, const std::string &section,
+                        const std::string &name, int32_t defaultValue) {
+    int32_t value = defaultValue;
+    ::ReadIniValueInt(file.c_str(), section.c_str(), name.c_str(), defaultValue, &value);
+    return value;
+}
+
+bool WriteIniValueInt(const std::string &file, const std::string &section,
+                      const std::string &name, int32_t value) {
+    return ::WriteIniValueInt(file.c_str(), section.c_str(), name.c_str(), value) == 0;
+}
+
+DBTypeInfo GetDBType(const std::string &connectionName) {
+    constexpr int32_t kSize = 4096;
+    DBTypeInfo info;
+    RawHostBuffer message(kSize), typeName(kSize);
+    info.known = ::GetDBType(connectionName.c_str(), message.data(), kSize, typeName.data(),
+                             kSize) >= 0;
+    info.message = message.data();
+    info.typeName = typeName.data();
+    return info;
+}
+
+DBConnection *GetDBConnection(const std::string &name, std::string &message) {
+    constexpr int32_t kSize = 4096;
+    RawHostBuffer buffer(kSize);
+    DBConnection *connection = ::GetDBConnection(name.c_str(), buffer.data(), kSize);
+    if (buffer.data()[0] != '\0')
+        message = buffer.data();
+    return connection;
+}
+
+std::string DBConnectionName(DBConnection *connection) {
+    return text([&](char *o, int32_t s) { return ::DBConnectionName(connection, o, s); });
+}
+
+DBCommand *DBCreateCommand(DBConnection *connection) { return ::DBCreateCommand(connection); }
+
+bool DBCommandExecute(DBCommand *command, const std::string &sql) {
+    return ::DBCommandExecute(command, sql.c_str()) == 1;
+}
+
+std::string DBCommandErrorText(DBCommand *command) {
+    return text([&](char *o, int32_t s) { return ::DBCommandErrorText(command, o, s); });
+}
+
+void DBCommandFree(DBCommand *command) { ::DBCommandFree(command); }
+
+DBRowSet *DBCreateRowSet(DBConnection *connection) { return ::DBCreateRowSet(connection); }
+
+bool DBRowSetOpen(DBRowSet *rowSet, const std::string &sql) {
+    return ::DBRowSetOpen(rowSet, sql.c_str()) == 1;
+}
+
+std::string DBRowSetErrorText(DBRowSet *rowSet) {
+    return text([&](char *o, int32_t s) { return ::DBRowSetErrorText(rowSet, o, s); });
+}
+
+void DBRowSetFree(DBRowSet *rowSet) { ::DBRowSetFree(rowSet); }
+
+void InfoMsgBox(const std::string &text, int32_t kind) { ::InfoMsgBox(text.c_str(), kind); }
+
+bool ConfirmMsgBoxA(const std::string &text, int32_t kind) {
+    return ::ConfirmMsgBoxA(text.c_str(), kind) != 0;
+}
+
+void WriteDebugLog(const std::string &text) { ::WriteDebugLog(text.c_str()); }
+
+void WriteDBDebugLog(const std::string &title, const std::string &text) {
+    ::WriteDBDebugLog(title.c_str(), text.c_str());
+}
+
+} // namespace paramset::host

@@ -1,0 +1,74 @@
+// hostlib.h: the facade over the host library. The only file of the module
+// that includes the host's headers; everything else calls these functions.
+// Texts are UTF-8.
+#pragma once
+
+#include <tessel.h>
+#include <tessel_communi.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace paramset::host {
+
+using SubAppInfo = TesselSubAppInfo;
+using ValueObjectHandle = TesselValueObject;
+using DBConnection = TesselDBConnection;
+using DBCommand = TesselDBCommand;
+using DBRowSet = TesselDBRowSet;
+using DestroyProc = TesselDestroyProc;
+
+// Paths (folders end with "/").
+std::string GetAppPath();
+std::string GetSubAppPath(const std::string &code);
+std::string GetSubAppUserPath(const std::string &code);
+std::string GetSubAppUserConfigFile(const std::string &code);
+std::string GetSubAppCommonUserConfigFile(const std::string &code);
+std::string GetSystemDrive();
+
+// Records: nullptr when the host has none.
+SubAppInfo *GetMainFrameInfo();
+SubAppInfo *GetpSubAppInfo(const std::string &code);
+std::vector<std::string> GetALLSubAppCodeList();
+std::vector<std::string> GetEnabledSubAppCodeList();
+
+// Settings.
+std::string GetUserConfigParam(const std::string &section, const std::string &name,
+                               const std::string &defaultValue);
+bool SetUserConfigParam(const std::string &section, const std::string &name,
+                        const std::string &value);
+std::string GetSysConfigParam(const std::string &section, const std::string &name,
+                              const std::string &defaultValue);
+std::string ReadIniValueStr(const std::string &file, const std::string &section,
+                            const std::string &name, const std::string &defaultValue);
+int32_t ReadIniValueInt(const std::string &file, const std::string &section,
+                        const std::string &name, int32_t defaultValue);
+bool WriteIniValueInt(const std::string &file, const std::string &section,
+                      const std::string &name, int32_t value);
+
+// Database.
+struct DBTypeInfo {
+    bool known = false;
+    std::string message;
+    std::string typeName;
+};
+DBTypeInfo GetDBType(const std::string &connectionName);
+DBConnection *GetDBConnection(const std::string &name, std::string &message);
+std::string DBConnectionName(DBConnection *connection);
+DBCommand *DBCreateCommand(DBConnection *connection);
+bool DBCommandExecute(DBCommand *command, const std::string &sql);
+std::string DBCommandErrorText(DBCommand *command);
+void DBCommandFree(DBCommand *command);
+DBRowSet *DBCreateRowSet(DBConnection *connection);
+bool DBRowSetOpen(DBRowSet *rowSet, const std::string &sql);
+std::string DBRowSetErrorText(DBRowSet *rowSet);
+void DBRowSetFree(DBRowSet *rowSet);
+
+// Messages and logs.
+void InfoMsgBox(const std::string &text, int32_t kind = 0);
+bool ConfirmMsgBoxA(const std::string &text, int32_t kind = 0);
+void WriteDebugLog(const std::string &text);
+void WriteDBDebugLog(const std::string &title, const std::string &text);
+
+} // namespace paramset::host

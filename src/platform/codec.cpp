@@ -1,0 +1,105 @@
+#include "codec.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace paramset::platform {
+
+namespace {
+
+struct IconvHandle {
+    iconv_t cd;
+    IconvHandle(const char *from, const char *to) : cd(iconv_open(to, from)) {}
+    ~IconvHandle() {
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+    }
+    IconvHandle(const IconvHandle &) = delete;
+    IconvHandle &operator=(const IconvHandle &) = delete;
+};
+
+bool isAscii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+std::string convertText(std::string_view text, const char *from, const char *to) {
+    IconvHandle handle(from, to);
+    if (handle.cd == reinterpret_cast<iconv_t>(-1))
+        throw CodecError(std::string("unknown text encoding ") + from + " or " + to);
+    std::string out;
+    out.resize(text.size() * 4 + 16);
+    char *in = const_cast<char *>(text.data());
+    size_t inLeft = text.size();
+    char *dst = out.data();
+    size_t outLeft = out.size();
+    while (inLeft > 0) {
+        size_t rc = iconv(handle.cd, &in, &inLeft, &dst, &outLeft);
+        if (rc != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            size_t used = static_cast<size_t>(dst - out.data());
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        size_t offset = text.size() - inLeft;
+        throw CodecError("text cannot be converted from " + std::string(from) + " to " + to +
+                         " at byte " + std::to_string(offset));
+    }
+    out.resize(static_cast<size_t>(dst - out.data()));
+    return out;
+}
+
+// ASCII is the same in both encodings, and most texts are ASCII: skip iconv.
+std::string toCp936(std::string_view utf8) {
+    if (isAscii(utf8))
+        return std::string(utf8);
+    return convertText(utf8, "UTF-8", "CP936");
+}
+
+std::string fromCp936(std::string_view cp936) {
+    if (isAscii(cp936))
+        return std::string(cp936);
+    return convertText(cp936, "CP936", "UTF-8");
+}
+
+size_t cp936CutLength(std::string_view text, size_t maxBytes) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        auto c = static_cast<unsigned char>(text[pos]);
+        size_t width = (c >= 0x81 && c <= 0xFE && pos + 1 < text.size()) ? 2 : 1;
+        if (pos + width > maxBytes)
+            break;
+        pos += width;
+    }
+    return pos;
+}
+
+size_t utf8CutLength(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text.size();
+    size_t pos = maxBytes;
+    // Step back over continuation bytes to the start of the torn character.
+    while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+        --pos;
+    return pos;
+}
+
+bool isCp936Name(std::string_view name) {
+    std::string lower;
+    for (char c : name)
+        if (c != '-' && c != '_')
+            lower += asciiLower(c);
+    return lower == "gb2312" || lower == "gbk" || lower == "cp936" || lower == "ms936" ||
+           lower == "windows936" || lower == "euccn" || lower == "gb18030";
+}
+
+} // namespace paramset::platform

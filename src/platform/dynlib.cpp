@@ -1,0 +1,44 @@
+#include "dynlib.h"
+
+#include <dlfcn.h>
+
+namespace paramset::platform {
+
+DynamicLibrary::~DynamicLibrary() { close(); }
+
+bool DynamicLibrary::open(const std::string &path) {
+    close();
+    handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char *e = ::dlerror();
+        error_ = e ? e : "cannot load " + path;
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+void DynamicLibrary::close() {
+    if (handle_)
+        ::dlclose(handle_);
+    handle_ = nullptr;
+}
+
+void *DynamicLibrary::entry(const char *name) const {
+    return handle_ ? ::dlsym(handle_, name) : nullptr;
+}
+
+std::string DynamicLibrary::fileNameFor(const std::string &baseName) {
+    return "lib" + baseName + ".so";
+}
+
+std::string DynamicLibrary::folderContaining(const void *address) {
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || !info.dli_fname)
+        return {};
+    std::string file = info.dli_fname;
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+} // namespace paramset::platform

@@ -1,0 +1,33 @@
+// dynlib.h: loading a shared library and finding its entries.
+#pragma once
+
+#include <string>
+
+namespace paramset::platform {
+
+class DynamicLibrary {
+public:
+    DynamicLibrary() = default;
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary &) = delete;
+    DynamicLibrary &operator=(const DynamicLibrary &) = delete;
+
+    // False with error() set when the file cannot be loaded.
+    bool open(const std::string &path);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    // nullptr when the entry is missing.
+    void *entry(const char *name) const;
+    const std::string &error() const { return error_; }
+
+    // The platform's file name of a library: "Foo" gives "libFoo.so".
+    static std::string fileNameFor(const std::string &baseName);
+    // The folder of the file that holds `address`, with a trailing "/".
+    static std::string folderContaining(const void *address);
+
+private:
+    void *handle_ = nullptr;
+    std::string error_;
+};
+
+} // namespace paramset::platform

@@ -1,0 +1,252 @@
+#include "inifile.h"
+
+#include "codec.h"
+#include "files.h"
+
+#include <charconv>
+
+namespace paramset::platform {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trimBytes(const std::string &text) {
+    size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && (isBlank(text[e - 1]) || text[e - 1] == '\r'))
+        --e;
+    return text.substr(b, e - b);
+}
+
+// The name of a "[name]" line, or nothing for any other line.
+std::optional<std::string> sectionNameOf(const std::string &raw) {
+    std::string t = trimBytes(raw);
+    if (t.size() < 2 || t.front() != '[')
+        return std::nullopt;
+    size_t close = t.find(']');
+    if (close == std::string::npos)
+        return std::nullopt;
+    return trimBytes(t.substr(1, close - 1));
+}
+
+// The key and the value of a "key=value" line; comments and other lines give nothing.
+std::optional<std::pair<std::string, std::string>> keyValueOf(const std::string &raw) {
+    std::string t = trimBytes(raw);
+    if (t.empty() || t.front() == ';' || t.front() == '[')
+        return std::nullopt;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos)
+        return std::nullopt;
+    std::string key = trimBytes(t.substr(0, eq));
+    if (key.empty())
+        return std::nullopt;
+    return std::make_pair(key, trimBytes(t.substr(eq + 1)));
+}
+
+// Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
+bool sameName(const std::string &storedCp936, const std::string &wantedUtf8) {
+    try {
+        return equalsIgnoringCase(fromCp936(storedCp936), wantedUtf8);
+    } catch (const CodecError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool equalsIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string trimmed(const std::string &text) { return trimBytes(text); }
+
+std::optional<int32_t> parseInteger(const std::string &text) {
+    std::string t = trimBytes(text);
+    if (t.empty())
+        return std::nullopt;
+    const char *b = t.data();
+    if (*b == '+')
+        ++b;
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(b, t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    return v;
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+    std::optional<std::string> data = readFile(path_);
+    existed_ = data.has_value();
+    if (!data)
+        return;
+    const std::string &d = *data;
+    size_t pos = 0;
+    // A byte-order mark stays in the first line's raw text and is skipped when parsing.
+    while (pos < d.size()) {
+        size_t nl = d.find('\n', pos);
+        if (nl == std::string::npos) {
+            lines_.push_back({d.substr(pos), ""});
+            break;
+        }
+        size_t end = nl;
+        std::string ending = "\n";
+        if (end > pos && d[end - 1] == '\r') {
+            --end;
+            ending = "\r\n";
+        }
+        lines_.push_back({d.substr(pos, end - pos), ending});
+        pos = nl + 1;
+    }
+    if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0)
+        lines_[0].raw.erase(0, 3), lines_.insert(lines_.begin(), {"\xEF\xBB\xBF", ""});
+}
+
+long IniFile::findSection(const std::string &section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        auto name = sectionNameOf(lines_[i].raw);
+        if (name && sameName(*name, section))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+long IniFile::findKey(long sectionLine, const std::string &key) const {
+    for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
+        if (sectionNameOf(lines_[i].raw))
+            break;
+        auto kv = keyValueOf(lines_[i].raw);
+        if (kv && sameName(kv->first, key))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+std::optional<std::string> IniFile::value(const std::string &section,
+                                          const std::string &key) const {
+    long s = findSection(section);
+    if (s < 0)
+        return std::nullopt;
+    long k = findKey(s, key);
+    if (k < 0)
+        return std::nullopt;
+    return fromCp936(keyValueOf(lines_[static_cast<size_t>(k)].raw)->second);
+}
+
+std::string IniFile::readString(const std::string &section, const std::string &key,
+                                const std::string &defaultValue) const {
+    auto v = value(section, key);
+    return v ? *v : defaultValue;
+}
+
+int32_t IniFile::readInteger(const std::string &section, const std::string &key,
+                             int32_t defaultValue) const {
+    auto v = value(section, key);
+    if (!v)
+        return defaultValue;
+    return parseInteger(*v).value_or(defaultValue);
+}
+
+bool IniFile::hasSection(const std::string &section) const { return findSection(section) >= 0; }
+
+std::vector<std::pair<std::string, std::string>>
+IniFile::sectionValues(const std::string &section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    long s = findSection(section);
+    if (s < 0)
+        return out;
+    for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
+        if (sectionNameOf(lines_[i].raw))
+            break;
+        if (auto kv = keyValueOf(lines_[i].raw))
+            out.emplace_back(fromCp936(kv->first), fromCp936(kv->second));
+    }
+    return out;
+}
+
+std::vector<std::string> IniFile::sectionNames() const {
+    std::vector<std::string> out;
+    for (const Line &l : lines_)
+        if (auto name = sectionNameOf(l.raw))
+            out.push_back(fromCp936(*name));
+    return out;
+}
+
+std::string IniFile::newline() const {
+    for (const Line &l : lines_)
+        if (!l.ending.empty())
+            return l.ending;
+    return "\r\n";
+}
+
+void IniFile::writeString(const std::string &section, const std::string &key,
+                          const std::string &value) {
+    std::string v = toCp936(value);
+    std::string nl = newline();
+    long s = findSection(section);
+    if (s < 0) {
+        if (!lines_.empty() && lines_.back().ending.empty() && !lines_.back().raw.empty())
+            lines_.back().ending = nl;
+        if (!lines_.empty() && !trimBytes(lines_.back().raw).empty())
+            lines_.push_back({"", nl});
+        lines_.push_back({"[" + toCp936(section) + "]", nl});
+        lines_.push_back({toCp936(key) + "=" + v, nl});
+        return;
+    }
+    long k = findKey(s, key);
+    if (k >= 0) {
+        Line &line = lines_[static_cast<size_t>(k)];
+        // Keep the key as it is spelt in the file and whatever indents it.
+        size_t eq = line.raw.find('=');
+        line.raw = line.raw.substr(0, eq + 1) + v;
+        return;
+    }
+    // Append after the section's last non-blank line.
+    size_t insertAt = static_cast<size_t>(s) + 1;
+    for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
+        if (sectionNameOf(lines_[i].raw))
+            break;
+        if (!trimBytes(lines_[i].raw).empty())
+            insertAt = i + 1;
+    }
+    if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
+        lines_.back().ending = nl;
+    lines_.insert(lines_.begin() + static_cast<long>(insertAt), {toCp936(key) + "=" + v, nl});
+}
+
+void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {
+    writeString(section, key, std::to_string(value));
+}
+
+std::string IniFile::text() const {
+    std::string out;
+    for (const Line &l : lines_)
+        out += l.raw + l.ending;
+    return out;
+}
+
+void IniFile::save() const { writeFileAtomically(path_, text()); }
+
+std::string readIniString(const std::string &file, const std::string &section,
+                          const std::string &key, const std::string &defaultValue) {
+    return IniFile(file).readString(section, key, defaultValue);
+}
+
+int32_t readIniInteger(const std::string &file, const std::string &section,
+                       const std::string &key, int32_t defaultValue) {
+    return IniFile(file).readInteger(section, key, defaultValue);
+}
+
+} // namespace paramset::platform

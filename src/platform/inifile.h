@@ -1,0 +1,81 @@
+// inifile.h: INI files with the semantics of Windows profile files.
+//
+// Section and key names compare without regard to ASCII case, the first match
+// wins, values are trimmed, a missing file or key gives the default. A write
+// changes only the line concerned: every other line survives byte for byte,
+// and the file is replaced atomically. Files are code page 936 on disk and
+// UTF-8 here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace paramset::platform {
+
+class IniFile {
+public:
+    // Reads the file now; a missing file is an empty one.
+    explicit IniFile(std::string path);
+
+    const std::string &path() const { return path_; }
+    bool existed() const { return existed_; }
+
+    // Values throw CodecError when the stored bytes are not code page 936.
+    std::optional<std::string> value(const std::string &section, const std::string &key) const;
+    std::string readString(const std::string &section, const std::string &key,
+                           const std::string &defaultValue) const;
+    // A value that is not a decimal integer gives the default.
+    int32_t readInteger(const std::string &section, const std::string &key,
+                        int32_t defaultValue) const;
+    bool hasSection(const std::string &section) const;
+    // Every key=value line of the section, in file order, duplicates included.
+    std::vector<std::pair<std::string, std::string>>
+    sectionValues(const std::string &section) const;
+    std::vector<std::string> sectionNames() const;
+
+    // Changes the text in memory; save() writes it. Throws CodecError when the
+    // value has no code page 936 form.
+    void writeString(const std::string &section, const std::string &key, const std::string &value);
+    void writeInteger(const std::string &section, const std::string &key, int32_t value);
+
+    // Writes the whole file atomically, creating its folder chain. Throws
+    // std::system_error.
+    void save() const;
+
+    // The file's bytes as they would be saved.
+    std::string text() const;
+
+private:
+    struct Line {
+        std::string raw;    // without the line ending
+        std::string ending; // "\r\n", "\n" or "" for a last line without one
+    };
+    // Index of the section header line, or -1; the lines up to the next
+    // header belong to it.
+    long findSection(const std::string &section) const;
+    long findKey(long sectionLine, const std::string &key) const;
+    std::string newline() const;
+
+    std::string path_;
+    bool existed_ = false;
+    std::vector<Line> lines_;
+};
+
+// One-shot helpers over the class above.
+std::string readIniString(const std::string &file, const std::string &section,
+                          const std::string &key, const std::string &defaultValue);
+int32_t readIniInteger(const std::string &file, const std::string &section,
+                       const std::string &key, int32_t defaultValue);
+
+// Parses a whole decimal integer with optional sign; nothing on anything else.
+std::optional<int32_t> parseInteger(const std::string &text);
+
+// ASCII-only case-insensitive equality, as the settings files compare names.
+bool equalsIgnoringCase(const std::string &a, const std::string &b);
+
+std::string trimmed(const std::string &text);
+
+} // namespace paramset::platform

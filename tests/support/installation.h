@@ -1,0 +1,50 @@
+// installation.h: a fresh installation folder for a test, opened in the host.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+struct SubAppSpec {
+    std::string code;
+    std::string displayName;
+    std::string folder; // relative to the installation, ending with "/"
+    std::string commFile;
+    std::string channelFile;
+    int flag = 0;
+    bool enabled = true;
+};
+
+// A temporary installation: main frame "ZV" with the main communication file
+// name "MainCommunication.ncc", no sub-applications, its own system drive
+// folder and user folder. It is opened in libtessel on construction and
+// closed and removed on destruction.
+class TempInstallation {
+public:
+    TempInstallation();
+    ~TempInstallation();
+    TempInstallation(const TempInstallation &) = delete;
+    TempInstallation &operator=(const TempInstallation &) = delete;
+
+    const std::string &home() const { return home_; } // ends with "/"
+    std::string path(std::string_view relative) const { return home_ + std::string(relative); }
+
+    // Writes bytes as they are (callers choose the encoding); creates folders.
+    void writeFile(std::string_view relative, std::string_view bytes) const;
+    std::string readFile(std::string_view relative) const; // empty when missing
+    bool exists(std::string_view relative) const;
+
+    // Change the installation's records and settings, then reopen it in the host.
+    void addSubApp(const SubAppSpec &spec);
+    void setSysConfig(const std::string &section, const std::string &key, const std::string &value);
+    void reopen();
+
+private:
+    std::string home_;
+};
+
+// The bytes of a file under tests/data.
+std::string testData(std::string_view relative);
+
+} // namespace testsupport
