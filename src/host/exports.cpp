@@ -1,0 +1,49 @@
+// The exported functions: a thin layer that converts arguments and results
+// and never lets an error cross into the host.
+#include <paramset.h>
+
+#include "commconfig/subappinit.h"
+#include "host/paramstring.h"
+#include "host/resultbuffer.h"
+
+#include <exception>
+
+namespace {
+
+using paramset::commconfig::InitResult;
+
+uint8_t finish(const InitResult &result, char **resultBuffer, bool alwaysWrite) {
+    if (alwaysWrite || !result.ok)
+        paramset::host::writeResultText(resultBuffer, result.text);
+    return result.ok ? 1 : 0;
+}
+
+template <typename Work> uint8_t runGuarded(Work work, char **resultBuffer, bool alwaysWrite) {
+    try {
+        return finish(work(), resultBuffer, alwaysWrite);
+    } catch (const std::exception &e) {
+        return finish({false, paramset::host::SetParamValue("", "ResultMsgStr", e.what())},
+                      resultBuffer, true);
+    } catch (...) {
+        return finish({false, paramset::host::SetParamValue("", "ResultMsgStr", "unknown error")},
+                      resultBuffer, true);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+PARAMSET_EXPORT uint8_t PARAMSET_CALL InitSubModelParameter(void *, char **resultBuffer) {
+    return runGuarded(paramset::commconfig::InitSubModelParameter, resultBuffer, true);
+}
+
+PARAMSET_EXPORT uint8_t PARAMSET_CALL ReInitAppNetConfig(void *, char **resultBuffer) {
+    return runGuarded(paramset::commconfig::ReInitAppNetConfig, resultBuffer, true);
+}
+
+PARAMSET_EXPORT uint8_t PARAMSET_CALL UpdateZVData(void *, char **resultBuffer) {
+    return runGuarded(paramset::commconfig::UpdateZVData, resultBuffer, false);
+}
+
+} // extern "C"
