@@ -1,0 +1,152 @@
+#include "xmldocument.h"
+
+#include "platform/codec.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+
+namespace paramset::commconfig {
+
+namespace {
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The encoding named in the XML declaration, or nothing.
+std::optional<std::string> declaredEncoding(std::string_view bytes) {
+    if (!bytes.starts_with("<?xml") || bytes.size() < 6 || !isXmlSpace(bytes[5]))
+        return std::nullopt;
+    std::string_view decl = bytes.substr(0, bytes.find("?>"));
+    for (size_t at = decl.find("encoding"); at != std::string_view::npos;
+         at = decl.find("encoding", at + 1)) {
+        if (!isXmlSpace(decl[at - 1]))
+            continue;
+        size_t i = at + 8;
+        while (i < decl.size() && isXmlSpace(decl[i]))
+            ++i;
+        if (i >= decl.size() || decl[i] != '=')
+            continue;
+        ++i;
+        while (i < decl.size() && isXmlSpace(decl[i]))
+            ++i;
+        if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
+            return std::nullopt;
+        size_t close = decl.find(decl[i], i + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        return std::string(decl.substr(i + 1, close - i - 1));
+    }
+    return std::nullopt;
+}
+
+bool isUtf8Name(const std::string &name) {
+    std::string lower;
+    for (char c : name)
+        if (c != '-' && c != '_')
+            lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    return lower == "utf8";
+}
+
+void ignoreMessage(void *, const char *, ...) {}
+
+// libxml2 reports encoding failures through its generic handler even when
+// the parser is told to be quiet; a bad file is our caller's message, not
+// noise on stderr.
+class QuietLibxml {
+public:
+    QuietLibxml() : oldHandler_(xmlGenericError), oldContext_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    }
+    ~QuietLibxml() { xmlSetGenericErrorFunc(oldContext_, oldHandler_); }
+    QuietLibxml(const QuietLibxml &) = delete;
+    QuietLibxml &operator=(const QuietLibxml &) = delete;
+
+private:
+    xmlGenericErrorFunc oldHandler_;
+    void *oldContext_;
+};
+
+} // namespace
+
+XmlTextEncoding xmlTextEncoding(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) {
+        std::optional<std::string> declared = declaredEncoding(bytes.substr(kUtf8Bom.size()));
+        return (!declared || isUtf8Name(*declared)) ? XmlTextEncoding::Utf8 : XmlTextEncoding::Other;
+    }
+    // UTF-16 and UTF-32 show themselves by a byte order mark or zero bytes.
+    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
+        bytes.substr(0, 4).find('\0') != std::string_view::npos)
+        return XmlTextEncoding::Other;
+    std::optional<std::string> declared = declaredEncoding(bytes);
+    if (!declared || isUtf8Name(*declared))
+        return XmlTextEncoding::Utf8;
+    if (platform::isCp936Name(*declared))
+        return XmlTextEncoding::Cp936;
+    return XmlTextEncoding::Other;
+}
+
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url) {
+    if (bytes.size() > static_cast<size_t>(INT_MAX))
+        return nullptr;
+    const char *encoding = xmlTextEncoding(bytes) == XmlTextEncoding::Cp936 ? "CP936" : nullptr;
+    // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay unread.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    QuietLibxml quiet;
+    return XmlDocPtr(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url.c_str(),
+                                   encoding, options));
+}
+
+xmlNode *documentElement(const xmlDoc *doc) {
+    return doc ? xmlDocGetRootElement(doc) : nullptr;
+}
+
+std::string elementName(const xmlNode *element) {
+    std::string name = reinterpret_cast<const char *>(element->name);
+    if (element->ns && element->ns->prefix)
+        name = reinterpret_cast<const char *>(element->ns->prefix) + (":" + name);
+    return name;
+}
+
+xmlNode *childElement(const xmlNode *parent, std::string_view name) {
+    if (!parent)
+        return nullptr;
+    for (xmlNode *child = parent->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && elementName(child) == name)
+            return child;
+    return nullptr;
+}
+
+std::vector<xmlNode *> childElements(const xmlNode *parent) {
+    std::vector<xmlNode *> out;
+    if (!parent)
+        return out;
+    for (xmlNode *child = parent->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            out.push_back(child);
+    return out;
+}
+
+std::string elementText(const xmlNode *element) {
+    xmlChar *content = xmlNodeGetContent(element);
+    if (!content)
+        return {};
+    std::string text = reinterpret_cast<const char *>(content);
+    xmlFree(content);
+    return text;
+}
+
+std::optional<std::string> attributeValue(const xmlNode *element, const char *name) {
+    if (!xmlHasProp(element, reinterpret_cast<const xmlChar *>(name)))
+        return std::nullopt;
+    xmlChar *value = xmlGetProp(element, reinterpret_cast<const xmlChar *>(name));
+    if (!value)
+        return std::string();
+    std::string text = reinterpret_cast<const char *>(value);
+    xmlFree(value);
+    return text;
+}
+
+} // namespace paramset::commconfig

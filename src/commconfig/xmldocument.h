@@ -1,0 +1,54 @@
+// xmldocument.h: reading communication files with libxml2.
+//
+// Files declare GB2312, GBK or UTF-8. A GB2312 declaration is not to be
+// believed: such files hold code page 936 characters beyond GB2312, so every
+// document declared in one of the code page 936 names is read as code page
+// 936. Texts come out as UTF-8.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paramset::commconfig {
+
+enum class XmlTextEncoding {
+    Utf8,  // declared UTF-8, a UTF-8 byte order mark, or no declaration
+    Cp936, // declared in one of the code page 936 names
+    Other, // anything else: libxml2 reads it, we do not write it
+};
+
+// What the bytes of the file's texts are, from its byte order mark and its
+// XML declaration.
+XmlTextEncoding xmlTextEncoding(std::string_view bytes);
+
+struct XmlDocFree {
+    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// The parsed document, or nullptr when the bytes are not a well-formed
+// document. No network, no external entities or DTDs are fetched, and
+// nothing is printed; url only names the document.
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url);
+
+xmlNode *documentElement(const xmlDoc *doc);
+
+// The first child element with exactly this (qualified) name, or nullptr.
+xmlNode *childElement(const xmlNode *parent, std::string_view name);
+std::vector<xmlNode *> childElements(const xmlNode *parent);
+
+// The qualified name of an element ("prefix:local" or "local").
+std::string elementName(const xmlNode *element);
+
+// All text inside the element, UTF-8.
+std::string elementText(const xmlNode *element);
+
+// The attribute's value, or nothing when the element has no such attribute.
+std::optional<std::string> attributeValue(const xmlNode *element, const char *name);
+
+} // namespace paramset::commconfig

@@ -1,0 +1,252 @@
+#include "commconfig/commconfigmgr.h"
+#include "support/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using paramset::commconfig::TCommuniConfigImpl;
+using paramset::commconfig::TCommuniConfigMgr;
+using testsupport::TempInstallation;
+using testsupport::testData;
+
+namespace {
+
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><COMMUNICATIONS>";
+const std::string kTail = "</COMMUNICATIONS></ROOT>\n";
+
+std::string names(const TCommuniConfigMgr &m) {
+    std::string out;
+    for (int32_t i = 0; i < m.Count(); ++i)
+        out += (i ? "," : "") + m.Items(i)->GetName();
+    return out;
+}
+
+struct LoadCase {
+    const char *what;
+    std::string body; // inside COMMUNICATIONS
+    bool ok;
+    const char *names;
+};
+
+} // namespace
+
+class CommuniConfigMgrFiles : public ::testing::Test {
+protected:
+    TempInstallation inst;
+};
+
+TEST_F(CommuniConfigMgrFiles, MissingAndBrokenFilesAreReported) {
+    TCommuniConfigMgr m(true);
+    std::string message;
+    const std::string missing = inst.path("nothing.ncc");
+    EXPECT_FALSE(m.Load(missing, message));
+    EXPECT_EQ(message, "网络配置文件[" + missing + "]不存在,请检查配置!");
+
+    inst.writeFile("broken.ncc", "<ROOT><COMMUNICATIONS></ROOT>");
+    EXPECT_FALSE(m.Load(inst.path("broken.ncc"), message));
+    EXPECT_EQ(message, "网络配置文件[" + inst.path("broken.ncc") + "]加载失败,请检查!");
+
+    // A file that claims UTF-8 but is not is just as broken.
+    inst.writeFile("bad-utf8.ncc", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R>\xB9\xFA</R>");
+    EXPECT_FALSE(m.Load(inst.path("bad-utf8.ncc"), message));
+    EXPECT_EQ(message, "网络配置文件[" + inst.path("bad-utf8.ncc") + "]加载失败,请检查!");
+    EXPECT_EQ(m.Count(), 0);
+}
+
+TEST_F(CommuniConfigMgrFiles, ReadsEveryFieldOfAGb2312FileWithCodePage936Characters) {
+    TCommuniConfigMgr m(true);
+    std::string message;
+    ASSERT_TRUE(m.Load(std::string(PARAMSET_TEST_DATA) + "/commfiles/main-gb2312.ncc", message))
+        << message;
+    ASSERT_EQ(names(m), "AUTHCOMMUNICATION,BIZ1,BIZ2,authCommunication,BIZ4");
+
+    const TCommuniConfigImpl &a = *m.Items(0);
+    EXPECT_EQ(a.GetDescribe(), "升级服务器（镕）"); // 镕 is beyond GB2312
+    ASSERT_EQ(a.GetServerCount(), 2);
+    EXPECT_EQ(a.GetServer(0)->address, "update.example.test");
+    EXPECT_EQ(a.GetServer(0)->port, 8001);
+    EXPECT_EQ(a.GetServer(0)->action, "/upgrade/check.do");
+    EXPECT_EQ(a.GetServer(1)->address, "10.0.0.2");
+    EXPECT_EQ(a.GetServer(1)->action, "");
+    EXPECT_EQ(a.GetServerType(), 1);
+    EXPECT_EQ(a.GetTimeout(), 30000); // written as " 30000 "
+    EXPECT_EQ(a.GetCommunType(), 2);
+    EXPECT_EQ(a.GetCompressType(), 1);
+    EXPECT_EQ(a.GetCompressComponent(), "zlib");
+    EXPECT_EQ(a.GetCryptType(), 3);
+    EXPECT_EQ(a.GetCryptComponent(), "des");
+    EXPECT_EQ(a.GetSSLEnable(), 1);
+    EXPECT_EQ(a.GetSSLMethod(), "TLSv1");
+    EXPECT_EQ(a.GetSSLVerifyPeer(), 1);
+    EXPECT_EQ(a.GetSSLFailIfNoPeerCert(), 0);
+    EXPECT_EQ(a.GetSSLVerifyClientOnce(), 1);
+    EXPECT_EQ(a.GetSSLCertDepth(), 9);
+    // Empty names are ignored; the later of two equal names wins.
+    EXPECT_EQ(a.GetExtValue("area"), "东区");
+    EXPECT_EQ(a.GetExtValue(""), "");
+    EXPECT_EQ(a.GetExtValue("mode"), "b");
+
+    EXPECT_EQ(m.Items(1)->GetDescribe(), "申报服务器 & 查询");
+    EXPECT_EQ(m.Items(1)->GetServer(0)->port, 0); // empty PORT text
+    EXPECT_EQ(m.Items(2)->GetServer(0)->action, "/a?b=<c>");
+    EXPECT_EQ(m.Items(3)->GetServerCount(), 0);
+    EXPECT_EQ(m.Items(4)->GetServerCount(), 0);
+    EXPECT_EQ(m.Items(5), nullptr);
+    EXPECT_EQ(m.Items(-1), nullptr);
+}
+
+TEST_F(CommuniConfigMgrFiles, ReadsAGbkFile) {
+    TCommuniConfigMgr m(true);
+    std::string message;
+    ASSERT_TRUE(m.Load(std::string(PARAMSET_TEST_DATA) + "/commfiles/sub-gbk.ncc", message))
+        << message;
+    ASSERT_EQ(names(m), "GSCOMM,FPCOMM");
+    EXPECT_EQ(m.Items(0)->GetDescribe(), "申报乗乚乛服务器");
+    EXPECT_EQ(m.Items(0)->GetServer(0)->action, "乚]><x/>");
+    EXPECT_EQ(m.Items(0)->GetExtValue("组"), "怺");
+    EXPECT_EQ(m.Items(0)->GetExtValue("readonly"), "0");
+    EXPECT_EQ(m.Items(1)->GetDescribe(), "发票亐");
+}
+
+TEST_F(CommuniConfigMgrFiles, FilterKeepsOnlyTheNamedCommunicationIgnoringCase) {
+    const std::string file = std::string(PARAMSET_TEST_DATA) + "/commfiles/main-gb2312.ncc";
+    std::string message;
+    TCommuniConfigMgr m(true);
+    ASSERT_TRUE(m.Load(file, message, "biz2"));
+    EXPECT_EQ(names(m), "BIZ2");
+    TCommuniConfigMgr auth(true);
+    ASSERT_TRUE(auth.Load(file, message, "AUTHCOMMUNICATION"));
+    EXPECT_EQ(names(auth), "AUTHCOMMUNICATION,authCommunication");
+}
+
+TEST_F(CommuniConfigMgrFiles, LoadingTwiceAppendsEverythingAgain) {
+    const std::string file = std::string(PARAMSET_TEST_DATA) + "/commfiles/sub-gbk.ncc";
+    std::string message;
+    TCommuniConfigMgr m(true);
+    ASSERT_TRUE(m.Load(file, message));
+    ASSERT_TRUE(m.Load(file, message));
+    EXPECT_EQ(names(m), "GSCOMM,FPCOMM,GSCOMM,FPCOMM");
+    EXPECT_NE(m.Items(0), m.Items(2));
+    EXPECT_EQ(m.IndexOf("fpcomm"), 1);
+    EXPECT_EQ(m.IndexOf("none"), -1);
+}
+
+TEST_F(CommuniConfigMgrFiles, ExternalEntitiesAreNeverRead) {
+    inst.writeFile("secret.txt", "SECRET");
+    inst.writeFile("xxe.ncc", "<?xml version=\"1.0\"?>\n"
+                              "<!DOCTYPE ROOT [<!ENTITY x SYSTEM \"" + inst.path("secret.txt") + "\">]>\n"
+                              "<ROOT><COMMUNICATIONS><C><NAME>A&x;</NAME>"
+                              "<DESCRIBE>&x;</DESCRIBE></C></COMMUNICATIONS></ROOT>");
+    TCommuniConfigMgr m(true);
+    std::string message;
+    ASSERT_TRUE(m.Load(inst.path("xxe.ncc"), message)) << message;
+    ASSERT_EQ(m.Count(), 1);
+    EXPECT_EQ(m.Items(0)->GetName(), "A");
+    EXPECT_EQ(m.Items(0)->GetDescribe(), "");
+}
+
+TEST(CommuniConfigMgr, ReadsTheStructureAsWritten) {
+    const LoadCase cases[] = {
+        {"no COMMUNICATIONS", "", true, ""},
+        {"element names of communications are free",
+         "<A><NAME>X</NAME></A><B><NAME>Y</NAME></B>", true, "X,Y"},
+        {"comments and text between communications are not communications",
+         "<!-- c --> text <A><NAME>X</NAME></A>", true, "X"},
+        {"missing NAME keeps those read before", "<A><NAME>X</NAME></A><B/><C><NAME>Z</NAME></C>",
+         false, "X"},
+        {"names are not unique", "<A><NAME>X</NAME></A><A><NAME>X</NAME></A>", true, "X,X"},
+        {"an empty NAME is a name", "<A><NAME/></A><B><NAME>Y</NAME></B>", true, ",Y"},
+    };
+    for (const LoadCase &c : cases) {
+        std::string xml = kHead + c.body + kTail;
+        if (c.body.empty())
+            xml = "<?xml version=\"1.0\"?><ROOT><OTHER/></ROOT>";
+        TCommuniConfigMgr m(true);
+        std::string message = "untouched";
+        EXPECT_EQ(m.LoadFromMemory(xml, "f.ncc", message), c.ok) << c.what;
+        EXPECT_EQ(names(m), c.names) << c.what;
+        EXPECT_EQ(message, c.ok ? "untouched" : "网络配置文件[f.ncc]格式不正确,请检查!") << c.what;
+    }
+}
+
+TEST(CommuniConfigMgr, IntegerTextsMustBeWholeNumbers) {
+    struct Case {
+        const char *element;
+        bool ok;
+    } cases[] = {
+        {"<SERVERS><S><PORT>abc</PORT></S></SERVERS>", false},
+        {"<SERVERS><S><PORT>80x</PORT></S></SERVERS>", false},
+        {"<SERVERS><S><PORT>\n  443\n</PORT></S></SERVERS>", true},
+        {"<SERVERS><S><PORT>-1</PORT></S></SERVERS>", true},
+        {"<TIMEOUT></TIMEOUT>", false}, // present but empty is not a number
+        {"<TIMEOUT>1.5</TIMEOUT>", false},
+        {"<SSLCERTDEPTH>99999999999</SSLCERTDEPTH>", false},
+        {"<SSLCERTDEPTH>0x10</SSLCERTDEPTH>", false},
+        {"<SERVERTYPE>+7</SERVERTYPE>", true},
+        {"<COMPRESSCOMPONENT>abc</COMPRESSCOMPONENT>", true}, // a text field
+    };
+    for (const Case &c : cases) {
+        const std::string xml =
+            kHead + "<A><NAME>FIRST</NAME></A><A><NAME>X</NAME>" + c.element + "</A>" + kTail;
+        TCommuniConfigMgr m(true);
+        std::string message;
+        EXPECT_EQ(m.LoadFromMemory(xml, "f.ncc", message), c.ok) << c.element;
+        EXPECT_EQ(names(m), c.ok ? "FIRST,X" : "FIRST") << c.element;
+        EXPECT_EQ(message, c.ok ? "" : "网络配置文件[f.ncc]格式不正确,请检查!") << c.element;
+    }
+}
+
+TEST(CommuniConfigMgr, AServerTakesOnlyItsNonEmptyTexts) {
+    const std::string xml = kHead +
+                            "<A><NAME>X</NAME><SERVERS>"
+                            "<S><SERVERIP></SERVERIP><PORT></PORT><SERVERACTION/></S>"
+                            "<S><SERVERIP>h</SERVERIP><PORT>1</PORT><SERVERACTION>p</SERVERACTION></S>"
+                            "<S/></SERVERS></A>" +
+                            kTail;
+    TCommuniConfigMgr m(true);
+    std::string message;
+    ASSERT_TRUE(m.LoadFromMemory(xml, "f.ncc", message));
+    const TCommuniConfigImpl &c = *m.Items(0);
+    ASSERT_EQ(c.GetServerCount(), 3);
+    EXPECT_EQ(c.GetServer(0)->address, "");
+    EXPECT_EQ(c.GetServer(0)->port, 0);
+    EXPECT_EQ(c.GetServer(1)->address, "h");
+    EXPECT_EQ(c.GetServer(1)->port, 1);
+    EXPECT_EQ(c.GetServer(1)->action, "p");
+    EXPECT_EQ(c.GetServer(2)->port, 0);
+}
+
+TEST(CommuniConfigMgr, AMalformedExtensionEndsTheExtensionValuesOnly) {
+    const std::string xml = kHead +
+                            "<A><NAME>X</NAME><EXT>"
+                            "<E name=\"a\" value=\"1\"/><E name=\"b\"/><E name=\"c\" value=\"3\"/>"
+                            "</EXT><TIMEOUT>5</TIMEOUT></A>" +
+                            kTail;
+    TCommuniConfigMgr m(true);
+    std::string message;
+    ASSERT_TRUE(m.LoadFromMemory(xml, "f.ncc", message));
+    ASSERT_EQ(m.Count(), 1);
+    EXPECT_EQ(m.Items(0)->GetExtValue("a"), "1");
+    EXPECT_EQ(m.Items(0)->GetExtValue("c"), "");
+    EXPECT_EQ(m.Items(0)->GetTimeout(), 5);
+}
+
+TEST(CommuniConfigMgr, EntriesOutliveAManagerThatDoesNotOwnThem) {
+    const std::string xml = kHead + "<A><NAME>X</NAME></A><A><NAME>Y</NAME></A>" + kTail;
+    std::vector<TCommuniConfigImpl *> taken;
+    {
+        TCommuniConfigMgr m(false);
+        std::string message;
+        ASSERT_TRUE(m.LoadFromMemory(xml, "f.ncc", message));
+        for (int32_t i = 0; i < m.Count(); ++i)
+            taken.push_back(m.Items(i));
+        m.Clear();
+        EXPECT_EQ(m.Count(), 0);
+    }
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1]->GetName(), "Y");
+    for (TCommuniConfigImpl *entry : taken)
+        delete entry;
+}
