@@ -35,9 +35,13 @@ public:
     std::string readFile(std::string_view relative) const; // empty when missing
     bool exists(std::string_view relative) const;
 
-    // Change the installation's records and settings, then reopen it in the host.
+    // Adds a sub-application to Tessel.ini (and creates its folder) and
+    // reopens the installation, so the host has a record for it: records
+    // read before are destroyed with what they own.
     void addSubApp(const SubAppSpec &spec);
+    // Writes SysConfig.ini; the host reads it at every call, no reopen needed.
     void setSysConfig(const std::string &section, const std::string &key, const std::string &value);
+    // Reads Tessel.ini again: fresh records with empty communication lists.
     void reopen();
 
 private:

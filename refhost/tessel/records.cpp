@@ -1,0 +1,146 @@
+// Sub-application records: read from Tessel.ini when the installation opens,
+// handed out by reference, destroyed with what they own when it closes.
+#include "installation.h"
+#include "valueobject.h"
+
+#include "platform/codec.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tessel {
+
+namespace {
+
+namespace platform = paramset::platform;
+
+// Record texts are short strings: at most 255 bytes, never a torn character.
+void copyShort(char (&field)[256], const std::string &value) {
+    size_t n = platform::utf8CutLength(value, sizeof field - 1);
+    std::memcpy(field, value.data(), n);
+    field[n] = '\0';
+}
+
+std::string folderField(const std::string &value) {
+    std::string folder = platform::nativePath(platform::trimmed(value));
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Each [<section>.DB.<n>] becomes a connection description in the record's
+// database list, stored under its NAME and owned by the list.
+void readConnections(const platform::IniFile &ini, const std::string &section, Record &record) {
+    const std::string prefix = section + ".DB.";
+    for (const std::string &name : ini.sectionNames()) {
+        if (name.size() <= prefix.size() ||
+            !platform::equalsIgnoringCase(name.substr(0, prefix.size()), prefix))
+            continue;
+        TesselValueObject *connection = VOCreate();
+        for (const auto &[key, value] : ini.sectionValues(name))
+            VOSetText(connection, key.c_str(), value.c_str());
+        std::string entryName = ini.readString(name, "NAME", "");
+        if (entryName.empty())
+            entryName = name.substr(prefix.size());
+        VOSetObject(record.info.DBInfo, entryName.c_str(), connection,
+                    destroyNestedValueObject);
+    }
+}
+
+std::unique_ptr<Record> readRecord(const platform::IniFile &ini, const std::string &section,
+                                   const std::string &code) {
+    auto record = std::make_unique<Record>();
+    TesselSubAppInfo &info = record->info;
+    copyShort(info.Code, code);
+    copyShort(info.DisplayName, ini.readString(section, "DisplayName", code));
+    copyShort(info.CommFileName, ini.readString(section, "CommFile", ""));
+    copyShort(info.ChannelFileName, ini.readString(section, "ChannelFile", ""));
+    copyShort(info.Folder, folderField(ini.readString(section, "Folder", "")));
+    info.Flag = static_cast<uint8_t>(ini.readInteger(section, "Flag", 0));
+    info.Value = ini.readInteger(section, "Value", 0);
+    info.Enabled = ini.readInteger(section, "Enabled", 1) == 1 ? 1 : 0;
+    readConnections(ini, section, *record);
+    return record;
+}
+
+// The codes of [SubApps] Order, in order, each once.
+std::vector<std::string> orderedCodes(const platform::IniFile &ini) {
+    std::vector<std::string> codes;
+    const std::string order = ini.readString("SubApps", "Order", "");
+    size_t start = 0;
+    while (start <= order.size()) {
+        size_t comma = order.find(',', start);
+        if (comma == std::string::npos)
+            comma = order.size();
+        std::string code = platform::trimmed(order.substr(start, comma - start));
+        bool seen = false;
+        for (const std::string &c : codes)
+            seen = seen || platform::equalsIgnoringCase(c, code);
+        if (!code.empty() && !seen)
+            codes.push_back(code);
+        start = comma + 1;
+    }
+    return codes;
+}
+
+} // namespace
+
+void loadRecords(const platform::IniFile &ini, Installation &installation) {
+    const std::string mainCode = platform::trimmed(ini.readString("MainFrame", "Code", ""));
+    if (mainCode.empty())
+        throw std::runtime_error("[MainFrame] has no Code");
+    installation.mainFrame = readRecord(ini, "MainFrame", mainCode);
+    // The main frame lives in the installation folder itself.
+    installation.mainFrame->info.Folder[0] = '\0';
+    installation.mainFrame->info.Enabled = 1;
+    for (const std::string &code : orderedCodes(ini)) {
+        if (platform::equalsIgnoringCase(code, mainCode))
+            throw std::runtime_error("[SubApps] Order lists the main frame's code " + code);
+        installation.subApps.push_back(readRecord(ini, "SubApp." + code, code));
+    }
+}
+
+Record *findRecord(const Installation &installation, const std::string &code) {
+    if (code.empty())
+        return nullptr;
+    if (platform::equalsIgnoringCase(installation.mainFrame->info.Code, code))
+        return installation.mainFrame.get();
+    for (const auto &record : installation.subApps)
+        if (platform::equalsIgnoringCase(record->info.Code, code))
+            return record.get();
+    return nullptr;
+}
+
+} // namespace tessel
+
+TesselSubAppInfo *TESSEL_CALL GetMainFrameInfo(void) {
+    tessel::Installation *installation = tessel::currentInstallation();
+    return installation ? &installation->mainFrame->info : nullptr;
+}
+
+TesselSubAppInfo *TESSEL_CALL GetpSubAppInfo(const char *code) {
+    tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation || !code)
+        return nullptr;
+    tessel::Record *record = tessel::findRecord(*installation, code);
+    return record ? &record->info : nullptr;
+}
+
+void TESSEL_CALL GetALLSubAppCodeList(TesselAppendProc append, void *list) {
+    tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation || !append)
+        return;
+    for (const auto &record : installation->subApps)
+        append(list, record->info.Code);
+}
+
+void TESSEL_CALL GetEnabledSubAppCodeList(TesselAppendProc append, void *list) {
+    tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation || !append)
+        return;
+    for (const auto &record : installation->subApps)
+        if (record->info.Enabled)
+            append(list, record->info.Code);
+}

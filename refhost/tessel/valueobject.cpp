@@ -1,0 +1,153 @@
+// Value objects: ordered, named entries, looked up without regard to ASCII
+// case. An owned entry (kind 7) is destroyed through the procedure it was
+// stored with; a referenced one (kind 8) is never destroyed by the host.
+#include "valueobject.h"
+
+#include "outtext.h"
+
+#include "platform/codec.h"
+#include "platform/inifile.h"
+
+namespace {
+
+constexpr size_t kMaxNameBytes = 255;
+
+using paramset::platform::equalsIgnoringCase;
+
+std::string entryName(const char *name) {
+    std::string n = name ? name : "";
+    n.resize(paramset::platform::utf8CutLength(n, kMaxNameBytes));
+    return n;
+}
+
+template <typename Collection> auto findEntry(Collection *vo, const std::string &name) {
+    decltype(&vo->entries[0]) found = nullptr;
+    if (!vo)
+        return found;
+    for (auto &e : vo->entries)
+        if (equalsIgnoringCase(e.name, name))
+            return &e;
+    return found;
+}
+
+// A destroy procedure belongs to whoever stored the object and may be C++
+// that throws; a failure must not stop the replacement or the release of the
+// rest of the collection.
+void destroyOwned(const TesselValueEntry &e) {
+    if (e.kind != TESSEL_VO_OWNED || !e.object || !e.destroy)
+        return;
+    try {
+        e.destroy(e.object);
+    } catch (...) {
+    }
+}
+
+// Releases the entry's old value before it takes a new object under
+// `newKind`: an owned object is destroyed unless the same object is stored
+// again (storing an owned object again as a reference must not leave the
+// reference dangling: it simply stops being owned); a reference is only
+// dropped. The old value record goes in every case, its text with it.
+void replaceValue(TesselValueEntry &e, int32_t newKind, void *object, TesselDestroyProc destroy) {
+    if (e.object != object)
+        destroyOwned(e);
+    e.kind = newKind;
+    e.text.clear();
+    e.object = object;
+    e.destroy = newKind == TESSEL_VO_OWNED ? destroy : nullptr;
+}
+
+void storeObject(TesselValueObject *vo, const char *name, void *object, int32_t kind,
+                 TesselDestroyProc destroy) {
+    if (!vo)
+        return;
+    std::string n = entryName(name);
+    if (TesselValueEntry *e = findEntry(vo, n)) {
+        replaceValue(*e, kind, object, destroy);
+        return;
+    }
+    TesselValueEntry e;
+    e.name = std::move(n);
+    e.kind = kind;
+    e.object = object;
+    e.destroy = kind == TESSEL_VO_OWNED ? destroy : nullptr;
+    vo->entries.push_back(std::move(e));
+}
+
+} // namespace
+
+namespace tessel {
+
+void TESSEL_CALL destroyNestedValueObject(void *object) {
+    VOFree(static_cast<TesselValueObject *>(object));
+}
+
+} // namespace tessel
+
+TesselValueObject *TESSEL_CALL VOCreate(void) { return new TesselValueObject; }
+
+void TESSEL_CALL VOFree(TesselValueObject *vo) {
+    if (!vo)
+        return;
+    for (const TesselValueEntry &e : vo->entries)
+        destroyOwned(e);
+    delete vo;
+}
+
+int32_t TESSEL_CALL VOCount(const TesselValueObject *vo) {
+    return vo ? static_cast<int32_t>(vo->entries.size()) : 0;
+}
+
+int32_t TESSEL_CALL VONameAt(const TesselValueObject *vo, int32_t index, char *out,
+                             int32_t size) {
+    if (!vo || index < 0 || static_cast<size_t>(index) >= vo->entries.size())
+        return tessel::putText("", out, size);
+    return tessel::putText(vo->entries[static_cast<size_t>(index)].name, out, size);
+}
+
+int32_t TESSEL_CALL VOFindEntry(const TesselValueObject *vo, const char *name) {
+    const TesselValueEntry *e = findEntry(vo, entryName(name));
+    return e ? static_cast<int32_t>(e - vo->entries.data()) : -1;
+}
+
+int32_t TESSEL_CALL VOKindAt(const TesselValueObject *vo, int32_t index) {
+    if (!vo || index < 0 || static_cast<size_t>(index) >= vo->entries.size())
+        return -1;
+    return vo->entries[static_cast<size_t>(index)].kind;
+}
+
+int32_t TESSEL_CALL VOGetText(const TesselValueObject *vo, const char *name,
+                              const char *defaultText, char *out, int32_t size) {
+    const TesselValueEntry *e = findEntry(vo, entryName(name));
+    return tessel::putText(e ? e->text : std::string(defaultText ? defaultText : ""), out, size);
+}
+
+void *TESSEL_CALL VOGetObject(const TesselValueObject *vo, const char *name,
+                              void *defaultObject) {
+    const TesselValueEntry *e = findEntry(vo, entryName(name));
+    return e ? e->object : defaultObject;
+}
+
+void TESSEL_CALL VOSetObject(TesselValueObject *vo, const char *name, void *object,
+                             TesselDestroyProc destroy) {
+    storeObject(vo, name, object, TESSEL_VO_OWNED, destroy);
+}
+
+void TESSEL_CALL VOSetReference(TesselValueObject *vo, const char *name, void *object) {
+    storeObject(vo, name, object, TESSEL_VO_REFERENCED, nullptr);
+}
+
+// Sets the text of an entry and leaves its object alone; a new entry is a
+// plain text entry.
+void TESSEL_CALL VOSetText(TesselValueObject *vo, const char *name, const char *text) {
+    if (!vo)
+        return;
+    std::string n = entryName(name);
+    if (TesselValueEntry *e = findEntry(vo, n)) {
+        e->text = text ? text : "";
+        return;
+    }
+    TesselValueEntry e;
+    e.name = std::move(n);
+    e.text = text ? text : "";
+    vo->entries.push_back(std::move(e));
+}

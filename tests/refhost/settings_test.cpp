@@ -1,0 +1,116 @@
+// Settings through the host: the user's settings persist in the user folder,
+// the installation's are read only, and the INI helpers work on any file.
+#include "hosttext.h"
+#include "support/installation.h"
+
+#include <tessel_control.h>
+
+#include "platform/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using refhosttest::hostText;
+using testsupport::TempInstallation;
+
+std::string userParam(const char *section, const char *name, const char *defaultValue) {
+    return hostText([&](char *o, int32_t s) {
+               return GetUserConfigParam(section, name, defaultValue, o, s);
+           })
+        .text;
+}
+
+std::string sysParam(const char *section, const char *name, const char *defaultValue) {
+    return hostText([&](char *o, int32_t s) {
+               return GetSysConfigParam(section, name, defaultValue, o, s);
+           })
+        .text;
+}
+
+TEST(UserSettings, PersistInTheUsersSettingsFileAcrossReopen) {
+    TempInstallation inst;
+    EXPECT_EQ(userParam("AUTHCOMMUNICATION", "ip", "none"), "none");
+    ASSERT_EQ(SetUserConfigParam("AUTHCOMMUNICATION", "ip", "10.0.0.5"), 0);
+    ASSERT_EQ(SetUserConfigParam("RunParameter", "Skin", "蓝色"), 0);
+    inst.reopen();
+    EXPECT_EQ(userParam("authcommunication", "IP", "none"), "10.0.0.5");
+    EXPECT_EQ(userParam("RunParameter", "Skin", ""), "蓝色");
+    // Stored as the host's settings files are: code page 936.
+    std::string stored = inst.readFile("users/default/UserSetting.ini");
+    EXPECT_NE(stored.find(paramset::platform::toCp936("Skin=蓝色")), std::string::npos);
+}
+
+TEST(UserSettings, ChangingOneValueKeepsTheRestOfTheFile) {
+    TempInstallation inst;
+    inst.writeFile("users/default/UserSetting.ini",
+                   "; kept\r\n[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    ASSERT_EQ(SetUserConfigParam("A", "y", "20"), 0);
+    EXPECT_EQ(inst.readFile("users/default/UserSetting.ini"),
+              "; kept\r\n[A]\r\nx=1\r\ny=20\r\n\r\n[B]\r\nz=3\r\n");
+}
+
+TEST(UserSettings, AValueWithoutACodePage936FormIsRefused) {
+    TempInstallation inst;
+    EXPECT_LT(SetUserConfigParam("A", "emoji", "\xF0\x9F\x98\x80"), 0);
+    EXPECT_FALSE(inst.exists("users/default/UserSetting.ini"));
+}
+
+TEST(UserSettings, AnUnwritableFileIsReported) {
+    TempInstallation inst;
+    // A folder where the file should be cannot be replaced by a file.
+    inst.writeFile("users/default/UserSetting.ini/blocker", "");
+    EXPECT_LT(SetUserConfigParam("A", "x", "1"), 0);
+}
+
+TEST(SysSettings, AreReadFromTheInstallationsSettingsFile) {
+    TempInstallation inst;
+    EXPECT_EQ(sysParam("SysCofig", "ProxyPasswordKey", "default"), "default");
+    inst.setSysConfig("SysCofig", "ProxyPasswordKey", "k7#Rm2%pQz!9vT&e");
+    EXPECT_EQ(sysParam("syscofig", "proxypasswordkey", "default"), "k7#Rm2%pQz!9vT&e");
+}
+
+TEST(IniHelpers, ReadStringsAndIntegersWithTheirDefaults) {
+    TempInstallation inst;
+    inst.writeFile("AppComs/Main/ZVCommon.ini",
+                   paramset::platform::toCp936("[SysCofig]\r\nNetTestUrl=127.0.0.1\r\n"
+                                               "NetTestPort=8080\r\nBad=80x\r\nName=测试\r\n"));
+    // Stored settings spell paths with backslashes.
+    const std::string file = inst.home() + "AppComs\\Main\\ZVCommon.ini";
+    auto str = [&](const char *key, const char *def) {
+        return hostText([&](char *o, int32_t s) {
+                   return ReadIniValueStr(file.c_str(), "SysCofig", key, def, o, s);
+               })
+            .text;
+    };
+    auto integer = [&](const char *key, int32_t def) {
+        int32_t value = -7;
+        EXPECT_EQ(ReadIniValueInt(file.c_str(), "SysCofig", key, def, &value), 0);
+        return value;
+    };
+    EXPECT_EQ(str("NetTestUrl", "x"), "127.0.0.1");
+    EXPECT_EQ(str("Name", "x"), "测试");
+    EXPECT_EQ(str("Missing", "fallback"), "fallback");
+    EXPECT_EQ(integer("NetTestPort", 80), 8080);
+    EXPECT_EQ(integer("Bad", 80), 80) << "not a number gives the default";
+    EXPECT_EQ(integer("Missing", 80), 80);
+    int32_t value = 0;
+    ReadIniValueInt((inst.home() + "none.ini").c_str(), "S", "k", 42, &value);
+    EXPECT_EQ(value, 42);
+}
+
+TEST(IniHelpers, WriteIntegerCreatesTheFolderChainAndChangesOnlyItsLine) {
+    TempInstallation inst;
+    const std::string file = inst.home() + "sysdrive\\VelMora\\common\\proxy.ini";
+    ASSERT_EQ(WriteIniValueInt(file.c_str(), "system", "ProxyUseType", 3), 0);
+    EXPECT_EQ(inst.readFile("sysdrive/VelMora/common/proxy.ini"), "[system]\r\nProxyUseType=3\r\n");
+    inst.writeFile("sysdrive/VelMora/common/proxy.ini",
+                   "[NetWork]\nProxyServer=p\n[system]\nProxyUseType=3\nOther=x\n");
+    ASSERT_EQ(WriteIniValueInt(file.c_str(), "SYSTEM", "proxyusetype", -1), 0);
+    EXPECT_EQ(inst.readFile("sysdrive/VelMora/common/proxy.ini"),
+              "[NetWork]\nProxyServer=p\n[system]\nProxyUseType=-1\nOther=x\n");
+}
+
+} // namespace
