@@ -241,7 +241,8 @@ TEST(ProxyStore, UseTypeIsWrittenCreatingTheFolderChain) {
 
 TEST(ProxyStore, UserConfigHoldsTheMarkedPasswordTheHostReads) {
     testsupport::TempInstallation tmp;
-    const std::string passwords[] = {"secret", "密码Ab1", "p", std::string(100, 'z')};
+    // 111 bytes is the longest password whose marked form fits in 255 characters.
+    const std::string passwords[] = {"secret", "密码Ab1", "p", std::string(111, 'z')};
     for (const std::string &password : passwords) {
         SCOPED_TRACE(password);
         cc::WriteUserConfigNetWork(record(true, 2, "代理.example", 1080, true, "用户", password));
