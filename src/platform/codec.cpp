@@ -2,14 +2,17 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
+#include <vector>
 
 namespace paramset::platform {
 
 namespace {
 
 struct IconvHandle {
+    std::string from, to;
     iconv_t cd;
-    IconvHandle(const char *from, const char *to) : cd(iconv_open(to, from)) {}
+    IconvHandle(const char *f, const char *t) : from(f), to(t), cd(iconv_open(t, f)) {}
     ~IconvHandle() {
         if (cd != reinterpret_cast<iconv_t>(-1))
             iconv_close(cd);
@@ -17,6 +20,25 @@ struct IconvHandle {
     IconvHandle(const IconvHandle &) = delete;
     IconvHandle &operator=(const IconvHandle &) = delete;
 };
+
+// Opening a converter costs far more than converting a short text, and INI
+// lookups convert every name they pass: keep the last few open, per thread.
+iconv_t converter(const char *from, const char *to) {
+    thread_local std::vector<std::unique_ptr<IconvHandle>> open;
+    for (auto &h : open)
+        if (h->from == from && h->to == to) {
+            iconv(h->cd, nullptr, nullptr, nullptr, nullptr); // reset the shift state
+            return h->cd;
+        }
+    auto handle = std::make_unique<IconvHandle>(from, to);
+    iconv_t cd = handle->cd;
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        if (open.size() >= 8)
+            open.erase(open.begin());
+        open.push_back(std::move(handle));
+    }
+    return cd;
+}
 
 bool isAscii(std::string_view text) {
     for (unsigned char c : text)
@@ -30,8 +52,8 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 } // namespace
 
 std::string convertText(std::string_view text, const char *from, const char *to) {
-    IconvHandle handle(from, to);
-    if (handle.cd == reinterpret_cast<iconv_t>(-1))
+    iconv_t cd = converter(from, to);
+    if (cd == reinterpret_cast<iconv_t>(-1))
         throw CodecError(std::string("unknown text encoding ") + from + " or " + to);
     std::string out;
     out.resize(text.size() * 4 + 16);
@@ -40,7 +62,7 @@ std::string convertText(std::string_view text, const char *from, const char *to)
     char *dst = out.data();
     size_t outLeft = out.size();
     while (inLeft > 0) {
-        size_t rc = iconv(handle.cd, &in, &inLeft, &dst, &outLeft);
+        size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
         if (rc != static_cast<size_t>(-1))
             break;
         if (errno == E2BIG) {

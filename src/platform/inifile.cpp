@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <charconv>
+#include <stdexcept>
 
 namespace paramset::platform {
 
@@ -193,6 +194,10 @@ std::string IniFile::newline() const {
 
 void IniFile::writeString(const std::string &section, const std::string &key,
                           const std::string &value) {
+    // A line break would end the line and start another key or section.
+    for (const std::string *text : {&section, &key, &value})
+        if (text->find_first_of("\r\n") != std::string::npos)
+            throw std::invalid_argument("a settings value cannot hold a line break");
     std::string v = toCp936(value);
     std::string nl = newline();
     long s = findSection(section);

@@ -37,7 +37,7 @@ public:
     std::vector<std::string> sectionNames() const;
 
     // Changes the text in memory; save() writes it. Throws CodecError when the
-    // value has no code page 936 form.
+    // value has no code page 936 form, std::invalid_argument for a line break.
     void writeString(const std::string &section, const std::string &key, const std::string &value);
     void writeInteger(const std::string &section, const std::string &key, int32_t value);
 

@@ -94,9 +94,13 @@ TEST_F(IniFileTest, NamesAreNotFoldedInsideMultiByteCharacters) {
     EXPECT_EQ(ini.readString("S", paramset::platform::fromCp936("\xB0\x41"), "none"), "1");
 }
 
-TEST_F(IniFileTest, UnconvertibleValueIsAnError) {
+TEST_F(IniFileTest, ValuesThatCannotBeStoredAreRefused) {
     IniFile ini(dir_ + "x.ini");
     EXPECT_THROW(ini.writeString("S", "k", "\xF0\x9F\x98\x80"), paramset::platform::CodecError);
+    // A line break would smuggle in a key of its own.
+    EXPECT_THROW(ini.writeString("S", "ProxyServer", "h\r\nProxyEnable=1"), std::invalid_argument);
+    EXPECT_THROW(ini.writeString("S\n[T]", "k", "v"), std::invalid_argument);
+    EXPECT_EQ(ini.text(), "");
 }
 
 TEST(ParseInteger, AcceptsOnlyWholeDecimalNumbers) {
