@@ -121,7 +121,7 @@ bool isCp936Name(std::string_view name) {
         if (c != '-' && c != '_')
             lower += asciiLower(c);
     return lower == "gb2312" || lower == "gbk" || lower == "cp936" || lower == "ms936" ||
-           lower == "windows936" || lower == "euccn" || lower == "gb18030";
+           lower == "windows936" || lower == "euccn";
 }
 
 } // namespace paramset::platform

@@ -1,0 +1,120 @@
+// The module as the host sees it: loaded from its file, reached through its
+// exported functions only.
+#include "host/paramstring.h"
+#include "platform/codec.h"
+#include "platform/dynlib.h"
+#include "support/installation.h"
+
+#include <paramset.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+#include <string>
+
+using paramset::platform::DynamicLibrary;
+
+namespace {
+
+const std::string kModule = std::string(PARAMSET_BIN_DIR) + "/libparamset.so";
+
+using InitExport = uint8_t(PARAMSET_CALL *)(void *, char **);
+
+std::set<std::string> definedDynamicSymbols(const std::string &file) {
+    std::set<std::string> names;
+    FILE *p = popen(("nm -D --defined-only '" + file + "'").c_str(), "r");
+    if (!p)
+        return names;
+    std::array<char, 512> line{};
+    while (fgets(line.data(), line.size(), p)) {
+        std::string l = line.data();
+        size_t last = l.find_last_of(' ');
+        std::string name = l.substr(last + 1);
+        name.erase(name.find_last_not_of("\r\n") + 1);
+        names.insert(name);
+    }
+    pclose(p);
+    return names;
+}
+
+TEST(Exports, TheModuleExportsItsFunctionsAndNothingElse) {
+    std::set<std::string> expected = {"InitSubModelParameter", "ReInitAppNetConfig",
+                                      "UpdateZVData"};
+    EXPECT_EQ(definedDynamicSymbols(kModule), expected);
+}
+
+class ExportCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(module.open(kModule)) << module.error();
+    }
+    InitExport get(const char *name) {
+        auto fn = reinterpret_cast<InitExport>(module.entry(name));
+        EXPECT_NE(fn, nullptr) << name;
+        return fn;
+    }
+    // The module outlives the installation: the host frees the module's
+    // objects through the module's code when it closes the installation.
+    DynamicLibrary module;
+    testsupport::TempInstallation inst;
+};
+
+TEST_F(ExportCalls, InitLeavesAnEmptyTextOnSuccess) {
+    std::array<char, PARAMSET_RESULT_CAPACITY> buffer{};
+    buffer.fill('x');
+    char *ref = buffer.data();
+    EXPECT_EQ(get("InitSubModelParameter")(nullptr, &ref), 1);
+    EXPECT_EQ(buffer[0], '\0');
+    buffer.fill('x');
+    EXPECT_EQ(get("ReInitAppNetConfig")(nullptr, &ref), 1);
+    EXPECT_EQ(buffer[0], '\0');
+}
+
+TEST_F(ExportCalls, NullResultReferencesAreSurvived) {
+    char *nullBuffer = nullptr;
+    EXPECT_EQ(get("InitSubModelParameter")(nullptr, nullptr), 1);
+    EXPECT_EQ(get("InitSubModelParameter")(nullptr, &nullBuffer), 1);
+}
+
+TEST_F(ExportCalls, UpdateLeavesTheBufferAloneOnSuccessAndWritesCodePage936OnFailure) {
+    std::array<char, PARAMSET_RESULT_CAPACITY> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "untouched");
+    char *ref = buffer.data();
+    auto update = get("UpdateZVData");
+    EXPECT_EQ(update(nullptr, &ref), 1); // no script
+    EXPECT_STREQ(buffer.data(), "untouched");
+
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini", "[SQLITE]\na=CREATE TABLE t(v)\n");
+    EXPECT_EQ(update(nullptr, &ref), 1);
+    EXPECT_STREQ(buffer.data(), "untouched");
+
+    // The failure text holds "=" and ";", which travel escaped.
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini",
+                   paramset::platform::toCp936("[SQLITE]\na=INSERT INTO 表;x=1\n"));
+    EXPECT_EQ(update(nullptr, &ref), 0);
+    std::string text = paramset::platform::fromCp936(buffer.data());
+    EXPECT_EQ(text.rfind("ResultMsgStr=", 0), 0u) << text;
+    EXPECT_EQ(text.find(';'), std::string::npos) << text;
+    EXPECT_FALSE(paramset::host::GetParamValue(text, "ResultMsgStr").empty());
+}
+
+// The buffer's size is not passed: a message longer than the agreed capacity is
+// cut, on a character boundary, and terminated.
+TEST_F(ExportCalls, ALongFailureIsCutToTheAgreedCapacity) {
+    std::string longName(12000, 'n');
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini",
+                   paramset::platform::toCp936("[SQLITE]\na=SELECT * FROM 表" + longName + "\n"));
+    std::array<char, PARAMSET_RESULT_CAPACITY + 16> buffer{};
+    buffer.fill('#');
+    char *ref = buffer.data();
+    EXPECT_EQ(get("UpdateZVData")(nullptr, &ref), 0);
+    size_t length = std::string(buffer.data()).size();
+    EXPECT_LE(length, PARAMSET_RESULT_CAPACITY - 1u);
+    EXPECT_GT(length, 9000u);
+    EXPECT_EQ(buffer[PARAMSET_RESULT_CAPACITY], '#'); // nothing written past the capacity
+    EXPECT_NO_THROW(paramset::platform::fromCp936(std::string(buffer.data(), length)));
+}
+
+} // namespace
