@@ -168,6 +168,46 @@ TESSEL_API uint8_t TESSEL_CALL ConfirmMsgBoxA(const char *text, int32_t kind);
 TESSEL_API void TESSEL_CALL WriteDebugLog(const char *text);
 TESSEL_API void TESSEL_CALL WriteDBDebugLog(const char *title, const char *text);
 
+/* ---- channel files -----------------------------------------------------
+ * What the channel loader of the parameter centre asks of the host. */
+
+/* libxml2's element node; channel documents are parsed by the module with
+ * libxml2 and their elements handed here. */
+struct _xmlNode;
+
+/* The code of the base application, whose channel file loads before those
+ * of the sub-applications: the main frame's code. */
+TESSEL_API int32_t TESSEL_CALL gsBaseAppCode(char *out, int32_t size);
+
+/* A named value of a channel document element. Values are child elements:
+ * the value `name` is the text content of the element's first child element
+ * named exactly `name` (letter case counting), as stored, blanks included.
+ * Attributes are never read. Negative when there is no such child (the
+ * caller reads it as empty text). `flags` is 0; other values are reserved. */
+TESSEL_API int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, const char *name,
+                                             int32_t flags, char *out, int32_t size);
+
+/* The part of `text` before the first `separator` (all of it when there is
+ * none, or when the separator is empty), without leading and trailing
+ * control characters and blanks. */
+TESSEL_API int32_t TESSEL_CALL FetchHeadstrTrim(const char *text, const char *separator,
+                                                char *out, int32_t size);
+
+/* Message `number` of the installation's catalogue, Messages.ini, section
+ * [Messages], key the decimal number. `params` holds fields separated by the
+ * character of code 1; "%1" to "%9" in the text stand for them. A number the
+ * catalogue lacks gives "[number]" followed by the fields, each after a
+ * blank, so that nothing of what the caller said is lost. */
+TESSEL_API int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out,
+                                      int32_t size);
+
+/* 1 when the function may be offered, 0 when not: an empty code, or one that
+ * SysConfig.ini lists in [FunctionRights] Unusable (codes separated by
+ * commas, compared ignoring ASCII case). */
+TESSEL_API uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode);
+
+/* ---- end of channel files ---------------------------------------------- */
+
 #ifdef __cplusplus
 }
 #endif

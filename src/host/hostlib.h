@@ -71,4 +71,20 @@ bool ConfirmMsgBoxA(const std::string &text, int32_t kind = 0);
 void WriteDebugLog(const std::string &text);
 void WriteDBDebugLog(const std::string &title, const std::string &text);
 
+// ---- channel files: what the channel loader asks of the host ------------
+
+// The base application's code; empty when no installation is open.
+std::string gsBaseAppCode();
+// A named value of a channel document element; empty when it has none.
+std::string GetStringNode(const struct _xmlNode *element, const std::string &name,
+                          int32_t flags = 0);
+// The trimmed part of `text` before the first `separator`.
+std::string FetchHeadstrTrim(const std::string &text, const std::string &separator);
+// Message `number` of the host's catalogue; `params` holds fields separated
+// by the character of code 1.
+std::string GetMsg(int32_t number, const std::string &params);
+bool CheckFunctionCanUse(const std::string &functionCode);
+
+// ---- end of channel files ------------------------------------------------
+
 } // namespace paramset::host

@@ -1,0 +1,146 @@
+// What the channel loader asks of the host: the base application, the values
+// of channel document elements, function codes, numbered messages and which
+// functions may be offered.
+#include "installation.h"
+#include "outtext.h"
+
+#include "platform/codec.h"
+#include "platform/inifile.h"
+
+#include <libxml/tree.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+namespace {
+
+namespace platform = paramset::platform;
+
+// Blanks as the host has always trimmed them: control characters too.
+std::string trimBlanks(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        fields.emplace_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+        if (at == std::string_view::npos)
+            return fields;
+        start = at + 1;
+    }
+}
+
+std::optional<std::string> catalogueText(int32_t number) {
+    const Installation *installation = currentInstallation();
+    if (!installation)
+        return std::nullopt;
+    try {
+        return platform::IniFile(installation->home + "Messages.ini")
+            .value("Messages", std::to_string(number));
+    } catch (const platform::CodecError &) {
+        return std::nullopt;
+    }
+}
+
+// "%1" to "%9" become the fields; a placeholder without a field becomes empty.
+std::string substitute(const std::string &text, const std::vector<std::string> &fields) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const size_t field = static_cast<size_t>(text[i + 1] - '1');
+            if (field < fields.size())
+                out += fields[field];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+} // namespace tessel
+
+int32_t TESSEL_CALL gsBaseAppCode(char *out, int32_t size) {
+    const tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation)
+        return tessel::putNoValue(out, size);
+    return tessel::putText(installation->mainFrame->info.Code, out, size);
+}
+
+int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, const char *name,
+                                  int32_t /*flags*/, char *out, int32_t size) {
+    if (!element || !name || element->type != XML_ELEMENT_NODE)
+        return tessel::putNoValue(out, size);
+    for (const xmlNode *child = element->children; child; child = child->next) {
+        // An element with a namespace prefix is named "prefix:name".
+        if (child->type != XML_ELEMENT_NODE || (child->ns && child->ns->prefix) ||
+            !xmlStrEqual(child->name, reinterpret_cast<const xmlChar *>(name)))
+            continue;
+        xmlChar *content = xmlNodeGetContent(child);
+        const std::string value = content ? reinterpret_cast<const char *>(content) : "";
+        xmlFree(content);
+        return tessel::putText(value, out, size);
+    }
+    return tessel::putNoValue(out, size);
+}
+
+int32_t TESSEL_CALL FetchHeadstrTrim(const char *text, const char *separator, char *out,
+                                     int32_t size) {
+    std::string_view t = text ? text : "";
+    const std::string_view sep = separator ? separator : "";
+    if (!sep.empty())
+        t = t.substr(0, t.find(sep));
+    return tessel::putText(tessel::trimBlanks(t), out, size);
+}
+
+int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_t size) {
+    const std::vector<std::string> fields = tessel::split(params ? params : "", '\x01');
+    std::string message;
+    if (std::optional<std::string> text = tessel::catalogueText(number)) {
+        message = tessel::substitute(*text, fields);
+    } else {
+        message = '[';
+        message += std::to_string(number);
+        message += ']';
+        for (const std::string &field : fields) {
+            message += ' ';
+            message += field;
+        }
+    }
+    return tessel::putText(message, out, size);
+}
+
+uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
+    const std::string code = tessel::trimBlanks(functionCode ? functionCode : "");
+    if (code.empty())
+        return 0;
+    const tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation)
+        return 1;
+    std::string unusable;
+    try {
+        unusable = paramset::platform::IniFile(tessel::sysConfigFile(*installation))
+                       .readString("FunctionRights", "Unusable", "");
+    } catch (const std::exception &) {
+        // A rule that cannot be read takes nothing away.
+        return 1;
+    }
+    for (const std::string &field : tessel::split(unusable, ','))
+        if (paramset::platform::equalsIgnoringCase(tessel::trimBlanks(field), code))
+            return 0;
+    return 1;
+}

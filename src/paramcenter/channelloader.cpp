@@ -1,0 +1,243 @@
+#include "paramcenter/channelloader.h"
+
+#include "host/hostlib.h"
+#include "paramcenter/channelkey.h"
+#include "platform/files.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace paramset::paramcenter {
+
+namespace {
+
+// Host message numbers and their first parameter: the file could not be
+// read as a document / has no root element / failed while being walked.
+constexpr int32_t kMsgReadFailed = 101024;
+constexpr int32_t kMsgWalkFailed = 101026;
+constexpr const char *kReasonRaised = "70017016";
+constexpr const char *kReasonNoRoot = "70017017";
+
+struct DocFree {
+    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+struct ContextFree {
+    void operator()(xmlParserCtxt *ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+// The declared encoding is honoured (channel files are GB2312 or GBK);
+// nothing is fetched from the network and no entity is substituted.
+DocPtr parseDocument(std::string_view text, std::string &error) {
+    if (text.size() > static_cast<size_t>(INT_MAX)) {
+        error = "document too large";
+        return nullptr;
+    }
+    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt) {
+        error = "out of memory";
+        return nullptr;
+    }
+    DocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr,
+                                 nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) {
+        const xmlError *e = xmlCtxtGetLastError(ctxt.get());
+        error = e && e->message ? e->message : "not a well-formed document";
+        while (!error.empty() && (error.back() == '\n' || error.back() == '\r'))
+            error.pop_back();
+        if (e && e->line > 0)
+            error = "line " + std::to_string(e->line) + ": " + error;
+    }
+    return doc;
+}
+
+// A node's name as the document spells it: an element with a namespace
+// prefix is named "prefix:name" and so never matches a plain name.
+bool isElementNamed(const xmlNode *node, const char *name, bool ignoreCase) {
+    if (node->type != XML_ELEMENT_NODE || (node->ns && node->ns->prefix))
+        return false;
+    const auto *n = reinterpret_cast<const xmlChar *>(name);
+    return ignoreCase ? xmlStrcasecmp(node->name, n) == 0 : xmlStrEqual(node->name, n) != 0;
+}
+
+const xmlNode *firstChildNamed(const xmlNode *parent, const char *name) {
+    for (const xmlNode *child = parent->children; child; child = child->next)
+        if (isElementNamed(child, name, false))
+            return child;
+    return nullptr;
+}
+
+std::string value(const xmlNode *element, const char *name) {
+    return host::GetStringNode(element, name, 0);
+}
+
+// Icons are relative to the application's folder, appended as they stand;
+// only their separators become this platform's.
+std::string iconPath(const std::string &folder, const xmlNode *element, const char *name) {
+    return folder + platform::nativePath(value(element, name));
+}
+
+void logHostMessage(int32_t number, const char *reason, const std::string &path,
+                    const std::string *cause) {
+    std::string text = host::GetMsg(number, std::string(reason) + '\x01' + path);
+    if (cause)
+        text += "\n原因：" + *cause;
+    host::WriteDebugLog(text);
+}
+
+void loadChannels(const xmlNode *chanels, const std::string &folder, TConfigChannelList &list) {
+    for (const xmlNode *node = chanels->children; node; node = node->next) {
+        if (!isElementNamed(node, "CHANEL", true))
+            continue;
+        const std::string id = value(node, "ID");
+        if (id.empty())
+            continue;
+        TConfigChannel *channel = list.FindOrAdd(id);
+        channel->IconFocus = iconPath(folder, node, "ICONFOCUS");
+        channel->IconNormal = iconPath(folder, node, "ICONNORMAL");
+        channel->DisplayName = value(node, "DISPLAYNAME");
+    }
+}
+
+void loadMenus(const xmlNode *menues, const std::string &appCode, const std::string &folder,
+               TConfigChannelList &list) {
+    for (const xmlNode *node = menues->children; node; node = node->next) {
+        if (!isElementNamed(node, "MENUE", true))
+            continue;
+        const std::string channelId = value(node, "CHANELID");
+        const std::string code = value(node, "CODE");
+        std::string parentCode = value(node, "PARENTCODE");
+        if (channelId.empty() || code.empty())
+            continue;
+        TConfigChannel *channel = list.FindOrAdd(channelId);
+        if (parentCode.empty())
+            parentCode = code;
+        TChannelMenu *entry = channel->Menus.FindOrAdd(parentCode);
+        // Exact here although the lists compare ignoring case: a parent code
+        // that differs only in case still files the entry as a sub-menu.
+        if (parentCode != code)
+            entry = entry->SubMenus.FindOrAdd(code);
+        entry->Code = code;
+        entry->AppCode = appCode;
+        entry->IconFocus = iconPath(folder, node, "ICONFOCUS");
+        entry->IconNormal = iconPath(folder, node, "ICONNORMAL");
+        entry->DisplayName = value(node, "DISPLAYNAME");
+    }
+}
+
+bool usable(const TChannelMenu &menu) {
+    return host::CheckFunctionCanUse(host::FetchHeadstrTrim(menu.Code, "^"));
+}
+
+std::unique_ptr<TConfigChannelList> &processList() {
+    static std::unique_ptr<TConfigChannelList> list;
+    return list;
+}
+
+} // namespace
+
+bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
+                         const std::string &path, const std::string &folder,
+                         TConfigChannelList &list) {
+    std::string parseError;
+    DocPtr doc = parseDocument(plaintext, parseError);
+    if (!doc)
+        logHostMessage(kMsgReadFailed, kReasonRaised, path, &parseError);
+    const xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!root) {
+        logHostMessage(kMsgReadFailed, kReasonNoRoot, path, nullptr);
+        return false;
+    }
+    try {
+        if (const xmlNode *chanels = firstChildNamed(root, "CHANELS"))
+            loadChannels(chanels, folder, list);
+        if (const xmlNode *menues = firstChildNamed(root, "MENUES"))
+            loadMenus(menues, appCode, folder, list);
+    } catch (const std::exception &e) {
+        const std::string cause = e.what();
+        logHostMessage(kMsgWalkFailed, kReasonRaised, path, &cause);
+        return false;
+    }
+    return true;
+}
+
+bool LoadChannelFile(const std::string &appCode, const std::string &path,
+                     const std::string &folder, TConfigChannelList &list) {
+    if (!platform::fileExists(path))
+        return true;
+    std::string plain, message;
+    if (DecryptConfigFile(path, plain, message) != 1) {
+        host::WriteDebugLog("解密参数设置配置文件[" + path + "]出错：Error [" + message + "]");
+        return false;
+    }
+    return LoadChannelDocument(appCode, plain, path, folder, list);
+}
+
+void LoadAllChannelFiles(TConfigChannelList &list) {
+    list.Clear();
+    std::vector<std::string> codes = host::GetEnabledSubAppCodeList();
+    codes.insert(codes.begin(), host::gsBaseAppCode());
+    for (const std::string &code : codes) {
+        const host::SubAppInfo *info = host::GetpSubAppInfo(code);
+        if (!info) {
+            // No record, no file name: nothing to load for this code.
+            host::WriteDebugLog("参数设置配置文件：应用[" + code + "]没有信息记录，跳过。");
+            continue;
+        }
+        const std::string folder = host::GetSubAppPath(code);
+        const std::string path = folder + platform::nativePath(info->ChannelFileName);
+        LoadChannelFile(code, path, folder, list);
+    }
+}
+
+void Prune(TConfigChannelList &list) {
+    for (const auto &channel : list) {
+        std::vector<std::string> emptied;
+        for (const auto &menu : channel->Menus) {
+            if (menu->SubMenus.Count() > 0) {
+                std::vector<std::string> rejected;
+                for (const auto &sub : menu->SubMenus)
+                    if (!usable(*sub))
+                        rejected.push_back(sub->Key);
+                for (const std::string &key : rejected)
+                    menu->SubMenus.Remove(key);
+                if (menu->SubMenus.Count() == 0)
+                    emptied.push_back(menu->Key);
+            } else if (!usable(*menu)) {
+                emptied.push_back(menu->Key);
+            }
+        }
+        for (const std::string &key : emptied)
+            channel->Menus.Remove(key);
+    }
+    std::vector<std::string> bare;
+    for (const auto &channel : list)
+        if (channel->Menus.Count() == 0)
+            bare.push_back(channel->ID);
+    for (const std::string &id : bare)
+        list.Remove(id);
+}
+
+TConfigChannelList &GetConfigChannelList() {
+    std::unique_ptr<TConfigChannelList> &list = processList();
+    if (!list) {
+        list = std::make_unique<TConfigChannelList>();
+        LoadAllChannelFiles(*list);
+        Prune(*list);
+    }
+    return *list;
+}
+
+void FreeConfigChannelList() { processList().reset(); }
+
+bool FindConfigChannel(const std::string &id, TConfigChannel *&channel) {
+    return GetConfigChannelList().Find(id, channel);
+}
+
+} // namespace paramset::paramcenter

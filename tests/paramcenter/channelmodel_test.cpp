@@ -1,0 +1,49 @@
+#include "paramcenter/channelmodel.h"
+
+#include <gtest/gtest.h>
+
+namespace paramset::paramcenter {
+namespace {
+
+TEST(TConfigChannelList, FindOrAddFilesEachKeyOnceIgnoringLetterCase) {
+    TConfigChannelList list;
+    TConfigChannel *first = list.FindOrAdd("ab-01");
+    TConfigChannel *again = list.FindOrAdd("AB-01");
+    TConfigChannel *other = list.FindOrAdd("ab-02");
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(first->ID, "ab-01"); // the key it was made with, never changed
+    EXPECT_EQ(list.IndexOf("Ab-02"), 1);
+    EXPECT_EQ(list.IndexOf("ab-03"), TConfigChannelList::npos);
+
+    TConfigChannel *found = nullptr;
+    EXPECT_TRUE(list.Find("AB-02", found));
+    EXPECT_EQ(found, other);
+    found = nullptr;
+    EXPECT_FALSE(list.Find("zz", found));
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST(TChannelMenuList, DeleteRemoveAndClearFreeTheirEntries) {
+    TChannelMenuList menus;
+    for (const char *key : {"m1", "m2", "m3", "m4"})
+        menus.FindOrAdd(key)->SubMenus.FindOrAdd(std::string(key) + "-sub");
+    menus.Delete(-1);
+    menus.Delete(4);
+    EXPECT_EQ(menus.Count(), 4); // positions outside the list change nothing
+    menus.Delete(0);
+    menus.Remove("M3");
+    menus.Remove("absent");
+    ASSERT_EQ(menus.Count(), 2);
+    EXPECT_EQ(menus.Items(0)->Key, "m2");
+    EXPECT_EQ(menus.Items(1)->Key, "m4");
+    EXPECT_EQ(menus.Items(1)->SubMenus.Items(0)->Key, "m4-sub");
+    menus.Clear();
+    EXPECT_EQ(menus.Count(), 0);
+    // A key freed by removal can be filed again as a new entry.
+    EXPECT_EQ(menus.FindOrAdd("m2")->SubMenus.Count(), 0);
+}
+
+} // namespace
+} // namespace paramset::paramcenter
