@@ -1,0 +1,183 @@
+// paramhost init|reinit|upgrade-db: the module's exports that work without a
+// window, and what they left in the host's records.
+#include "commands.h"
+#include "module.h"
+#include "output.h"
+
+#include "commconfig/subappinit.h"
+#include "host/paramstring.h"
+#include "host/paths.h"
+
+#include <tessel.h>
+#include <tessel_communi.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace paramhost {
+
+namespace {
+
+// The extension names the host knows; it asks for them by name.
+const char *const kKnownExtensions[] = {"readonly"};
+
+std::string message(const InitOutcome &r) {
+    return paramset::host::GetParamValue(r.text, "ResultMsgStr");
+}
+
+std::vector<const TesselSubAppInfo *> records() {
+    std::vector<const TesselSubAppInfo *> out;
+    if (const TesselSubAppInfo *main = GetMainFrameInfo())
+        out.push_back(main);
+    std::vector<std::string> codes;
+    GetALLSubAppCodeList(
+        [](void *list, const char *code) {
+            static_cast<std::vector<std::string> *>(list)->emplace_back(code);
+        },
+        &codes);
+    for (const std::string &code : codes)
+        if (const TesselSubAppInfo *r = GetpSubAppInfo(code.c_str()))
+            out.push_back(r);
+    return out;
+}
+
+std::string voName(const TesselValueObject *vo, int32_t index) {
+    std::array<char, 512> name{};
+    VONameAt(vo, index, name.data(), static_cast<int32_t>(name.size()));
+    return name.data();
+}
+
+// The host reads the module's objects through the shared interface only.
+void printCommunications(CommandContext &ctx, const TesselSubAppInfo &record, bool &first) {
+    const TesselValueObject *list = record.CommInfo;
+    int32_t count = list ? VOCount(list) : 0;
+    if (ctx.json) {
+        ctx.out << (first ? "" : ",") << "{\"code\":" << jsonQuoted(record.Code)
+                << ",\"name\":" << jsonQuoted(record.DisplayName) << ",\"communications\":[";
+        first = false;
+    } else {
+        ctx.out << record.Code << "  " << record.DisplayName << "  (" << count
+                << (count == 1 ? " communication)\n" : " communications)\n");
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        std::string entryName = voName(list, i);
+        auto *c = static_cast<TCommuniConfig *>(VOGetObject(list, entryName.c_str(), nullptr));
+        if (!c)
+            continue;
+        if (ctx.json) {
+            ctx.out << (i ? "," : "") << "{\"name\":" << jsonQuoted(c->GetName())
+                    << ",\"describe\":" << jsonQuoted(c->GetDescribe())
+                    << ",\"timeout\":" << c->GetTimeout() << ",\"servers\":[";
+            for (int32_t s = 0; s < c->GetServerCount(); ++s) {
+                TCommuniServer *server = c->GetServer(s);
+                ctx.out << (s ? "," : "") << "{\"address\":" << jsonQuoted(server->address)
+                        << ",\"port\":" << server->port
+                        << ",\"action\":" << jsonQuoted(server->action) << "}";
+            }
+            ctx.out << "],\"ext\":{";
+            bool firstExt = true;
+            for (const char *ext : kKnownExtensions) {
+                std::string v = c->GetExtValue(ext);
+                if (v.empty())
+                    continue;
+                ctx.out << (firstExt ? "" : ",") << jsonQuoted(ext) << ":" << jsonQuoted(v);
+                firstExt = false;
+            }
+            ctx.out << "}}";
+            continue;
+        }
+        ctx.out << "  " << c->GetName();
+        if (!c->GetDescribe().empty())
+            ctx.out << "  " << c->GetDescribe();
+        for (const char *ext : kKnownExtensions) {
+            std::string v = c->GetExtValue(ext);
+            if (!v.empty())
+                ctx.out << "  [" << ext << "=" << v << "]";
+        }
+        ctx.out << "\n";
+        for (int32_t s = 0; s < c->GetServerCount(); ++s) {
+            TCommuniServer *server = c->GetServer(s);
+            ctx.out << "    " << server->address << ":" << server->port;
+            if (!server->action.empty())
+                ctx.out << "  " << server->action;
+            ctx.out << "\n";
+        }
+    }
+    if (ctx.json)
+        ctx.out << "]}";
+}
+
+int runInit(CommandContext &ctx, const char *exportName) {
+    InitOutcome r = callInitExport(exportName);
+    if (!r.called)
+        return fail(ctx, "paramhost: " + r.error);
+    if (ctx.json) {
+        ctx.out << "{\"export\":" << jsonQuoted(exportName) << ",\"flag\":" << int(r.flag)
+                << ",\"message\":" << jsonQuoted(message(r)) << ",\"records\":[";
+    } else {
+        ctx.out << exportName << ": flag " << int(r.flag);
+        if (!message(r).empty())
+            ctx.out << ", " << message(r);
+        ctx.out << "\n\n";
+    }
+    bool first = true;
+    for (const TesselSubAppInfo *record : records())
+        printCommunications(ctx, *record, first);
+    if (ctx.json)
+        ctx.out << "]}\n";
+    if (r.flag != 1)
+        return fail(ctx, "paramhost: " + std::string(exportName) + " failed: " + message(r));
+    return 0;
+}
+
+int init(CommandContext &ctx) { return runInit(ctx, "InitSubModelParameter"); }
+int reinit(CommandContext &ctx) { return runInit(ctx, "ReInitAppNetConfig"); }
+
+int upgradeDb(CommandContext &ctx) {
+    // The statements are those of the script's section for the connection's
+    // type, every one of them run, in order.
+    std::array<char, 1024> note{}, type{};
+    GetDBType("MainAppCon", note.data(), int32_t(note.size()), type.data(), int32_t(type.size()));
+    std::vector<std::string> statements;
+    std::string script = paramset::host::UpgradeScriptFile();
+    try {
+        statements = paramset::commconfig::UpgradeScriptStatements(script, type.data());
+    } catch (const std::exception &) {
+        // The export reports it.
+    }
+    InitOutcome r = callInitExport("UpdateZVData");
+    if (!r.called)
+        return fail(ctx, "paramhost: " + r.error);
+    if (ctx.json) {
+        ctx.out << "{\"flag\":" << int(r.flag) << ",\"message\":" << jsonQuoted(message(r))
+                << ",\"script\":" << jsonQuoted(script) << ",\"databaseType\":"
+                << jsonQuoted(type.data()) << ",\"statements\":[";
+        for (size_t i = 0; i < statements.size(); ++i)
+            ctx.out << (i ? "," : "") << jsonQuoted(statements[i]);
+        ctx.out << "]}\n";
+    } else {
+        ctx.out << "UpdateZVData: flag " << int(r.flag);
+        if (!message(r).empty())
+            ctx.out << ", " << message(r);
+        ctx.out << "\nscript " << script << " [" << type.data() << "]: " << statements.size()
+                << " statements\n";
+        for (const std::string &s : statements)
+            ctx.out << "  " << s << "\n";
+    }
+    if (r.flag != 1)
+        return fail(ctx, "paramhost: UpdateZVData failed: " + message(r));
+    return 0;
+}
+
+} // namespace
+
+PARAMHOST_COMMAND("init", "",
+                  "runs InitSubModelParameter and prints every record's communications", init);
+PARAMHOST_COMMAND("reinit", "",
+                  "runs ReInitAppNetConfig (main frame and enabled sub-applications)", reinit);
+PARAMHOST_COMMAND("upgrade-db", "",
+                  "runs UpdateZVData: the installation's upgrade script on MainAppCon", upgradeDb);
+
+} // namespace paramhost
