@@ -99,12 +99,15 @@ void printHelp(std::ostream &out) {
         commands.push_back(&c);
     std::sort(commands.begin(), commands.end(),
               [](const Command *a, const Command *b) { return a->name < b->name; });
-    size_t width = 0;
-    for (const Command *c : commands)
-        width = std::max(width, c->name.size() + (c->usage.empty() ? 0 : c->usage.size() + 1));
+    // Long usages get a line of their own, so the summaries stay in a column.
+    constexpr size_t kColumn = 30;
     for (const Command *c : commands) {
-        std::string left = c->name + (c->usage.empty() ? "" : " " + c->usage);
-        out << "  " << left << std::string(width - left.size() + 2, ' ') << c->summary << '\n';
+        std::string left = "  " + c->name + (c->usage.empty() ? "" : " " + c->usage);
+        if (left.size() + 2 > kColumn)
+            out << left << '\n' << std::string(kColumn, ' ');
+        else
+            out << left << std::string(kColumn - left.size(), ' ');
+        out << c->summary << '\n';
     }
 }
 
