@@ -4,6 +4,7 @@
 // installation settings shared with the module's writer.
 #include "installation.h"
 #include "outtext.h"
+#include "platform/codec.h"
 
 #include "tessel_control.h"
 
@@ -181,6 +182,13 @@ int32_t TESSEL_CALL TesselDecodeMarked(const char *marked, char *out, int32_t si
     std::optional<std::string> plain = decodeMarked(text, installationConstants());
     if (!plain)
         return tessel::putNoValue(out, size);
-    tessel::putText(*plain, out, size);
+    // The stored bytes are code page 936; the host's texts are UTF-8.
+    std::string utf8;
+    try {
+        utf8 = paramset::platform::fromCp936(*plain);
+    } catch (const paramset::platform::CodecError &) {
+        return tessel::putNoValue(out, size);
+    }
+    tessel::putText(utf8, out, size);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <tessel_control.h>
 
 #include "commconfig/markedcipher.h"
+#include "platform/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,9 @@ TEST(MarkedRoundTrip, TheModulesWriterIsReadBack) {
     TempInstallation inst;
     for (std::string plain : {std::string(), std::string("p"), std::string("k7#Rm2%pQz!9vT&e"),
                               std::string("密码"), std::string(111, 'x')}) {
-        const std::string marked = paramset::commconfig::EncryptMarked(plain);
+        // The writer protects code page 936 bytes; the host hands back UTF-8.
+        const std::string marked =
+            paramset::commconfig::EncryptMarked(paramset::platform::toCp936(plain));
         auto t = decode("(*)" + marked);
         EXPECT_EQ(t.result, 0) << marked;
         EXPECT_EQ(t.text, plain) << marked;
@@ -104,7 +107,7 @@ TEST(MarkedRoundTrip, TextsOfSeveralChunksAreReadChunkByChunk) {
     for (size_t length : {398u, 399u, 400u, 401u, 797u, 1000u}) {
         std::string plain;
         for (size_t i = 0; i < length; ++i)
-            plain.push_back(static_cast<char>(1 + i * 7 % 255)); // no zero byte
+            plain.push_back(static_cast<char>(' ' + i * 7 % 95)); // printable: the same in UTF-8
         std::string intermediate = "42";
         uint16_t k = static_cast<uint16_t>(42 + constants.baseKey);
         for (unsigned char b : plain) {
