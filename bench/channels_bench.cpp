@@ -113,7 +113,8 @@ Applications &applications() {
             a.plaintexts.push_back(applicationDocument(i));
             std::string container;
             EncryptConfigData(a.plaintexts.back(), kKey, container);
-            a.inst->writeFile(i == 0 ? "ZVChannel.chn" : "apps/A" + std::to_string(i) + "/channel.chn",
+            a.inst->writeFile(i == 0 ? "ZVChannel.chn"
+                                     : "apps/A" + std::to_string(i) + "/channel.chn",
                               container);
         }
         // The main frame's record names its channel file in Tessel.ini.
@@ -171,8 +172,8 @@ void printRatio(const RatioReporter &reporter, const char *figure, const char *f
     auto f = reporter.times.find(figure), g = reporter.times.find(floor);
     if (f == reporter.times.end() || g == reporter.times.end() || g->second <= 0)
         return;
-    std::printf("%-24s %10.2f ms  floor %-24s %10.2f ms  ratio %.2f%s\n", figure, f->second,
-                floor, g->second, f->second / g->second, goal);
+    std::printf("%-24s %10.2f ms  floor %-24s %10.2f ms  ratio %.2f%s\n", figure, f->second, floor,
+                g->second, f->second / g->second, goal);
 }
 
 } // namespace

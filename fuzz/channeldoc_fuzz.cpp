@@ -29,7 +29,8 @@ void removeHome() {
 
 // The loader logs through the host; give it an installation of its own.
 void openInstallation() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "channeldoc-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "channeldoc-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         std::abort();
     home = pattern + "/";

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string key(reinterpret_cast<const char *>(data) + std::min<size_t>(size, 2),
                           skip - std::min<size_t>(size, 2));
     const std::string_view rest(reinterpret_cast<const char *>(data) + skip, size - skip);
-    const std::string container = withCheckCode ? CheckCodeOf(rest) + std::string(rest)
-                                                : std::string(rest);
+    const std::string container =
+        withCheckCode ? CheckCodeOf(rest) + std::string(rest) : std::string(rest);
 
     std::string plain;
     const int code = DecryptConfigData(container, key, plain);

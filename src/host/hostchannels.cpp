@@ -9,8 +9,7 @@ std::string gsBaseAppCode() {
     return fetchHostText([](char *o, int32_t s) { return ::gsBaseAppCode(o, s); });
 }
 
-std::string GetStringNode(const struct _xmlNode *element, const std::string &name,
-                          int32_t flags) {
+std::string GetStringNode(const struct _xmlNode *element, const std::string &name, int32_t flags) {
     return fetchHostText(
         [&](char *o, int32_t s) { return ::GetStringNode(element, name.c_str(), flags, o, s); });
 }

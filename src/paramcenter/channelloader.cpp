@@ -45,7 +45,8 @@ DocPtr parseDocument(std::string_view text, std::string &error) {
         return nullptr;
     }
     DocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr,
-                                 nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                 nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         const xmlError *e = xmlCtxtGetLastError(ctxt.get());
         error = e && e->message ? e->message : "not a well-formed document";
@@ -167,8 +168,8 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
     return true;
 }
 
-bool LoadChannelFile(const std::string &appCode, const std::string &path,
-                     const std::string &folder, TConfigChannelList &list) {
+bool LoadChannelFile(const std::string &appCode, const std::string &path, const std::string &folder,
+                     TConfigChannelList &list) {
     if (!platform::fileExists(path))
         return true;
     std::string plain, message;

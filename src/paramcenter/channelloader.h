@@ -28,8 +28,8 @@ void LoadAllChannelFiles(TConfigChannelList &list);
 
 // True when the file is absent or was loaded; false when it could not be
 // decrypted or parsed (logged). What an interrupted file added stays.
-bool LoadChannelFile(const std::string &appCode, const std::string &path,
-                     const std::string &folder, TConfigChannelList &list);
+bool LoadChannelFile(const std::string &appCode, const std::string &path, const std::string &folder,
+                     TConfigChannelList &list);
 
 // The part of LoadChannelFile after decryption: merges one document's
 // channels and menus into the list. `path` only names the file in the log.

@@ -17,8 +17,8 @@ using testsupport::TempInstallation;
 
 std::string chanel(const std::string &id, const std::string &name, const std::string &focus = "",
                    const std::string &normal = "") {
-    return "<CHANEL><ID>" + id + "</ID><ICONFOCUS>" + focus + "</ICONFOCUS><ICONNORMAL>" +
-           normal + "</ICONNORMAL><DISPLAYNAME>" + name + "</DISPLAYNAME></CHANEL>";
+    return "<CHANEL><ID>" + id + "</ID><ICONFOCUS>" + focus + "</ICONFOCUS><ICONNORMAL>" + normal +
+           "</ICONNORMAL><DISPLAYNAME>" + name + "</DISPLAYNAME></CHANEL>";
 }
 
 std::string menue(const std::string &channel, const std::string &code, const std::string &parent,
@@ -41,8 +41,8 @@ std::string describe(const TConfigChannelList &list) {
     for (const auto &channel : list) {
         out += channel->ID + ":" + channel->DisplayName;
         for (const auto &menu : channel->Menus) {
-            out += " " + menu->Key + "=" + menu->Code + "@" + menu->AppCode + ":" +
-                   menu->DisplayName;
+            out +=
+                " " + menu->Key + "=" + menu->Code + "@" + menu->AppCode + ":" + menu->DisplayName;
             if (menu->SubMenus.Count() > 0) {
                 out += " {";
                 for (const auto &sub : menu->SubMenus)
@@ -124,12 +124,13 @@ TEST_F(ChannelLoaderTest, LoadsTheBaseApplicationFirstThenEnabledSubApplications
                      document(chanel("ch-a", "甲") + chanel("ch-shared", "共享（A2）", "f.png"),
                               menue("ch-a", "A2-1", "", "甲一") +
                                   menue("ch-shared", "S-2", "", "共享二", "", "img\\s2.png")));
-    writeChannelFile("apps/B1/B1.chn",
-                     document(chanel("ch-b", "乙") + chanel("ch-shared", "共享"),
-                              menue("ch-b", "B1-1", "", "乙一") +
-                                  menue("ch-shared", "S-1", "", "共享一")));
-    writeChannelFile("apps/OFF/OFF.chn", document(chanel("ch-off", "关"), menue("ch-off", "X", "", "关")));
-    writeChannelFile("ZVChannel.chn", document(chanel("ch-zv", "基础"), menue("ch-zv", "ZV-1", "", "基一")));
+    writeChannelFile("apps/B1/B1.chn", document(chanel("ch-b", "乙") + chanel("ch-shared", "共享"),
+                                                menue("ch-b", "B1-1", "", "乙一") +
+                                                    menue("ch-shared", "S-1", "", "共享一")));
+    writeChannelFile("apps/OFF/OFF.chn",
+                     document(chanel("ch-off", "关"), menue("ch-off", "X", "", "关")));
+    writeChannelFile("ZVChannel.chn",
+                     document(chanel("ch-zv", "基础"), menue("ch-zv", "ZV-1", "", "基一")));
 
     TConfigChannelList list = loadAll();
     EXPECT_EQ(describe(list), "ch-zv:基础 ZV-1=ZV-1@ZV:基一\n"
@@ -149,7 +150,7 @@ TEST_F(ChannelLoaderTest, FilesMenusUnderTheirParentCodes) {
     writeChannelFile(
         "ZVChannel.chn",
         document(chanel("c1", "一") + chanel("C1", "一（后）") + chanel("", "无标识"),
-                 menue("c1", "top-a", "", "甲") +        // empty parent: top level
+                 menue("c1", "top-a", "", "甲") +          // empty parent: top level
                      menue("c1", "top-b", "top-b", "乙") + // parent equal to code: top level
                      menue("c1", "sub-1", "orphan", "子一") +
                      menue("c1", "Sub-2", "sub-2", "子二") + // equal ignoring case only
@@ -193,9 +194,9 @@ TEST_F(ChannelLoaderTest, UsesTheInstallationsChannelFileKey) {
 }
 
 TEST_F(ChannelLoaderTest, LogsAndSkipsFilesThatCannotBeRead) {
-    addSubApp("WK");  // written under another key: not a document
-    addSubApp("CUT"); // truncated: fails the check code
-    addSubApp("TXT"); // decrypts, but is not well-formed
+    addSubApp("WK");   // written under another key: not a document
+    addSubApp("CUT");  // truncated: fails the check code
+    addSubApp("TXT");  // decrypts, but is not well-formed
     addSubApp("NONE"); // has no file at all
     addSubApp("OK");
     inst_.writeFile("apps/WK/WK.chn", testsupport::testData("channels/basic-abc.chn"));

@@ -195,8 +195,7 @@ TEST_F(DecryptConfigFileTest, SaysWhyAFileCannotBeDecrypted) {
         {"missing file", (folder_ / "missing.chn").string(), "该文件不存在！"},
         {"a folder", folder_.string(), "该文件不存在！"},
         {"empty file", write("empty.chn", ""), "解密源文件时校验码检查不一致。"},
-        {"truncated file",
-         write("cut.chn", testData("channels/basic.chn").substr(0, 100)),
+        {"truncated file", write("cut.chn", testData("channels/basic.chn").substr(0, 100)),
          "解密源文件时校验码检查不一致。"},
     };
     for (const Case &c : cases) {

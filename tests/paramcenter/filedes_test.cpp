@@ -30,7 +30,7 @@ TEST(TSubKey, PreparesTheFirstEightCharactersFilledWithQuestionMarks) {
         {"abc", "6162633F3F3F3F3F"},
         {"", "3F3F3F3F3F3F3F3F"},
         {"12345678", "3132333435363738"},
-        {"密钥ab", "C6A561623F3F3F3F"},        // U+5BC6, U+94A5: their low bytes
+        {"密钥ab", "C6A561623F3F3F3F"},       // U+5BC6, U+94A5: their low bytes
         {"a\U0001F600b", "613D00623F3F3F3F"}, // outside 16 bits: two characters
     };
     for (const KeyCase &c : cases) {

@@ -39,7 +39,8 @@ TEST(HostChannels, GetMsgFillsTheCatalogueTextWithTheFields) {
     inst.writeFile("Messages.ini", platform::toCp936("[Messages]\r\n"
                                                      "101024=文件[%2]出错（%1）%3\r\n"
                                                      "5=100%% %x\r\n"));
-    EXPECT_EQ(GetMsg(101024, std::string("70017016\x01/a/b.chn")), "文件[/a/b.chn]出错（70017016）");
+    EXPECT_EQ(GetMsg(101024, std::string("70017016\x01/a/b.chn")),
+              "文件[/a/b.chn]出错（70017016）");
     EXPECT_EQ(GetMsg(5, "x"), "100%% %x");
     // A number the catalogue lacks still says everything it was given.
     EXPECT_EQ(GetMsg(101026, std::string("70017016\x01/a/b.chn")), "[101026] 70017016 /a/b.chn");
