@@ -1,0 +1,181 @@
+// The channel file writer and the host program's channel commands, run as
+// the programs they are.
+#include "paramcenter/configcipher.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "support/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using paramset::paramcenter::EncryptConfigData;
+using paramset::paramcenter::kDefaultChannelFileKey;
+using testsupport::testData;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program of the build with its words, each quoted for the shell.
+Outcome run(const testsupport::TempInstallation &inst, const std::string &program,
+            const std::vector<std::string> &words) {
+    std::string command = "'" + std::string(PARAMSET_BIN_DIR) + "/" + program + "'";
+    for (const std::string &w : words)
+        command += " '" + w + "'";
+    command += " >'" + inst.path("out.txt") + "' 2>'" + inst.path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    Outcome o;
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = inst.readFile("out.txt");
+    o.err = inst.readFile("err.txt");
+    return o;
+}
+
+const std::string kData = std::string(PARAMSET_TEST_DATA) + "/channels/";
+
+TEST(ChannelTool, WritesTheContainersOpensslWrites) {
+    testsupport::TempInstallation inst;
+    Outcome o = run(inst, "paramset-channel",
+                    {"encrypt", kData + "basic.xml", inst.path("made/basic.chn")});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(inst.readFile("made/basic.chn"), testData("channels/basic.chn"));
+
+    o = run(inst, "paramset-channel", {"encrypt", "--key", "abc", kData + "basic.xml"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, testData("channels/basic-abc.chn"));
+
+    o = run(inst, "paramset-channel", {"decrypt", "--key=abc", kData + "basic-abc.chn"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, testData("channels/basic.xml"));
+}
+
+TEST(ChannelTool, ChecksWhatTheModuleWouldLoad) {
+    testsupport::TempInstallation inst;
+    Outcome o = run(inst, "paramset-channel", {"check", kData + "basic.chn"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, kData + "basic.chn: channels 1, menus 2, sub-menus 1\n");
+
+    // Another key passes the check code but gives no document.
+    o = run(inst, "paramset-channel", {"check", "--key", "other", kData + "basic.chn"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("not a channel document the module can load"), std::string::npos) << o.err;
+
+    inst.writeFile("cut.chn", testData("channels/basic.chn").substr(0, 60));
+    o = run(inst, "paramset-channel", {"decrypt", inst.path("cut.chn")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err,
+              "paramset-channel: " + inst.path("cut.chn") + ": 解密源文件时校验码检查不一致。\n");
+    EXPECT_EQ(o.out, "");
+
+    inst.writeFile("empty.txt", "");
+    o = run(inst, "paramset-channel", {"encrypt", inst.path("empty.txt"), inst.path("e.chn")});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(inst.exists("e.chn"));
+
+    for (const std::vector<std::string> &words : {std::vector<std::string>{},
+                                                  {"sign", "x"},
+                                                  {"check"},
+                                                  {"encrypt", "a", "b", "c"},
+                                                  {"decrypt", "x", "--key"}}) {
+        o = run(inst, "paramset-channel", words);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_NE(o.err.find("usage: paramset-channel"), std::string::npos);
+    }
+}
+
+class ParamhostChannels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paramset::platform::IniFile ini(inst_.path("Tessel.ini"));
+        ini.writeString("MainFrame", "ChannelFile", "ZVChannel.chn");
+        ini.save();
+        testsupport::SubAppSpec spec;
+        spec.code = "GS";
+        spec.folder = "apps/GS/";
+        spec.channelFile = "GS.chn";
+        inst_.addSubApp(spec);
+        write("ZVChannel.chn",
+              "<R><CHANELS><CHANEL><ID>c1</ID><ICONNORMAL>img\\c1.png</ICONNORMAL>"
+              "<DISPLAYNAME>系统</DISPLAYNAME></CHANEL></CHANELS><MENUES>"
+              "<MENUE><CHANELID>c1</CHANELID><CODE>m1</CODE><DISPLAYNAME>网络</DISPLAYNAME></MENUE>"
+              "<MENUE><CHANELID>c2</CHANELID><CODE>off</CODE></MENUE>"
+              "</MENUES></R>");
+        write("apps/GS/GS.chn", "<R><MENUES><MENUE><CHANELID>c1</CHANELID><CODE>s1^x</CODE>"
+                                "<PARENTCODE>p</PARENTCODE><ICONFOCUS>f.png</ICONFOCUS>"
+                                "<DISPLAYNAME>子</DISPLAYNAME></MENUE></MENUES></R>");
+        inst_.setSysConfig("FunctionRights", "Unusable", "off");
+    }
+
+    void write(const std::string &relative, const std::string &plain) {
+        std::string container;
+        ASSERT_EQ(EncryptConfigData(plain, std::string(kDefaultChannelFileKey), container), 0);
+        inst_.writeFile(relative, container);
+    }
+
+    testsupport::TempInstallation inst_;
+};
+
+TEST_F(ParamhostChannels, PrintsThePrunedModelAsATree) {
+    const std::string h = inst_.home();
+    Outcome o = run(inst_, "paramhost", {"--home", h, "channels"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "c1  系统\n"
+                     "    icon  " +
+                         h +
+                         "img/c1.png\n"
+                         "    focus " +
+                         h +
+                         "\n"
+                         "  m1  网络  [ZV]\n"
+                         "      icon  " +
+                         h +
+                         "\n"
+                         "      focus " +
+                         h +
+                         "\n"
+                         "  (p)  -  [-]\n"
+                         "      icon  \n"
+                         "      focus \n"
+                         "      s1^x  子  [GS]\n"
+                         "          icon  " +
+                         h +
+                         "apps/GS/\n"
+                         "          focus " +
+                         h + "apps/GS/f.png\n");
+
+    o = run(inst_, "paramhost", {"--home", h, "--json", "channels"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("\"id\":\"c1\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"key\":\"p\",\"code\":\"\",\"appCode\":\"\""), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("\"code\":\"s1^x\",\"appCode\":\"GS\""), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("c2"), std::string::npos) << o.out;
+}
+
+TEST_F(ParamhostChannels, DecryptsOneChannelFileUnderTheInstallationsKey) {
+    const std::string h = inst_.home();
+    inst_.writeFile("abc.chn", testData("channels/basic-abc.chn"));
+    Outcome o = run(inst_, "paramhost", {"--home", h, "decrypt-channel", h + "abc.chn"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out, testData("channels/basic.xml")); // the default key is not its key
+
+    inst_.setSysConfig("SysCofig", "ChannelFileKey", "abc");
+    o = run(inst_, "paramhost", {"--home", h, "decrypt-channel", h + "abc.chn"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, testData("channels/basic.xml"));
+
+    o = run(inst_, "paramhost", {"--home", h, "decrypt-channel", h + "none.chn"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, "paramhost: " + h + "none.chn: 该文件不存在！\n");
+}
+
+} // namespace

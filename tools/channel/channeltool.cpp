@@ -1,0 +1,128 @@
+// paramset-channel: writes, reads and checks channel files, so that an
+// installation can make its own. The container it writes is the one the
+// module reads: the upper-case MD5 check code of the body, then the body,
+// every complete 8-byte block DES-encrypted and the last 1 to 7 bytes as
+// they are.
+#include "paramcenter/channelloader.h"
+#include "paramcenter/configcipher.h"
+#include "platform/files.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace paramset;
+using namespace paramset::paramcenter;
+
+const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] IN [OUT]\n"
+                      "\n"
+                      "  encrypt  IN is a plaintext channel document; writes the channel file\n"
+                      "  decrypt  IN is a channel file; writes its plaintext\n"
+                      "  check    IN is a channel file; says whether the module can load it\n"
+                      "\n"
+                      "OUT defaults to standard output. --key gives the key text (the\n"
+                      "installation's ChannelFileKey); only its first 8 characters count.\n"
+                      "The default is the key installations use unless they set their own.\n";
+
+struct Arguments {
+    std::string command;
+    std::string key{kDefaultChannelFileKey};
+    std::vector<std::string> files;
+};
+
+std::optional<Arguments> parse(int argc, char **argv) {
+    Arguments a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--key") {
+            if (++i >= argc)
+                return std::nullopt;
+            a.key = argv[i];
+        } else if (arg.rfind("--key=", 0) == 0) {
+            a.key = arg.substr(6);
+        } else if (a.command.empty()) {
+            a.command = arg;
+        } else {
+            a.files.push_back(arg);
+        }
+    }
+    if ((a.command != "encrypt" && a.command != "decrypt" && a.command != "check") ||
+        a.files.empty() || a.files.size() > 2)
+        return std::nullopt;
+    return a;
+}
+
+int failure(const std::string &message) {
+    std::cerr << "paramset-channel: " << message << '\n';
+    return 1;
+}
+
+int writeOut(const Arguments &a, const std::string &bytes) {
+    if (a.files.size() < 2) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : failure("cannot write to standard output");
+    }
+    try {
+        platform::writeFileAtomically(a.files[1], bytes);
+        return 0;
+    } catch (const std::exception &e) {
+        return failure(a.files[1] + ": " + e.what());
+    }
+}
+
+// The decryption the module does, with the message it would give.
+std::optional<std::string> decrypt(const Arguments &a) {
+    std::string plain, message;
+    if (DecryptConfigFile(a.files[0], a.key, plain, message) == 1)
+        return plain;
+    failure(a.files[0] + ": " + (message.empty() ? "cannot be decrypted" : message));
+    return std::nullopt;
+}
+
+int check(const Arguments &a) {
+    const std::optional<std::string> plain = decrypt(a);
+    if (!plain)
+        return 1;
+    // The module's own loader: whatever it would log goes to standard error.
+    TConfigChannelList list;
+    if (!LoadChannelDocument("", *plain, a.files[0], "", list))
+        return failure(a.files[0] + ": not a channel document the module can load");
+    int menus = 0, subMenus = 0;
+    for (const auto &channel : list) {
+        menus += channel->Menus.Count();
+        for (const auto &menu : channel->Menus)
+            subMenus += menu->SubMenus.Count();
+    }
+    std::cout << a.files[0] << ": channels " << list.Count() << ", menus " << menus
+              << ", sub-menus " << subMenus << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::optional<Arguments> a = parse(argc, argv);
+    if (!a) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (a->command == "check")
+        return check(*a);
+    if (a->command == "decrypt") {
+        const std::optional<std::string> plain = decrypt(*a);
+        return plain ? writeOut(*a, *plain) : 1;
+    }
+    std::string plain;
+    if (!ReadFileToString(a->files[0], plain))
+        return failure(a->files[0] + ": cannot be read");
+    std::string container;
+    const int code = EncryptConfigData(plain, a->key, container);
+    if (code != kCryptOk)
+        return failure(a->files[0] + ": " + GetCryptErrorMessage(code));
+    return writeOut(*a, container);
+}
