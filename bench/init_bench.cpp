@@ -88,7 +88,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median stands for the run.
         for (const Run &run : runs) {
+            const bool counts = run.run_type == Run::RT_Iteration
+                                    ? !run.report_big_o && repetitions(run) == 1
+                                    : run.aggregate_name == "median";
+            if (!counts)
+                continue;
             if (run.run_name.function_name == "BM_InitSubModelParameter")
                 init_ = run.GetAdjustedRealTime();
             if (run.run_name.function_name == "BM_Libxml2ParseOnly")
@@ -104,6 +110,7 @@ public:
     }
 
 private:
+    static int64_t repetitions(const Run &run) { return run.repetitions; }
     double init_ = 0, floor_ = 0;
 };
 
@@ -111,6 +118,7 @@ private:
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
+    installation(); // built before any timing starts
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -130,6 +130,13 @@ std::vector<xmlNode *> childElements(const xmlNode *parent) {
 }
 
 std::string elementText(const xmlNode *element) {
+    // Nearly every element holds one text node: read it without the copy
+    // that xmlNodeGetContent allocates.
+    const xmlNode *only = element ? element->children : nullptr;
+    if (only && !only->next && only->type == XML_TEXT_NODE)
+        return only->content ? reinterpret_cast<const char *>(only->content) : std::string();
+    if (element && !element->children)
+        return {};
     xmlChar *content = xmlNodeGetContent(element);
     if (!content)
         return {};

@@ -47,7 +47,16 @@ std::optional<std::pair<std::string, std::string>> keyValueOf(const std::string 
 }
 
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
+bool isAsciiText(const std::string &text) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
 bool sameName(const std::string &storedCp936, const std::string &wantedUtf8) {
+    if (isAsciiText(storedCp936))
+        return equalsIgnoringCase(storedCp936, wantedUtf8);
     try {
         return equalsIgnoringCase(fromCp936(storedCp936), wantedUtf8);
     } catch (const CodecError &) {
@@ -56,6 +65,28 @@ bool sameName(const std::string &storedCp936, const std::string &wantedUtf8) {
 }
 
 } // namespace
+
+IniFile::Line IniFile::parsed(std::string raw, std::string ending) {
+    Line line;
+    line.raw = std::move(raw);
+    line.ending = std::move(ending);
+    parse(line);
+    return line;
+}
+
+void IniFile::parse(Line &line) {
+    line.name.clear();
+    line.value.clear();
+    line.kind = Line::Kind::Other;
+    if (auto name = sectionNameOf(line.raw)) {
+        line.kind = Line::Kind::Section;
+        line.name = std::move(*name);
+    } else if (auto kv = keyValueOf(line.raw)) {
+        line.kind = Line::Kind::Key;
+        line.name = std::move(kv->first);
+        line.value = std::move(kv->second);
+    }
+}
 
 bool equalsIgnoringCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
@@ -99,7 +130,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     while (pos < d.size()) {
         size_t nl = d.find('\n', pos);
         if (nl == std::string::npos) {
-            lines_.push_back({d.substr(pos), ""});
+            lines_.push_back(parsed(d.substr(pos), ""));
             break;
         }
         size_t end = nl;
@@ -108,28 +139,28 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
             --end;
             ending = "\r\n";
         }
-        lines_.push_back({d.substr(pos, end - pos), ending});
+        lines_.push_back(parsed(d.substr(pos, end - pos), ending));
         pos = nl + 1;
     }
-    if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0)
-        lines_[0].raw.erase(0, 3), lines_.insert(lines_.begin(), {"\xEF\xBB\xBF", ""});
+    if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {
+        lines_[0].raw.erase(0, 3);
+        parse(lines_[0]);
+        lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", ""));
+    }
 }
 
 long IniFile::findSection(const std::string &section) const {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        auto name = sectionNameOf(lines_[i].raw);
-        if (name && sameName(*name, section))
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Line::Kind::Section && sameName(lines_[i].name, section))
             return static_cast<long>(i);
-    }
     return -1;
 }
 
 long IniFile::findKey(long sectionLine, const std::string &key) const {
     for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
-        if (sectionNameOf(lines_[i].raw))
+        if (lines_[i].kind == Line::Kind::Section)
             break;
-        auto kv = keyValueOf(lines_[i].raw);
-        if (kv && sameName(kv->first, key))
+        if (lines_[i].kind == Line::Kind::Key && sameName(lines_[i].name, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -143,7 +174,7 @@ std::optional<std::string> IniFile::value(const std::string &section,
     long k = findKey(s, key);
     if (k < 0)
         return std::nullopt;
-    return fromCp936(keyValueOf(lines_[static_cast<size_t>(k)].raw)->second);
+    return fromCp936(lines_[static_cast<size_t>(k)].value);
 }
 
 std::string IniFile::readString(const std::string &section, const std::string &key,
@@ -169,10 +200,10 @@ IniFile::sectionValues(const std::string &section) const {
     if (s < 0)
         return out;
     for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
-        if (sectionNameOf(lines_[i].raw))
+        if (lines_[i].kind == Line::Kind::Section)
             break;
-        if (auto kv = keyValueOf(lines_[i].raw))
-            out.emplace_back(fromCp936(kv->first), fromCp936(kv->second));
+        if (lines_[i].kind == Line::Kind::Key)
+            out.emplace_back(fromCp936(lines_[i].name), fromCp936(lines_[i].value));
     }
     return out;
 }
@@ -180,8 +211,8 @@ IniFile::sectionValues(const std::string &section) const {
 std::vector<std::string> IniFile::sectionNames() const {
     std::vector<std::string> out;
     for (const Line &l : lines_)
-        if (auto name = sectionNameOf(l.raw))
-            out.push_back(fromCp936(*name));
+        if (l.kind == Line::Kind::Section)
+            out.push_back(fromCp936(l.name));
     return out;
 }
 
@@ -205,9 +236,9 @@ void IniFile::writeString(const std::string &section, const std::string &key,
         if (!lines_.empty() && lines_.back().ending.empty() && !lines_.back().raw.empty())
             lines_.back().ending = nl;
         if (!lines_.empty() && !trimBytes(lines_.back().raw).empty())
-            lines_.push_back({"", nl});
-        lines_.push_back({"[" + toCp936(section) + "]", nl});
-        lines_.push_back({toCp936(key) + "=" + v, nl});
+            lines_.push_back(parsed("", nl));
+        lines_.push_back(parsed("[" + toCp936(section) + "]", nl));
+        lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
         return;
     }
     long k = findKey(s, key);
@@ -216,6 +247,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
         // Keep the key as it is spelt in the file and whatever indents it.
         size_t eq = line.raw.find('=');
         line.raw = line.raw.substr(0, eq + 1) + v;
+        parse(line);
         return;
     }
     // Append after the section's last non-blank line.
@@ -228,7 +260,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     }
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
         lines_.back().ending = nl;
-    lines_.insert(lines_.begin() + static_cast<long>(insertAt), {toCp936(key) + "=" + v, nl});
+    lines_.insert(lines_.begin() + static_cast<long>(insertAt), parsed(toCp936(key) + "=" + v, nl));
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {

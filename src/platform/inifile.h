@@ -52,7 +52,13 @@ private:
     struct Line {
         std::string raw;    // without the line ending
         std::string ending; // "\r\n", "\n" or "" for a last line without one
+        // Parsed once from raw: lookups pass every line of the file.
+        enum class Kind { Other, Section, Key } kind = Kind::Other;
+        std::string name;  // section or key name, trimmed, as stored
+        std::string value; // a key's value, trimmed, as stored
     };
+    static void parse(Line &line);
+    static Line parsed(std::string raw, std::string ending);
     // Index of the section header line, or -1; the lines up to the next
     // header belong to it.
     long findSection(const std::string &section) const;
