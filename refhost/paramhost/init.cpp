@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "module.h"
 #include "output.h"
+#include "records.h"
 
 #include "commconfig/subappinit.h"
 #include "host/paramstring.h"
@@ -25,22 +26,6 @@ const char *const kKnownExtensions[] = {"readonly"};
 
 std::string message(const InitOutcome &r) {
     return paramset::host::GetParamValue(r.text, "ResultMsgStr");
-}
-
-std::vector<const TesselSubAppInfo *> records() {
-    std::vector<const TesselSubAppInfo *> out;
-    if (const TesselSubAppInfo *main = GetMainFrameInfo())
-        out.push_back(main);
-    std::vector<std::string> codes;
-    GetALLSubAppCodeList(
-        [](void *list, const char *code) {
-            static_cast<std::vector<std::string> *>(list)->emplace_back(code);
-        },
-        &codes);
-    for (const std::string &code : codes)
-        if (const TesselSubAppInfo *r = GetpSubAppInfo(code.c_str()))
-            out.push_back(r);
-    return out;
 }
 
 std::string voName(const TesselValueObject *vo, int32_t index) {
@@ -123,7 +108,7 @@ int runInit(CommandContext &ctx, const char *exportName) {
         ctx.out << "\n\n";
     }
     bool first = true;
-    for (const TesselSubAppInfo *record : records())
+    for (const TesselSubAppInfo *record : allRecords())
         printCommunications(ctx, *record, first);
     if (ctx.json)
         ctx.out << "]}\n";

@@ -1,6 +1,7 @@
 // subapps: the host's records as libtessel read them, main frame first.
 #include "commands.h"
 #include "output.h"
+#include "records.h"
 
 #include <tessel.h>
 
@@ -12,24 +13,8 @@ namespace paramhost {
 
 namespace {
 
-std::vector<const TesselSubAppInfo *> records() {
-    std::vector<const TesselSubAppInfo *> out;
-    if (const TesselSubAppInfo *main = GetMainFrameInfo())
-        out.push_back(main);
-    std::vector<std::string> codes;
-    GetALLSubAppCodeList(
-        [](void *list, const char *code) {
-            static_cast<std::vector<std::string> *>(list)->push_back(code);
-        },
-        &codes);
-    for (const std::string &code : codes)
-        if (const TesselSubAppInfo *record = GetpSubAppInfo(code.c_str()))
-            out.push_back(record);
-    return out;
-}
-
 int listSubApps(CommandContext &context) {
-    const auto all = records();
+    const auto all = allRecords();
     if (all.empty())
         return fail(context, "paramhost: the installation has no records");
     if (context.json) {
