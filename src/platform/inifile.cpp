@@ -134,12 +134,10 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
             break;
         }
         size_t end = nl;
-        std::string ending = "\n";
-        if (end > pos && d[end - 1] == '\r') {
+        const bool crlf = end > pos && d[end - 1] == '\r';
+        if (crlf)
             --end;
-            ending = "\r\n";
-        }
-        lines_.push_back(parsed(d.substr(pos, end - pos), ending));
+        lines_.push_back(parsed(d.substr(pos, end - pos), crlf ? "\r\n" : "\n"));
         pos = nl + 1;
     }
     if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -237,7 +235,9 @@ void IniFile::writeString(const std::string &section, const std::string &key,
             lines_.back().ending = nl;
         if (!lines_.empty() && !trimBytes(lines_.back().raw).empty())
             lines_.push_back(parsed("", nl));
-        lines_.push_back(parsed("[" + toCp936(section) + "]", nl));
+        std::string header(1, '[');
+        header.append(toCp936(section)).push_back(']');
+        lines_.push_back(parsed(std::move(header), nl));
         lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
         return;
     }
