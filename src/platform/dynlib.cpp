@@ -41,4 +41,13 @@ std::string DynamicLibrary::folderContaining(const void *address) {
     return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
 }
 
+bool DynamicLibrary::keepLoaded(const void *address) {
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || !info.dli_fname)
+        return false;
+    // RTLD_NOLOAD takes one more reference on the loaded file only; with
+    // RTLD_NODELETE no later dlclose unmaps it.
+    return ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 } // namespace paramset::platform

@@ -24,6 +24,9 @@ public:
     static std::string fileNameFor(const std::string &baseName);
     // The folder of the file that holds `address`, with a trailing "/".
     static std::string folderContaining(const void *address);
+    // Keeps the library that holds `address` loaded until the process ends,
+    // whoever closes it: threads that outlive their callers still run its code.
+    static bool keepLoaded(const void *address);
 
 private:
     void *handle_ = nullptr;

@@ -1,0 +1,67 @@
+#include "connectivity/httptestthread.h"
+
+#include "connectivity/httptest.h"
+
+#include <utility>
+
+namespace paramset::connectivity {
+
+THttpTestThread::THttpTestThread(TServerInfo serverInfo, int interval, int timeout,
+                                 TestResultEvent onTestResult, std::shared_ptr<UiLoop> loop)
+    : TZVThread("THttpTestThread", std::move(loop)), serverInfo_(std::move(serverInfo)),
+      interval_(interval), timeout_(timeout), onTestResult_(std::move(onTestResult)) {}
+
+THttpTestThread::Result THttpTestThread::LastResult() const {
+    std::lock_guard lock(mutex_);
+    return result_;
+}
+
+void THttpTestThread::Execute() {
+    while (!Terminated()) {
+        std::string message = Message();
+        // A stop ends a request at once: nobody waits for its answer any
+        // more, and the result of a cut request is none to keep.
+        bool success =
+            TestHttpServer(serverInfo_, message, timeout_, [this] { return Terminated(); });
+        if (Terminated())
+            break;
+        if (success)
+            message.clear();
+        {
+            std::lock_guard lock(mutex_);
+            result_.Success = success;
+            result_.Message = message;
+            result_.At = Clock::now();
+            ++result_.TestCount;
+        }
+        Loop().wake();
+
+        if (onTestResult_ && !Terminated()) {
+            if (Synchronize([&] { onTestResult_(success, message); })) {
+                std::lock_guard lock(mutex_);
+                result_.Success = success;
+                result_.Message = message;
+            }
+        }
+        SleepUnlessStopped(std::chrono::milliseconds(interval_ > 0 ? interval_ : 0));
+    }
+}
+
+std::shared_ptr<THttpTestThread> THttpTestThread::Create(const TServerInfo &serverInfo,
+                                                         int interval, int timeout,
+                                                         TestResultEvent onTestResult,
+                                                         std::shared_ptr<UiLoop> loop) {
+    auto thread = std::make_shared<THttpTestThread>(serverInfo, interval, timeout,
+                                                    std::move(onTestResult), std::move(loop));
+    Launch(thread, false);
+    return thread;
+}
+
+std::shared_ptr<THttpTestThread> CreateHttpTestThread(const TServerInfo &serverInfo, int interval,
+                                                      int timeout, TestResultEvent onTestResult,
+                                                      std::shared_ptr<UiLoop> loop) {
+    return THttpTestThread::Create(serverInfo, interval, timeout, std::move(onTestResult),
+                                   std::move(loop));
+}
+
+} // namespace paramset::connectivity

@@ -1,0 +1,30 @@
+// serverconnection.h: the synchronous server test of the windows.
+#pragma once
+
+#include "connectivity/serverinfo.h"
+#include "connectivity/uiloop.h"
+
+#include <chrono>
+#include <string>
+
+namespace paramset::connectivity {
+
+struct ConnectionTest {
+    bool Success = false;
+    bool TimedOut = false;   // the caller's time ran out before the first result
+    std::string TestMessage; // the worker's message; empty after a success or a time-out
+    std::chrono::microseconds Elapsed{0};
+    // From the worker storing its result to this caller waking.
+    std::chrono::microseconds WakeDelay{0};
+};
+
+// Starts a test thread and waits, at most timeoutMs, for its first result
+// while the user-interface loop goes on working; the thread is then asked to
+// stop and left to end by itself. Never throws: an error is a failure.
+ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs);
+
+// True on success. A time-out sets message to "网络连接异常"; a failed test
+// leaves message as it was.
+bool TestServerConnection(const TServerInfo &info, std::string &message, int timeoutMs);
+
+} // namespace paramset::connectivity

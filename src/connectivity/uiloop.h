@@ -1,0 +1,59 @@
+// uiloop.h: the user-interface thread as the worker threads see it.
+//
+// A worker hands calls to the user-interface thread and wakes it when a
+// result is ready; the user-interface thread waits for a result while it
+// keeps doing its own work. The core knows no window system: without one the
+// default loop below runs the handed calls on whichever thread waits. A
+// window layer installs a loop over its own event loop, so that a waiting
+// window keeps painting.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace paramset::connectivity {
+
+using Clock = std::chrono::steady_clock;
+
+class UiLoop {
+public:
+    virtual ~UiLoop() = default;
+
+    // Any thread: have call run on the user-interface thread soon.
+    virtual void post(std::function<void()> call) = 0;
+    // Any thread: a waitUntil in progress checks its condition again.
+    virtual void wake() = 0;
+    // User-interface thread: keeps running handed calls (and, in a window
+    // layer, window events) until ready() holds or the deadline passes.
+    // ready() is checked on entry and after every wake() or call. True when
+    // it held.
+    virtual bool waitUntil(const std::function<bool()> &ready, Clock::time_point deadline) = 0;
+};
+
+// The loop without a window system: a queue of calls and a condition variable.
+class CallQueueLoop final : public UiLoop {
+public:
+    void post(std::function<void()> call) override;
+    void wake() override;
+    bool waitUntil(const std::function<bool()> &ready, Clock::time_point deadline) override;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> calls_;
+    unsigned long wakes_ = 0;
+};
+
+// The loop that new worker threads use; each keeps its own reference.
+std::shared_ptr<UiLoop> currentUiLoop();
+// A window layer installs its loop at start-up; nullptr restores the default.
+void installUiLoop(std::shared_ptr<UiLoop> loop);
+
+// Runs the calls handed to the current loop so far, without waiting.
+void processPendingCalls();
+
+} // namespace paramset::connectivity

@@ -1,0 +1,101 @@
+#include "network.h"
+
+#include "connectivity/httptestthread.h"
+#include "connectivity/serverconnection.h"
+#include "connectivity/uiloop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using connectivitytest::Network;
+using connectivitytest::originServer;
+using paramset::connectivity::Clock;
+using paramset::connectivity::CreateHttpTestThread;
+using paramset::connectivity::RunConnectionTest;
+using paramset::connectivity::TestServerConnection;
+using paramset::connectivity::TZVThread;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ServerConnection : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_PEER(&net.origin);
+        ASSERT_PEER(&net.silent);
+    }
+    // Every test thread of the process has ended and been freed.
+    static bool threadsEnd(std::chrono::milliseconds limit) {
+        const Clock::time_point deadline = Clock::now() + limit;
+        while (TZVThread::LiveThreads() > 0) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    Network &net = Network::get();
+};
+
+TEST_F(ServerConnection, ReturnsTheFirstResultAndLeavesTheMessage) {
+    struct Case {
+        const char *path;
+        bool success;
+    } cases[] = {{"", true}, {"status/404", false}, {"status/500", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string message = "caller's";
+        EXPECT_EQ(TestServerConnection(originServer(c.path), message, 5000), c.success);
+        EXPECT_EQ(message, "caller's");
+    }
+    EXPECT_TRUE(threadsEnd(3s));
+}
+
+TEST_F(ServerConnection, TellsTheWorkersMessageAndTiming) {
+    const auto test = RunConnectionTest(originServer("status/403"), 5000);
+    EXPECT_FALSE(test.Success);
+    EXPECT_FALSE(test.TimedOut);
+    EXPECT_EQ(test.TestMessage, "禁止访问");
+    EXPECT_GT(test.Elapsed.count(), 0);
+    EXPECT_LE(test.WakeDelay, test.Elapsed);
+}
+
+TEST_F(ServerConnection, ACallerWhoseTimeIsUpGetsAConnectionErrorAndTheThreadEndsLater) {
+    const int timeoutMs = 400;
+    std::string message = "caller's";
+    const Clock::time_point start = Clock::now();
+    {
+        // The message lives in this scope only: the thread must not reach
+        // it after the call returned.
+        EXPECT_FALSE(TestServerConnection(originServer({}, net.silent.port()), message, timeoutMs));
+    }
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(message, "网络连接异常");
+    EXPECT_GE(took, std::chrono::milliseconds(timeoutMs));
+    EXPECT_LT(took, std::chrono::milliseconds(timeoutMs) + 1500ms);
+    // The request times out inside the thread on its own, after the caller.
+    EXPECT_TRUE(threadsEnd(5s));
+}
+
+TEST_F(ServerConnection, OtherThreadsEventsRunWhileItWaits) {
+    // A window that waits keeps processing its messages: the result event
+    // of another window's thread runs meanwhile, on the waiting thread.
+    bool raised = false;
+    std::thread::id ranOn;
+    auto other = CreateHttpTestThread(originServer(), 10000, 2000,
+                                      [&](bool &, std::string &) {
+                                          raised = true;
+                                          ranOn = std::this_thread::get_id();
+                                      });
+    std::string message;
+    EXPECT_FALSE(TestServerConnection(originServer({}, net.silent.port()), message, 1000));
+    other->Stop();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    other.reset();
+    EXPECT_TRUE(threadsEnd(5s));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "network.h"
+
+#include "connectivity/httptestthread.h"
+#include "connectivity/uiloop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+using connectivitytest::Network;
+using connectivitytest::originServer;
+using paramset::connectivity::CallQueueLoop;
+using paramset::connectivity::Clock;
+using paramset::connectivity::CreateHttpTestThread;
+using paramset::connectivity::THttpTestThread;
+using paramset::connectivity::TZVThread;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Waits without running the loop's calls, as a busy user-interface thread.
+template <typename Condition> bool becomes(Condition condition, std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class TestThread : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_PEER(&Network::get().origin); }
+    std::shared_ptr<CallQueueLoop> loop = std::make_shared<CallQueueLoop>();
+};
+
+TEST_F(TestThread, TestsAgainAfterEachIntervalAndRaisesTheEventOnTheWaitingThread) {
+    int events = 0;
+    bool elsewhere = false;
+    const std::thread::id self = std::this_thread::get_id();
+    auto thread = CreateHttpTestThread(
+        originServer(), 5, 2000,
+        [&](bool &success, std::string &message) {
+            ++events;
+            elsewhere |= std::this_thread::get_id() != self || !success || !message.empty();
+        },
+        loop);
+    EXPECT_TRUE(loop->waitUntil([&] { return events >= 3; }, Clock::now() + 10s));
+    thread->Stop();
+    EXPECT_FALSE(elsewhere);
+    EXPECT_GE(thread->TestCount(), 3);
+    EXPECT_TRUE(thread->Success());
+}
+
+TEST_F(TestThread, KeepsWhatTheEventChanged) {
+    bool raised = false;
+    auto thread = CreateHttpTestThread(
+        originServer(), 10000, 2000,
+        [&](bool &success, std::string &message) {
+            success = false;
+            message = "由窗口改写";
+            raised = true;
+        },
+        loop);
+    ASSERT_TRUE(loop->waitUntil([&] { return raised; }, Clock::now() + 10s));
+    EXPECT_TRUE(becomes([&] { return !thread->Success(); }, 2s));
+    EXPECT_EQ(thread->Message(), "由窗口改写");
+    thread->Stop();
+}
+
+TEST_F(TestThread, KeepsTheFailureMessageUntilASuccess) {
+    auto thread = CreateHttpTestThread(originServer("status/404"), 10000, 2000, nullptr, loop);
+    ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
+    const THttpTestThread::Result result = thread->LastResult();
+    thread->Stop();
+    EXPECT_EQ(result.TestCount, 1);
+    EXPECT_FALSE(result.Success);
+    EXPECT_EQ(result.Message, "目标地址无法到达");
+}
+
+TEST_F(TestThread, AStopWakesItsSleepAndItFreesItself) {
+    auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
+    ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
+    std::weak_ptr<THttpTestThread> watch = thread;
+    const Clock::time_point stopped = Clock::now();
+    thread->Stop();
+    thread.reset();
+    EXPECT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+    EXPECT_LT(Clock::now() - stopped, 3s);
+}
+
+TEST_F(TestThread, AStopEndsARequestInFlight) {
+    // The server never answers and the read timeout is long: the stop, not
+    // the timeout, ends the thread.
+    testsupport::SilentPort silent;
+    ASSERT_TRUE(silent.ok()) << silent.error();
+    auto thread = CreateHttpTestThread(originServer({}, silent.port()), 10000, 20000, nullptr, loop);
+    ASSERT_TRUE(becomes([&] { return !silent.received().empty(); }, 5s));
+    std::weak_ptr<THttpTestThread> watch = thread;
+    const Clock::time_point stopped = Clock::now();
+    thread->Stop();
+    thread.reset();
+    EXPECT_TRUE(becomes([&] { return watch.expired(); }, 5s));
+    EXPECT_LT(Clock::now() - stopped, 3s);
+}
+
+TEST_F(TestThread, AfterAStopItsEventIsNeverRaised) {
+    // The worker waits for the user-interface thread to run its event; the
+    // caller stops it first and goes away. The handed call must then do
+    // nothing, even when the loop runs it later.
+    bool raised = false;
+    auto thread = CreateHttpTestThread(
+        originServer(), 10000, 2000, [&](bool &, std::string &) { raised = true; }, loop);
+    ASSERT_TRUE(becomes([&] { return thread->TestCount() >= 1; }, 10s));
+    std::weak_ptr<THttpTestThread> watch = thread;
+    thread->Stop();
+    thread.reset();
+    EXPECT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+    loop->waitUntil([] { return true; }, Clock::now());
+    EXPECT_FALSE(raised);
+}
+
+TEST_F(TestThread, ACallerMayLetGoWhileItRuns) {
+    const int before = TZVThread::LiveThreads();
+    {
+        auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
+        thread->Stop();
+    }
+    EXPECT_TRUE(becomes([&] { return TZVThread::LiveThreads() <= before; }, 5s));
+}
+
+TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
+    testing::internal::CaptureStderr();
+    {
+        auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
+        ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
+        std::weak_ptr<THttpTestThread> watch = thread;
+        thread->Stop();
+        thread.reset();
+        ASSERT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+    }
+    const std::string output = testing::internal::GetCapturedStderr();
+    std::smatch created;
+    ASSERT_TRUE(std::regex_search(
+        output, created, std::regex(R"(\+ \[THttpTestThread:(\d+)\]线程\[Suspended:False\]被 创建)")))
+        << output;
+    EXPECT_NE(output.find("- [THttpTestThread:" + created[1].str() + "]线程被 销毁"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(created[1].str(), "0");
+}
+
+} // namespace
