@@ -208,6 +208,58 @@ TESSEL_API uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode);
 
 /* ---- end of channel files ---------------------------------------------- */
 
+/* ---- windows -------------------------------------------------------------
+ * Window handles are the host toolkit's native window identifiers, pointer
+ * sized; 0 means none. */
+
+/* The host's main window (object name "Tfrm_MainFrame"), or 0. */
+TESSEL_API uintptr_t TESSEL_CALL GetMainFrameHandle(void);
+/* The host's application window, or 0. */
+TESSEL_API uintptr_t TESSEL_CALL GetAppHandle(void);
+/* Presents a page of the module (a widget of the host's toolkit) in the main
+ * window's page area; the page frees itself when it closes. `value` is what
+ * the module's export was given; the trailing four values are 0, 0, 0, 1. */
+TESSEL_API void TESSEL_CALL ModuleFormShowProc(void *value, void *page, const char *params,
+                                               int32_t a, int32_t b, int32_t c, int32_t d);
+/* The function code of the page being opened ("" when none). */
+TESSEL_API int32_t TESSEL_CALL GetCurFuncCode(char *out, int32_t size);
+/* The code of the frame application: the main frame's code. */
+TESSEL_API int32_t TESSEL_CALL gsFrameAppCode(char *out, int32_t size);
+/* Shows message `number` of the catalogue (as GetMsg) in an information box. */
+TESSEL_API void TESSEL_CALL InforMsg(int32_t number, const char *params);
+
+/* ---- skin ------------------------------------------------------------------
+ * The current scheme is the user setting [RunParameter] CurrentSkinScheme, or
+ * the first of SysConfig.ini [SysCofig] SkinSchemeKind (keys separated by
+ * "|"). A scheme is the section [<key>] of Skins.ini in the installation.
+ * Colours are 0xRRGGBB. */
+
+TESSEL_API int32_t TESSEL_CALL gsSysSkinScheme(char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL gclModuleBackColor(void);
+TESSEL_API int32_t TESSEL_CALL gclModuleToolBarColor(void);
+TESSEL_API int32_t TESSEL_CALL gclSysFontColor(void);
+TESSEL_API int32_t TESSEL_CALL giSysFontSize(void);
+TESSEL_API int32_t TESSEL_CALL giSysFontCharSet(void);
+TESSEL_API int32_t TESSEL_CALL gsSysFont(char *out, int32_t size);
+TESSEL_API uint8_t TESSEL_CALL gclFormTitleBarBackImgStretch(void);
+/* Picture files, as the scheme names them (relative to the installation
+ * folder or absolute). */
+TESSEL_API int32_t TESSEL_CALL gclFormTitleBarBackImg(char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL gclFormTitleBarLogImg(char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL gclFormTitleFontColor(void);
+TESSEL_API int32_t TESSEL_CALL gclFormBottomBarColor(void);
+/* A value of scheme `scheme` ("SkinSchemeName", "SkinSchemeJPEG", ...). */
+TESSEL_API int32_t TESSEL_CALL GetSysSkinConfigParam(const char *scheme, const char *name,
+                                                     const char *defaultValue, char *out,
+                                                     int32_t size);
+/* Restyles the controls of a window of the module (a widget). */
+TESSEL_API void TESSEL_CALL SetSkinSchemeCtrls(void *form);
+/* Sends the skin-changed message to every open frame; `sender` is the
+ * window that changed the scheme. */
+TESSEL_API void TESSEL_CALL SendFramesSkinChange(uintptr_t sender);
+
+/* ---- end of windows ---------------------------------------------------- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -35,6 +35,28 @@ TESSEL_API void TESSEL_CALL TesselClearShownMessages(void);
  * negative when the text is not a valid marked form. */
 TESSEL_API int32_t TESSEL_CALL TesselDecodeMarked(const char *marked, char *out, int32_t size);
 
+/* Windows. The host program owns the main window and the toolkit; it tells
+ * libtessel the handles and installs the hooks that act on widgets (libtessel
+ * has no toolkit of its own). Without hooks the calls do nothing. */
+TESSEL_API void TESSEL_CALL TesselSetWindowHandles(uintptr_t mainFrame, uintptr_t app);
+typedef void(TESSEL_CALL *TesselPagePresenter)(void *value, void *page, const char *params);
+TESSEL_API void TESSEL_CALL TesselSetPagePresenter(TesselPagePresenter presenter);
+typedef void(TESSEL_CALL *TesselFormHook)(void *form);
+TESSEL_API void TESSEL_CALL TesselSetSkinControlsHook(TesselFormHook hook);
+typedef void(TESSEL_CALL *TesselSkinChangeHook)(uintptr_t sender);
+TESSEL_API void TESSEL_CALL TesselSetSkinChangeHook(TesselSkinChangeHook hook);
+/* What GetCurFuncCode answers. */
+TESSEL_API void TESSEL_CALL TesselSetCurFuncCode(const char *code);
+
+/* What the host main window received, one line a message, in order:
+ * "WM_MAINFRAMEHELP", "WM_RUNINMAINTHREAD", "WM_NCACTIVATE <wParam>",
+ * "CD_PAGEDESTROYED <text>", "CD_PAGESIZE <text>", "WM_COPYDATA <code> <text>"
+ * for other codes. The main window records them; tests read them. */
+TESSEL_API void TESSEL_CALL TesselRecordMainFrameNotice(const char *notice);
+TESSEL_API int32_t TESSEL_CALL TesselMainFrameNoticeCount(void);
+TESSEL_API int32_t TESSEL_CALL TesselMainFrameNotice(int32_t index, char *out, int32_t size);
+TESSEL_API void TESSEL_CALL TesselClearMainFrameNotices(void);
+
 #ifdef __cplusplus
 }
 #endif

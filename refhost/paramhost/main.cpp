@@ -3,6 +3,7 @@
 // command; the commands load the settings module when they need it.
 #include "commands.h"
 #include "hostwindow.h"
+#include "mainframe.h"
 #include "module.h"
 #include "presenter.h"
 
@@ -165,9 +166,8 @@ int run(int argc, char **argv) {
     chooseQtPlatform();
     qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     QApplication app(argc, argv);
-    QWidget mainWindow;
-    mainWindow.setObjectName(QStringLiteral("Tfrm_MainFrame"));
-    setHostMainWindow(&mainWindow);
+    MainFrame mainWindow;
+    mainWindow.install();
     installMessagePresenter();
 
     const std::string home = options.home.value_or(defaultHome());
@@ -188,7 +188,6 @@ int run(int argc, char **argv) {
     // before the windows they might refer to.
     TesselCloseInstallation();
     TesselSetMessagePresenter(nullptr);
-    setHostMainWindow(nullptr);
     return code;
 }
 

@@ -166,4 +166,65 @@ void WriteDBDebugLog(const std::string &title, const std::string &text) {
     ::WriteDBDebugLog(title.c_str(), text.c_str());
 }
 
+uintptr_t GetMainFrameHandle() { return ::GetMainFrameHandle(); }
+
+uintptr_t GetAppHandle() { return ::GetAppHandle(); }
+
+void ModuleFormShowProc(void *value, void *page, const std::string &params) {
+    ::ModuleFormShowProc(value, page, params.c_str(), 0, 0, 0, 1);
+}
+
+std::string GetCurFuncCode() {
+    return text([](char *o, int32_t s) { return ::GetCurFuncCode(o, s); });
+}
+
+std::string gsFrameAppCode() {
+    return text([](char *o, int32_t s) { return ::gsFrameAppCode(o, s); });
+}
+
+void InforMsg(int32_t number, const std::string &params) { ::InforMsg(number, params.c_str()); }
+
+std::string gsSysSkinScheme() {
+    return text([](char *o, int32_t s) { return ::gsSysSkinScheme(o, s); });
+}
+
+int32_t gclModuleBackColor() { return ::gclModuleBackColor(); }
+int32_t gclModuleToolBarColor() { return ::gclModuleToolBarColor(); }
+int32_t gclSysFontColor() { return ::gclSysFontColor(); }
+int32_t giSysFontSize() { return ::giSysFontSize(); }
+int32_t giSysFontCharSet() { return ::giSysFontCharSet(); }
+
+std::string gsSysFont() {
+    return text([](char *o, int32_t s) { return ::gsSysFont(o, s); });
+}
+
+bool gclFormTitleBarBackImgStretch() { return ::gclFormTitleBarBackImgStretch() != 0; }
+
+std::string gclFormTitleBarBackImg() {
+    return text([](char *o, int32_t s) { return ::gclFormTitleBarBackImg(o, s); });
+}
+
+std::string gclFormTitleBarLogImg() {
+    return text([](char *o, int32_t s) { return ::gclFormTitleBarLogImg(o, s); });
+}
+
+int32_t gclFormTitleFontColor() { return ::gclFormTitleFontColor(); }
+int32_t gclFormBottomBarColor() { return ::gclFormBottomBarColor(); }
+
+std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &name,
+                                  const std::string &defaultValue) {
+    std::string value = defaultValue;
+    fetchHostText(
+        [&](char *o, int32_t s) {
+            return ::GetSysSkinConfigParam(scheme.c_str(), name.c_str(), defaultValue.c_str(), o,
+                                           s);
+        },
+        value);
+    return value;
+}
+
+void SetSkinSchemeCtrls(void *form) { ::SetSkinSchemeCtrls(form); }
+
+void SendFramesSkinChange(uintptr_t sender) { ::SendFramesSkinChange(sender); }
+
 } // namespace paramset::host

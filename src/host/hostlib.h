@@ -87,4 +87,31 @@ bool CheckFunctionCanUse(const std::string &functionCode);
 
 // ---- end of channel files ------------------------------------------------
 
+// ---- windows: handles are the toolkit's native window ids, 0 for none ----
+
+uintptr_t GetMainFrameHandle();
+uintptr_t GetAppHandle();
+void ModuleFormShowProc(void *value, void *page, const std::string &params);
+std::string GetCurFuncCode();
+std::string gsFrameAppCode();
+void InforMsg(int32_t number, const std::string &params = "");
+
+// Skin of the current scheme; colours are 0xRRGGBB.
+std::string gsSysSkinScheme();
+int32_t gclModuleBackColor();
+int32_t gclModuleToolBarColor();
+int32_t gclSysFontColor();
+int32_t giSysFontSize();
+int32_t giSysFontCharSet();
+std::string gsSysFont();
+bool gclFormTitleBarBackImgStretch();
+std::string gclFormTitleBarBackImg();
+std::string gclFormTitleBarLogImg();
+int32_t gclFormTitleFontColor();
+int32_t gclFormBottomBarColor();
+std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &name,
+                                  const std::string &defaultValue);
+void SetSkinSchemeCtrls(void *form);
+void SendFramesSkinChange(uintptr_t sender);
+
 } // namespace paramset::host

@@ -1,0 +1,23 @@
+// flatedit.h: TFlatEdit, the flat edit field of the windows. Its enter
+// handler runs when it gains the focus; the frames give it their
+// input-method handler unless it has one of its own.
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace paramset::dialogs {
+
+class TFlatEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TFlatEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
+
+    std::function<void()> OnEnter;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+};
+
+} // namespace paramset::dialogs

@@ -1,0 +1,252 @@
+#include "frm_customdlgnew.h"
+
+#include "formshadow.h"
+#include "framemessages.h"
+#include "kavopanel.h"
+#include "mainframelink.h"
+#include "mainthread.h"
+#include "pngimagebutton.h"
+#include "skinstyle.h"
+
+#include "host/hostlib.h"
+#include "platform/screenarea.h"
+#include "platform/windowmessages.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace paramset::dialogs {
+
+namespace {
+
+// The default pictures: a blue title bar and plain glyph buttons.
+QImage defaultTitleBar() {
+    QImage picture(8, 35, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, 35);
+    gradient.setColorAt(0, QColor(0x3c, 0x8c, 0xe6));
+    gradient.setColorAt(1, QColor(0x2a, 0x74, 0xcc));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+QImage glyph(const QString &text, const QColor &back) {
+    QImage picture(26, 26, QImage::Format_ARGB32);
+    picture.fill(back);
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont f;
+    f.setPixelSize(16);
+    painter.setFont(f);
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
+
+QImage defaultIcon() {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(2, 2, 12, 12));
+    return picture;
+}
+
+TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const QString &text, int x) {
+    auto *button = new TPNGImageButtonEx(parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setImage(glyph(text, Qt::transparent));
+    button->setHoverImage(glyph(text, QColor(255, 255, 255, 60)));
+    button->setStretch(true);
+    button->setGeometry(x, 5, 26, 26);
+    return button;
+}
+
+} // namespace
+
+Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Tfrm_CustomDlgNew"));
+    QFont f(QString::fromUtf8("微软雅黑"));
+    f.setPixelSize(12);
+    setFont(f);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    pnlBody = new TKavoPanel(this);
+    pnlBody->setObjectName(QStringLiteral("pnlBody"));
+    pnlBody->setFrameShape(QFrame::Box);
+    pnlBody->setLineWidth(1);
+    pnlBody->setAutoFillBackground(true);
+    outer->addWidget(pnlBody);
+    auto *body = new QVBoxLayout(pnlBody);
+    body->setContentsMargins(1, 1, 1, 1);
+    body->setSpacing(0);
+
+    pnl_Titile = new TKavoPanel(pnlBody);
+    pnl_Titile->setObjectName(QStringLiteral("pnl_Titile"));
+    pnl_Titile->setFixedHeight(35);
+    pnl_Titile->setBackground(defaultTitleBar());
+    pnl_Titile->setStretch(true);
+    body->addWidget(pnl_Titile);
+    btn_SysTitile = new TPNGImageButtonEx(pnl_Titile);
+    btn_SysTitile->setObjectName(QStringLiteral("btn_SysTitile"));
+    btn_SysTitile->setGeometry(14, 9, 16, 16);
+    btn_SysTitile->setImage(defaultIcon());
+    lblSysTitle = new QLabel(QString::fromUtf8("标题"), pnl_Titile);
+    lblSysTitle->setObjectName(QStringLiteral("lblSysTitle"));
+    QFont titleFont(QString::fromUtf8("微软雅黑"));
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    lblSysTitle->setFont(titleFont);
+    lblSysTitle->move(38, 7);
+    kavoPnlTopRight = new TKavoPanel(pnl_Titile);
+    kavoPnlTopRight->setObjectName(QStringLiteral("kavoPnlTopRight"));
+    kavoPnlTopRight->setFixedSize(100, 35);
+    sbtn_restore = titleButton(kavoPnlTopRight, "sbtn_restore", QStringLiteral("❐"), 42);
+    sbtn_Max = titleButton(kavoPnlTopRight, "sbtn_Max", QStringLiteral("□"), 42);
+    sbtn_Close = titleButton(kavoPnlTopRight, "sbtn_Close", QStringLiteral("×"), 71);
+    sbtn_restore->hide();
+    sbtn_Max->hide();
+
+    pnl_client = new QWidget(pnlBody);
+    pnl_client->setObjectName(QStringLiteral("pnl_client"));
+    body->addWidget(pnl_client, 1);
+    pnl_bottom = new QWidget(pnlBody);
+    pnl_bottom->setObjectName(QStringLiteral("pnl_bottom"));
+    pnl_bottom->setFixedHeight(50);
+    pnl_bottom->setAutoFillBackground(true);
+    body->addWidget(pnl_bottom);
+
+    for (QWidget *w : {static_cast<QWidget *>(pnl_Titile), static_cast<QWidget *>(btn_SysTitile),
+                       static_cast<QWidget *>(lblSysTitle),
+                       static_cast<QWidget *>(kavoPnlTopRight)})
+        w->installEventFilter(this);
+    connect(sbtn_Close, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_CloseClick);
+    connect(sbtn_Max, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
+    connect(sbtn_restore, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
+    resize(631, 375);
+}
+
+Tfrm_CustomDlgNew::~Tfrm_CustomDlgNew() { delete shadow_; }
+
+void Tfrm_CustomDlgNew::FormCreate() {
+    shadow_ = new TFormShadow(this);
+    shadow_->attach(this);
+    ApplySkinScheme();
+    HookEditIme(this, ime_);
+    maxAllowed_ = !sbtn_Max->isHidden();
+}
+
+void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
+    setWindowTitle(QString::fromUtf8(title));
+    lblSysTitle->setText(QString::fromUtf8(title));
+    lblSysTitle->adjustSize();
+}
+
+void Tfrm_CustomDlgNew::ApplySkinScheme() {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, skinColour(host::gclSysFontColor()));
+    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
+    setPalette(p);
+    QPalette white = pnlBody->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlBody->setPalette(white);
+    pnl_Titile->setStretch(host::gclFormTitleBarBackImgStretch());
+    // A picture that cannot be found or read leaves the one shown.
+    const QString bar = skinPictureFile(host::gclFormTitleBarBackImg());
+    if (!bar.isEmpty())
+        pnl_Titile->loadBackground(bar);
+    const QString icon = skinPictureFile(host::gclFormTitleBarLogImg());
+    if (!icon.isEmpty())
+        btn_SysTitile->loadImage(icon);
+    QPalette title = lblSysTitle->palette();
+    title.setColor(QPalette::WindowText, skinColour(host::gclFormTitleFontColor()));
+    lblSysTitle->setPalette(title);
+    QPalette bottom = pnl_bottom->palette();
+    bottom.setColor(QPalette::Window, skinColour(host::gclFormBottomBarColor()));
+    pnl_bottom->setPalette(bottom);
+    setStyleSheet(flatStyleSheet());
+    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
+}
+
+int Tfrm_CustomDlgNew::exec() {
+    return static_cast<int>(onMainThread([this]() -> intptr_t { return QDialog::exec(); }));
+}
+
+void Tfrm_CustomDlgNew::sbtn_CloseClick() { reject(); }
+
+void Tfrm_CustomDlgNew::sbtn_MaxClick() {
+    if (!maxAllowed_)
+        return;
+    if (!maximised_) {
+        maximised_ = true;
+        normalGeometry_ = geometry();
+        const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect whole = s->geometry();
+        setGeometry(0, 0, whole.width(), whole.height() - platform::taskBarHeight(s));
+        sbtn_Max->hide();
+        sbtn_restore->show();
+    } else {
+        maximised_ = false;
+        if (normalGeometry_.isValid())
+            setGeometry(normalGeometry_);
+        sbtn_Max->show();
+        sbtn_restore->hide();
+    }
+}
+
+void Tfrm_CustomDlgNew::pnl_TitileMouseDown() {
+    if (maximised_)
+        return;
+    if (QWindow *w = windowHandle())
+        w->startSystemMove();
+}
+
+bool Tfrm_CustomDlgNew::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        sbtn_MaxClick();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        pnl_TitileMouseDown();
+        return true;
+    }
+    if (watched == pnl_Titile && event->type() == QEvent::Resize)
+        kavoPnlTopRight->move(pnl_Titile->width() - kavoPnlTopRight->width(), 0);
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Tfrm_CustomDlgNew::event(QEvent *event) {
+    if (platform::WindowMessageEvent *message = platform::asWindowMessage(event)) {
+        if (message->message == WM_SKINCHANGED) {
+            ApplySkinScheme();
+            HookEditIme(this, ime_);
+            return true;
+        }
+        return false;
+    }
+    return QDialog::event(event);
+}
+
+void Tfrm_CustomDlgNew::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F1) {
+        SendToMainFrame(WM_MAINFRAMEHELP);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tfrm_CustomDlgNew::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shadow_)
+        shadow_->activate();
+}
+
+} // namespace paramset::dialogs

@@ -1,0 +1,30 @@
+// kavopanel.h: TKavoPanel, a panel that can draw a background picture,
+// stretched over the panel or at its natural size from the top left.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+namespace paramset::dialogs {
+
+class TKavoPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TKavoPanel(QWidget *parent = nullptr);
+
+    // False (the picture stays) when the file is not a picture.
+    bool loadBackground(const QString &file);
+    void setBackground(const QImage &picture);
+    const QImage &background() const { return background_; }
+    void setStretch(bool stretch);
+    bool stretch() const { return stretch_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage background_;
+    bool stretch_ = false;
+};
+
+} // namespace paramset::dialogs

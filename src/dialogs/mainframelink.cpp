@@ -1,0 +1,51 @@
+#include "mainframelink.h"
+
+#include "framemessages.h"
+
+#include "host/hostlib.h"
+#include "platform/windowmessages.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace paramset::dialogs {
+
+QWidget *mainFrameWindow() {
+    if (QWidget *window = platform::findWindow(host::GetMainFrameHandle()))
+        return window;
+    // Looking through the top-level windows touches widgets: main thread only.
+    if (!platform::isMainThread())
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("Tfrm_MainFrame"))
+            return window;
+    return nullptr;
+}
+
+void SendToMainFrame(uint32_t message) { CallMainFrame(message, 0, 0); }
+
+intptr_t CallMainFrame(uint32_t message, intptr_t wParam, intptr_t lParam) {
+    QWidget *window = mainFrameWindow();
+    if (!window)
+        return -1;
+    return platform::sendMessage(window, message, wParam, lParam);
+}
+
+void CopyDataToMainFrame(uint32_t code, const std::string &text) {
+    QWidget *window = mainFrameWindow();
+    if (!window)
+        return;
+    QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    bytes.append('\0');
+    platform::sendCopyData(window, host::GetAppHandle(), code, bytes);
+}
+
+intptr_t RunOnMainThread(MainThreadCallback callback, void *argument) {
+    return CallMainFrame(WM_RUNINMAINTHREAD, reinterpret_cast<intptr_t>(callback),
+                         reinterpret_cast<intptr_t>(argument));
+}
+
+EMainThreadRequired::EMainThreadRequired()
+    : std::runtime_error("窗口只能在主线程中创建、显示和释放，而宿主没有可以转交的主窗口") {}
+
+} // namespace paramset::dialogs

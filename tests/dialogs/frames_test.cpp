@@ -1,0 +1,242 @@
+#include "windowtest.h"
+
+#include "dialogs/flatedit.h"
+#include "dialogs/frm_custom.h"
+#include "dialogs/frm_customdlgnew.h"
+#include "dialogs/mainthread.h"
+#include "dialogs/kavopanel.h"
+#include "dialogs/pngimagebutton.h"
+#include "dialogs/skinstyle.h"
+#include "host/hostlib.h"
+#include "platform/files.h"
+#include "platform/screenarea.h"
+#include "platform/windowmessages.h"
+
+#include <tessel_control.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace paramset::dialogs;
+using windowtest::mainFrameNotices;
+using Notices = std::vector<std::string>;
+
+class Frames : public windowtest::WindowTest {};
+
+// A page with one flat edit, as the settings pages have.
+class EditPage : public Tfrm_CustomEx {
+public:
+    EditPage() { edit = new TFlatEdit(this); }
+    TFlatEdit *edit;
+};
+
+// A dialog whose own layout allows maximising.
+class MaxDialog : public Tfrm_CustomDlgNew {
+public:
+    explicit MaxDialog(bool allowMax) { sbtn_Max->setVisible(allowMax); }
+};
+
+TEST_F(Frames, F1SendsHelpOnceAndOtherKeysNothing) {
+    EditPage *page = createFrame<EditPage>();
+    page->show();
+    windowtest::pressKey(page->edit, Qt::Key_A);
+    EXPECT_EQ(mainFrameNotices(), Notices{});
+    windowtest::pressKey(page->edit, Qt::Key_F1);
+    EXPECT_EQ(mainFrameNotices(), Notices{"WM_MAINFRAMEHELP"});
+    delete page;
+
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    TesselClearMainFrameNotices();
+    windowtest::pressKey(dialog.get(), Qt::Key_F1);
+    windowtest::pressKey(dialog.get(), Qt::Key_B);
+    EXPECT_EQ(mainFrameNotices(), Notices{"WM_MAINFRAMEHELP"});
+}
+
+TEST_F(Frames, DestroyingAPageSendsOneNoticeWithItsIdentityAndFunctionCode) {
+    TesselSetCurFuncCode("30010-09-02");
+    EditPage *page = createFrame<EditPage>();
+    const auto identity = reinterpret_cast<uintptr_t>(static_cast<QWidget *>(page));
+    EXPECT_EQ(page->FuncCode(), "30010-09-02");
+    delete page;
+    EXPECT_EQ(mainFrameNotices(),
+              Notices{"CD_PAGEDESTROYED " + std::to_string(identity) + "|30010-09-02"});
+}
+
+TEST_F(Frames, ClosingAMaximisedPageAsksForTheNormalSizeFirst) {
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        QPointer<EditPage> page = createFrame<EditPage>();
+        const auto identity = reinterpret_cast<uintptr_t>(static_cast<QWidget *>(page.data()));
+        page->show();
+        if (maximised)
+            page->spToolPageMaxClick();
+        EXPECT_EQ(page->spToolPageMax->isHidden(), maximised);
+        TesselClearMainFrameNotices();
+        page->spToolPageCloseClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(page.isNull()) << "a closed page frees itself";
+        Notices expected{"CD_PAGEDESTROYED " + std::to_string(identity) + "|"};
+        if (maximised)
+            expected.insert(expected.begin(), "CD_PAGESIZE reset");
+        EXPECT_EQ(mainFrameNotices(), expected);
+    }
+}
+
+TEST_F(Frames, PageCloseMessageClosesThePageAndOwnerMessageClearsTheHostsFlag) {
+    QPointer<EditPage> page = createFrame<EditPage>();
+    uint8_t hostObject[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    paramset::platform::sendMessage(page, 0x537, 0, reinterpret_cast<intptr_t>(hostObject));
+    EXPECT_EQ(page->HostPageObject(), hostObject);
+    page->show();
+    paramset::platform::sendMessage(page, 0x500, 0, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(hostObject[0], 0);
+    EXPECT_EQ(hostObject[1], 1);
+}
+
+TEST_F(Frames, MaximisingADialogLeavesTheTaskBarUncovered) {
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(true));
+    ASSERT_TRUE(dialog->MaxAllowed());
+    dialog->show();
+    const QRect before = dialog->geometry();
+    dialog->sbtn_MaxClick();
+    QScreen *screen = dialog->screen();
+    const QRect expected(0, 0, screen->geometry().width(),
+                         screen->geometry().height() - paramset::platform::taskBarHeight(screen));
+    EXPECT_EQ(dialog->geometry(), expected);
+    EXPECT_TRUE(dialog->sbtn_Max->isHidden());
+    EXPECT_FALSE(dialog->sbtn_restore->isHidden());
+    dialog->sbtn_MaxClick();
+    EXPECT_EQ(dialog->geometry(), before);
+    EXPECT_FALSE(dialog->sbtn_Max->isHidden());
+}
+
+TEST_F(Frames, DoubleClickOnTheTitleOfADialogThatMayNotMaximiseChangesNothing) {
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    dialog->show();
+    const QRect before = dialog->geometry();
+    windowtest::doubleClick(dialog->pnl_Titile);
+    EXPECT_EQ(dialog->geometry(), before);
+    EXPECT_FALSE(dialog->isMaximisedState());
+}
+
+struct ImeCase {
+    const char *name;
+    TImeMode mode;
+    const char *stored; // nullptr: nothing stored
+    TImeMode expectedMode;
+    const char *expectedName;
+};
+
+TEST_F(Frames, AnEditGainingTheFocusAppliesTheInputMethodPolicy) {
+    const ImeCase cases[] = {
+        {"open, nothing chosen", TImeMode::Open, nullptr, TImeMode::DontCare, ""},
+        {"open, the no-choice entry", TImeMode::Open, "-请选择-", TImeMode::DontCare, ""},
+        {"open, an empty value", TImeMode::Open, "", TImeMode::DontCare, ""},
+        {"chinese, a method", TImeMode::Chinese, "中文(简体) - 拼音", TImeMode::Open,
+         "中文(简体) - 拼音"},
+        {"don't care stays", TImeMode::DontCare, "中文(简体) - 拼音", TImeMode::DontCare, ""},
+        {"closed", TImeMode::Disable, "中文(简体) - 拼音", TImeMode::Close, "英语"},
+    };
+    for (const ImeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            paramset::host::SetUserConfigParam("RunParameter", "SysIME", c.stored);
+        else
+            inst.writeFile("users/default/UserSetting.ini", "");
+        std::unique_ptr<EditPage> page(createFrame<EditPage>());
+        page->ime().mode = c.mode;
+        ASSERT_TRUE(page->edit->OnEnter);
+        page->edit->OnEnter();
+        EXPECT_EQ(page->ime().mode, c.expectedMode);
+        EXPECT_EQ(page->ime().name.toStdString(), c.expectedName);
+    }
+}
+
+TEST_F(Frames, AnEditWithItsOwnEnterHandlerKeepsIt) {
+    int ownCalls = 0;
+    class OwnHandlerPage : public Tfrm_CustomEx {
+    public:
+        explicit OwnHandlerPage(int &calls) {
+            edit = new TFlatEdit(this);
+            edit->OnEnter = [&calls] { ++calls; };
+        }
+        TFlatEdit *edit;
+    };
+    std::unique_ptr<OwnHandlerPage> page(createFrame<OwnHandlerPage>(ownCalls));
+    page->ime().mode = TImeMode::Disable;
+    paramset::platform::sendMessage(page.get(), 0x517, 0, 0); // hooks again
+    page->edit->OnEnter();
+    EXPECT_EQ(ownCalls, 1);
+    EXPECT_EQ(page->ime().mode, TImeMode::Disable);
+}
+
+TEST_F(Frames, AFrameAskedForOnAWorkerThreadIsBuiltOnTheMainThread) {
+    std::atomic<bool> done = false;
+    EditPage *page = nullptr;
+    std::thread worker([&] {
+        page = createFrame<EditPage>();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->thread(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(mainFrameNotices(), Notices{"WM_RUNINMAINTHREAD"});
+    delete page;
+}
+
+TEST_F(Frames, WithoutAHostMainWindowAWorkerThreadsRequestIsRefused) {
+    mainFrame.reset();
+    bool refused = false;
+    std::thread worker([&] {
+        try {
+            createFrame<EditPage>();
+        } catch (const EMainThreadRequired &) {
+            refused = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(Frames, ASkinChangeRestylesEveryOpenFrame) {
+    writeSkinSchemes();
+    std::unique_ptr<EditPage> page(createFrame<EditPage>());
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor(0xD0, 0xE0, 0xF0));
+    EXPECT_EQ(page->ModuleToolbar->palette().color(QPalette::Window), QColor(0xA0, 0xC0, 0xE0));
+    paramset::host::SetUserConfigParam("RunParameter", "CurrentSkinScheme", "green");
+    paramset::host::SendFramesSkinChange(0);
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor(0xD0, 0xF0, 0xD0));
+    EXPECT_EQ(page->ModuleToolbar->palette().color(QPalette::Window), QColor(0xA0, 0xE0, 0xA0));
+    EXPECT_EQ(page->pnlToolResize->palette().color(QPalette::Window), QColor(0xA0, 0xE0, 0xA0));
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(0xD0, 0xF0, 0xD0));
+}
+
+TEST_F(Frames, ATitlePictureThatIsNowhereLeavesTheDefault) {
+    writeSkinSchemes();
+    inst.writeFile("Skins.ini", "[blue]\r\nFormTitleBarBackImg=Image\\missing.png\r\n"
+                                "FormTitleBarLogImg=Image\\logo.png\r\n");
+    QImage logo(16, 16, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    paramset::platform::createFolderChain(inst.path("Image/"));
+    ASSERT_TRUE(logo.save(QString::fromStdString(inst.path("Image/logo.png"))));
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    EXPECT_EQ(dialog->pnl_Titile->background().height(), 35) << "the default bar stays";
+    EXPECT_EQ(dialog->btn_SysTitile->image().pixelColor(3, 3), QColor(Qt::red))
+        << "found under the installation folder";
+}
+
+} // namespace
