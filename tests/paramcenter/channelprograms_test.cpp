@@ -92,6 +92,7 @@ TEST(ChannelTool, ChecksWhatTheModuleWouldLoad) {
     }
 }
 
+#ifdef PARAMSET_HAVE_PARAMHOST
 class ParamhostChannels : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,5 +178,7 @@ TEST_F(ParamhostChannels, DecryptsOneChannelFileUnderTheInstallationsKey) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "paramhost: " + h + "none.chn: 该文件不存在！\n");
 }
+
+#endif // PARAMSET_HAVE_PARAMHOST
 
 } // namespace
