@@ -250,13 +250,15 @@ TEST_F(HttpTest, AnUnknownProxyKindMeansNoProxy) {
 }
 
 TEST_F(HttpTest, Socks4SendsTheUserNameAsItsUserId) {
-    // The silent port records the SOCKS4 request: version 4, command 1,
-    // port, address, then the user id and a zero byte.
+    // A silent port of its own records the SOCKS4 request: version 4,
+    // command 1, port, address, then the user id and a zero byte.
+    testsupport::SilentPort proxy;
+    ASSERT_TRUE(proxy.ok()) << proxy.error();
     TServerInfo info = originServer();
-    info.Proxy = proxyRecord(1, net.silent.port(), true, "someone", "ignored");
+    info.Proxy = proxyRecord(1, proxy.port(), true, "someone", "ignored");
     std::string message;
     EXPECT_FALSE(TestHttpServer(info, message, 500));
-    const std::string request = net.silent.received();
+    const std::string request = proxy.received();
     ASSERT_GE(request.size(), 9u);
     EXPECT_EQ(request[0], 4);
     EXPECT_EQ(request[1], 1);

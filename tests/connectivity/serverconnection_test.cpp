@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using connectivitytest::Network;
@@ -77,6 +78,23 @@ TEST_F(ServerConnection, ACallerWhoseTimeIsUpGetsAConnectionErrorAndTheThreadEnd
     EXPECT_LT(took, std::chrono::milliseconds(timeoutMs) + 1500ms);
     // The request times out inside the thread on its own, after the caller.
     EXPECT_TRUE(threadsEnd(5s));
+}
+
+TEST_F(ServerConnection, TheProcessMayExitWhileAThreadIsStillInItsRequest) {
+    // Nobody waits for a thread at exit: the program ends at once, without
+    // a crash, while a thread nobody stopped is still inside its request.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int silentPort = net.silent.port();
+    const Clock::time_point start = Clock::now();
+    EXPECT_EXIT(
+        {
+            auto thread = CreateHttpTestThread(originServer({}, silentPort), 10000, 5000, nullptr);
+            std::string message;
+            TestServerConnection(originServer({}, silentPort), message, 200);
+            std::exit(thread->TestCount() == 0 && !thread->Terminated() ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_LT(Clock::now() - start, 5s);
 }
 
 TEST_F(ServerConnection, OtherThreadsEventsRunWhileItWaits) {

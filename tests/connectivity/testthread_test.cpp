@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -29,6 +30,58 @@ template <typename Condition> bool becomes(Condition condition, std::chrono::mil
         std::this_thread::sleep_for(2ms);
     }
     return true;
+}
+
+// The smallest thread of its own: counts its runs until stopped.
+class CountingThread final : public TZVThread {
+public:
+    explicit CountingThread(std::shared_ptr<CallQueueLoop> loop)
+        : TZVThread("TCountingThread", std::move(loop)) {}
+    static std::shared_ptr<CountingThread> Create(std::shared_ptr<CallQueueLoop> loop,
+                                                  bool suspended) {
+        auto thread = std::make_shared<CountingThread>(std::move(loop));
+        Launch(thread, suspended);
+        return thread;
+    }
+    std::atomic<int> runs{0};
+
+protected:
+    void Execute() override {
+        ++runs;
+        while (SleepUnlessStopped(10s)) {
+        }
+    }
+};
+
+TEST(ZVThread, ASuspendedThreadRunsOnlyOnceStarted) {
+    auto loop = std::make_shared<CallQueueLoop>();
+    testing::internal::CaptureStderr();
+    auto thread = CountingThread::Create(loop, true);
+    ASSERT_TRUE(becomes([&] { return thread->ThreadID() != 0; }, 5s));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(thread->runs.load(), 0);
+    thread->Start();
+    EXPECT_TRUE(becomes([&] { return thread->runs.load() == 1; }, 5s));
+    std::weak_ptr<CountingThread> watch = thread;
+    thread->Stop();
+    thread.reset();
+    EXPECT_TRUE(becomes([&] { return watch.expired(); }, 5s));
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("]线程[Suspended:True]被 创建"), std::string::npos) << output;
+    EXPECT_NE(output.find("+ [TCountingThread:"), std::string::npos) << output;
+}
+
+TEST(ZVThread, ASuspendedThreadThatIsNeverStartedEndsWithItsObject) {
+    auto loop = std::make_shared<CallQueueLoop>();
+    const int before = TZVThread::LiveThreads();
+    auto thread = CountingThread::Create(loop, true);
+    ASSERT_TRUE(becomes([&] { return thread->ThreadID() != 0; }, 5s));
+    thread.reset();
+    EXPECT_EQ(TZVThread::LiveThreads(), before);
+    // The parked system thread let go of it; new threads still run.
+    auto next = CountingThread::Create(loop, false);
+    EXPECT_TRUE(becomes([&] { return next->runs.load() == 1; }, 5s));
+    next->Stop();
 }
 
 class TestThread : public testing::Test {
