@@ -47,6 +47,30 @@ PARAMSET_EXPORT uint8_t PARAMSET_CALL ReInitAppNetConfig(void *unused, char **re
  * "ResultMsgStr" in the buffer. */
 PARAMSET_EXPORT uint8_t PARAMSET_CALL UpdateZVData(void *unused, char **resultBuffer);
 
+/* Window functions. Argument 1 is the host application window's handle
+ * (the toolkit's native window id); the module's windows are owned by it. */
+
+/* The database settings dialog, modal. Arguments 2 and 3 are not read. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_t unused,
+                                                   char **unusedText);
+
+/* The run parameters page, handed to the host's ModuleFormShowProc with
+ * hostValue and the parameter string. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParam(uintptr_t appHandle, void *hostValue,
+                                                      char **params);
+
+/* The run parameters page docked into `parent` (a widget), not maximised.
+ * Nine arguments; only the first two are read. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParamCenter(uintptr_t appHandle, void *parent,
+                                                            uintptr_t a3, uintptr_t a4,
+                                                            uintptr_t a5, uintptr_t a6,
+                                                            uintptr_t a7, uintptr_t a8,
+                                                            uintptr_t a9);
+
+/* The certificate page, handed to the host's ModuleFormShowProc. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *hostValue,
+                                                     char **params);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,4 +8,10 @@ void TFlatEdit::focusInEvent(QFocusEvent *event) {
         OnEnter();
 }
 
+void TFlatEdit::focusOutEvent(QFocusEvent *event) {
+    QLineEdit::focusOutEvent(event);
+    if (OnExit)
+        OnExit();
+}
+
 } // namespace paramset::dialogs

@@ -15,9 +15,11 @@ public:
     explicit TFlatEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
 
     std::function<void()> OnEnter;
+    std::function<void()> OnExit;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 } // namespace paramset::dialogs

@@ -42,6 +42,10 @@ std::set<std::string> definedDynamicSymbols(const std::string &file) {
 TEST(Exports, TheModuleExportsItsFunctionsAndNothingElse) {
     std::set<std::string> expected = {"InitSubModelParameter", "ReInitAppNetConfig",
                                       "UpdateZVData"};
+#if PARAMSET_HAS_WINDOWS
+    expected.insert({"ShowFrmDBConfig", "ShowFrmSysRunParam", "ShowFrmSysRunParamCenter",
+                     "ShowFrmCertConfig"});
+#endif
     EXPECT_EQ(definedDynamicSymbols(kModule), expected);
 }
 

@@ -1,0 +1,152 @@
+// paramhost show: opens a window of the module as its export does, in the
+// host main window. Off screen it writes a screenshot of the main window
+// with the module's window in it and exits.
+#include "commands.h"
+#include "hostwindow.h"
+#include "mainframe.h"
+#include "module.h"
+#include "output.h"
+
+#include "platform/codec.h"
+
+#include <tessel.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <ostream>
+
+namespace paramhost {
+
+namespace {
+
+using HostedExport = void (*)(uintptr_t, void *, char **);
+using ModalExport = void (*)(uintptr_t, uintptr_t, char **);
+using DockedExport = void (*)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t, uintptr_t,
+                              uintptr_t, uintptr_t, uintptr_t);
+
+struct ShowOptions {
+    std::string params;
+    std::string screenshot;
+    int closeAfter = -1;
+};
+
+bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
+    const auto &args = context.args;
+    for (size_t i = 1; i < args.size(); ++i) {
+        auto value = [&](const char *name) -> const std::string * {
+            if (i + 1 >= args.size()) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (args[i] == "--params") {
+            const std::string *v = value("--params");
+            if (!v)
+                return false;
+            options.params = *v;
+        } else if (args[i] == "--screenshot") {
+            const std::string *v = value("--screenshot");
+            if (!v)
+                return false;
+            options.screenshot = *v;
+        } else if (args[i] == "--close-after") {
+            const std::string *v = value("--close-after");
+            if (!v)
+                return false;
+            options.closeAfter = std::atoi(v->c_str());
+        } else {
+            error = "unknown argument " + args[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+// The main window, with a top-level window of the module centred on it.
+bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialog) {
+    QImage image = mainWindow->grab().toImage();
+    if (dialog) {
+        QPainter painter(&image);
+        const QPixmap picture = dialog->grab();
+        painter.drawPixmap((image.width() - picture.width()) / 2,
+                           (image.height() - picture.height()) / 2, picture);
+    }
+    return image.save(QString::fromStdString(file), "PNG");
+}
+
+void waitFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int show(CommandContext &context) {
+    if (context.args.empty())
+        return fail(context, "show needs a window: db, runparam, runparam-center or cert");
+    const std::string which = context.args[0];
+    ShowOptions options;
+    std::string error;
+    if (!parse(context, options, error))
+        return fail(context, error);
+    const char *exportName = which == "db"                ? "ShowFrmDBConfig"
+                             : which == "runparam"        ? "ShowFrmSysRunParam"
+                             : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
+                             : which == "cert"            ? "ShowFrmCertConfig"
+                                                          : nullptr;
+    if (!exportName)
+        return fail(context, "unknown window " + which);
+    void *entry = moduleExport(exportName, error);
+    if (!entry)
+        return fail(context, error);
+
+    auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
+    mainWindow->show();
+    const uintptr_t app = GetAppHandle();
+    std::string params = paramset::platform::toCp936(options.params);
+    char *paramsRef = params.data();
+    bool saved = true;
+    const bool unattended = offScreen() || options.closeAfter >= 0;
+
+    if (which == "db") {
+        // The dialog is modal: the shot and the close happen inside its run.
+        QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!options.screenshot.empty())
+                saved = saveScreenshot(options.screenshot, mainWindow, dialog);
+            if (dialog && unattended)
+                dialog->close();
+        });
+        reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
+    } else {
+        if (which == "runparam-center")
+            reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
+                                                  0);
+        else
+            reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
+        waitFor(100);
+        if (!options.screenshot.empty())
+            saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
+        if (options.closeAfter > 0)
+            waitFor(options.closeAfter);
+        else if (!unattended)
+            QApplication::exec();
+    }
+    if (!saved)
+        return fail(context, "cannot write the screenshot " + options.screenshot);
+    if (!options.screenshot.empty())
+        context.out << options.screenshot << '\n';
+    return 0;
+}
+
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert [--params S] [--screenshot FILE] "
+                          "[--close-after MS]",
+                  "open a window of the module in the host main window", show);
+
+} // namespace
+
+} // namespace paramhost

@@ -1,0 +1,58 @@
+// frm_certconfiginner.h: Tfrm_CertConfigInner, the certificate page. The
+// type is fixed to the tax bureau's algorithm; saving records it as
+// "PKIType" = "4". The detail area has its layout and rules, but no state of
+// the page shows it and nothing in it is stored.
+#pragma once
+
+#include "frm_custom.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace paramset::dialogs {
+
+class TFlatEdit;
+
+class Tfrm_CertConfigInner : public Tfrm_CustomEx {
+    Q_OBJECT
+public:
+    explicit Tfrm_CertConfigInner(QWidget *owner = nullptr);
+    ~Tfrm_CertConfigInner() override;
+
+    void FormCreate() override;
+    // What the export does before handing the page to the host.
+    void Prepare();
+    void cbxCertTypeChange();
+    void cbxCertFromChange();
+    void tbtnSaveClick();
+
+    QLabel *lblCertType;
+    QComboBox *cbxCertType;
+    QLabel *lblCertFrom;
+    QComboBox *cbxCertFrom;
+    QTabWidget *pcCertInfo;
+    QWidget *tsSignCert;
+    QWidget *tsEncryptCert;
+    QToolButton *tbtnSave;
+    QToolButton *tbtnClose;
+
+    // Per tab: certificate file, key file, key password, and their labels
+    // and browse buttons.
+    struct CertFields {
+        QLabel *lblCertFile, *lblKeyFile, *lblPassword;
+        TFlatEdit *edtCertFile, *edtKeyFile, *edtPassword;
+        QPushButton *btnCertFile, *btnKeyFile;
+    };
+    CertFields sign{}, encrypt{};
+
+private:
+    CertFields buildTab(QWidget *tab, const char *suffix);
+    void browse(TFlatEdit *edit, const char *filter);
+};
+
+// The page the certificate export opened last, while it lives.
+Tfrm_CertConfigInner *currentCertConfig();
+
+} // namespace paramset::dialogs
