@@ -2,7 +2,6 @@
 #pragma once
 
 #include "connectivity/serverinfo.h"
-#include "connectivity/uiloop.h"
 
 #include <chrono>
 #include <string>

@@ -5,7 +5,6 @@
 // ok() first, so a missing peer fails the test instead of passing it.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
