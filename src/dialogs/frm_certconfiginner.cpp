@@ -32,7 +32,7 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     tbtnSave = addToolButton("tbtnSave", "保存");
     tbtnClose = addToolButton("tbtnClose", "关闭");
     tbtnClose->setEnabled(false);
-    tbtnClose->setVisible(false);
+    setToolButtonVisible(tbtnClose, false);
     connect(tbtnSave, &QToolButton::clicked, this, &Tfrm_CertConfigInner::tbtnSaveClick);
     connect(tbtnClose, &QToolButton::clicked, this, &Tfrm_CertConfigInner::tbtnSaveClick);
 

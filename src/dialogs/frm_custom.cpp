@@ -7,6 +7,7 @@
 #include "host/hostlib.h"
 #include "platform/windowmessages.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QCoreApplication>
@@ -74,6 +75,10 @@ void Tfrm_Custom::FormCreate() {
 }
 
 void Tfrm_Custom::ApplySkinScheme() {
+    // The style sheet first: setting one again repolishes the window, which
+    // puts back the palettes its controls had before.
+    if (styleSheet() != flatStyleSheet())
+        setStyleSheet(flatStyleSheet());
     QFont f = font();
     f.setPixelSize(host::giSysFontSize() + 3);
     setFont(f);
@@ -84,7 +89,6 @@ void Tfrm_Custom::ApplySkinScheme() {
     QPalette toolbar = ModuleToolbar->palette();
     toolbar.setColor(QPalette::Window, skinColour(host::gclModuleToolBarColor()));
     ModuleToolbar->setPalette(toolbar);
-    setStyleSheet(flatStyleSheet());
     host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
@@ -96,6 +100,12 @@ QToolButton *Tfrm_Custom::addToolButton(const char *name, const char *caption) {
     button->setFixedSize(85, 30);
     ModuleToolbar->addWidget(button);
     return button;
+}
+
+void Tfrm_Custom::setToolButtonVisible(QToolButton *button, bool visible) {
+    for (QAction *action : ModuleToolbar->actions())
+        if (ModuleToolbar->widgetForAction(action) == button)
+            action->setVisible(visible);
 }
 
 bool Tfrm_Custom::event(QEvent *event) {

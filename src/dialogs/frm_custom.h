@@ -41,6 +41,8 @@ protected:
     // Keys the page previews; pages add their own after calling this one.
     virtual void FormKeyDown(QKeyEvent *event);
     QToolButton *addToolButton(const char *name, const char *caption);
+    // A toolbar holds its buttons through actions: hiding goes through them.
+    void setToolButtonVisible(QToolButton *button, bool visible);
 
 private:
     std::string funcCode_;

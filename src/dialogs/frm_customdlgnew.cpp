@@ -151,6 +151,10 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
+    // The style sheet first: setting one again repolishes the window, which
+    // puts back the palettes its controls had before.
+    if (styleSheet() != flatStyleSheet())
+        setStyleSheet(flatStyleSheet());
     QPalette p = palette();
     p.setColor(QPalette::WindowText, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
@@ -172,7 +176,6 @@ void Tfrm_CustomDlgNew::ApplySkinScheme() {
     QPalette bottom = pnl_bottom->palette();
     bottom.setColor(QPalette::Window, skinColour(host::gclFormBottomBarColor()));
     pnl_bottom->setPalette(bottom);
-    setStyleSheet(flatStyleSheet());
     host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
