@@ -78,6 +78,9 @@ MainFrame::MainFrame(QWidget *parent) : QWidget(parent) {
 }
 
 MainFrame::~MainFrame() {
+    // Pages go while this is still the main window that hears their notices.
+    for (QWidget *page : pageArea_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete page;
     if (installed_) {
         TesselSetWindowHandles(0, 0);
         TesselSetPagePresenter(nullptr);

@@ -86,8 +86,12 @@ void Tfrm_Custom::ApplySkinScheme() {
     p.setColor(QPalette::WindowText, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     setPalette(p);
+    const QColor toolbarColour = skinColour(host::gclModuleToolBarColor());
+    // Under a style sheet a toolbar paints its background from its own sheet.
+    ModuleToolbar->setStyleSheet(
+        QStringLiteral("QToolBar { background: %1; border: none; }").arg(toolbarColour.name()));
     QPalette toolbar = ModuleToolbar->palette();
-    toolbar.setColor(QPalette::Window, skinColour(host::gclModuleToolBarColor()));
+    toolbar.setColor(QPalette::Window, toolbarColour);
     ModuleToolbar->setPalette(toolbar);
     host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
