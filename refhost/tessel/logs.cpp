@@ -44,17 +44,7 @@ void appendLine(const char *fileName, const std::string &text) {
         return;
     }
     // One write a line, so that lines of two processes never interleave.
-    const char *p = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    paramset::platform::writeAllBytes(fd, line);
     ::close(fd);
 }
 

@@ -1,6 +1,7 @@
 #include "debuglog.h"
 
-#include <cerrno>
+#include "files.h"
+
 #include <string>
 #include <unistd.h>
 
@@ -11,17 +12,7 @@ void debugOutput(std::string_view line) {
     // avoided because its buffers may already be torn down at exit.
     std::string text(line);
     text += '\n';
-    const char *p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(STDERR_FILENO, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    writeAllBytes(STDERR_FILENO, text);
 }
 
 long currentThreadId() { return static_cast<long>(::gettid()); }

@@ -20,21 +20,6 @@ std::string temporaryNameBeside(const std::string &path) {
     return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000000);
 }
 
-void writeAll(int fd, std::string_view data, const std::string &path) {
-    const char *p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno("cannot write " + path);
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-}
-
 } // namespace
 
 std::optional<std::string> readFile(const std::string &path) {
@@ -68,7 +53,8 @@ void writeFileAtomically(const std::string &path, std::string_view data) {
     if (fd < 0)
         throwErrno("cannot create " + tmp);
     try {
-        writeAll(fd, data, tmp);
+        if (!writeAllBytes(fd, data))
+            throwErrno("cannot write " + tmp);
         if (::fsync(fd) != 0)
             throwErrno("cannot flush " + tmp);
     } catch (...) {
@@ -94,6 +80,21 @@ void writeFileAtomically(const std::string &path, std::string_view data) {
             ::close(dfd);
         }
     }
+}
+
+bool writeAllBytes(int fd, std::string_view data) {
+    const char *p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += static_cast<size_t>(n);
+        left -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool fileExists(const std::string &path) {

@@ -18,6 +18,10 @@ std::optional<std::string> readFile(const std::string &path);
 // file is then untouched.
 void writeFileAtomically(const std::string &path, std::string_view data);
 
+// Writes every byte to the descriptor, through interruptions and short
+// writes; false on an error (errno tells which).
+bool writeAllBytes(int fd, std::string_view data);
+
 bool fileExists(const std::string &path);
 bool folderExists(const std::string &path);
 
