@@ -76,9 +76,13 @@ void Tfrm_Custom::FormCreate() {
 
 void Tfrm_Custom::ApplySkinScheme() {
     // The style sheet first: setting one again repolishes the window, which
-    // puts back the palettes its controls had before.
-    if (styleSheet() != flatStyleSheet())
-        setStyleSheet(flatStyleSheet());
+    // puts back the palettes its controls had before. Under a style sheet a
+    // toolbar paints its background from the sheet, so its colour is there.
+    const QString sheet =
+        flatStyleSheet() + QStringLiteral("QToolBar#ModuleToolbar { background: %1; border: none; }")
+                               .arg(skinColour(host::gclModuleToolBarColor()).name());
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
     QFont f = font();
     f.setPixelSize(host::giSysFontSize() + 3);
     setFont(f);
@@ -87,9 +91,6 @@ void Tfrm_Custom::ApplySkinScheme() {
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     setPalette(p);
     const QColor toolbarColour = skinColour(host::gclModuleToolBarColor());
-    // Under a style sheet a toolbar paints its background from its own sheet.
-    ModuleToolbar->setStyleSheet(
-        QStringLiteral("QToolBar { background: %1; border: none; }").arg(toolbarColour.name()));
     QPalette toolbar = ModuleToolbar->palette();
     toolbar.setColor(QPalette::Window, toolbarColour);
     ModuleToolbar->setPalette(toolbar);

@@ -1,0 +1,146 @@
+// Opening each settings window to its first paint, against the floor of a
+// bare QDialog holding as many plain widgets, in the same run.
+//
+//   bench_windows   prints open/op of each window and of its floor, and the
+//                   ratio window : floor (goal: at most 1.5)
+#include "dialogs/frm_certconfiginner.h"
+#include "dialogs/frm_dbconfig.h"
+#include "dialogs/frm_sysrunparaminner.h"
+#include "dialogs/mainthread.h"
+#include "dialogs/skinstyle.h"
+#include "support/installation.h"
+
+#include "mainframe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace paramset::dialogs;
+
+// Renders the window as its first paint would, into an image.
+void paintOnce(QWidget *window) {
+    window->show();
+    QImage image(window->size(), QImage::Format_ARGB32);
+    QPainter painter(&image);
+    window->render(&painter);
+}
+
+template <typename T> int widgetCount() {
+    T *window = createFrame<T>();
+    const int count = static_cast<int>(window->template findChildren<QWidget *>().size());
+    delete window;
+    return count;
+}
+
+template <typename T> void BM_Window(benchmark::State &state) {
+    for (auto _ : state) {
+        T *window = createFrame<T>();
+        paintOnce(window);
+        delete window;
+    }
+}
+
+void openFloor(benchmark::State &state, int count, bool styled) {
+    for (auto _ : state) {
+        auto *dialog = new QDialog;
+        if (styled)
+            dialog->setStyleSheet(flatStyleSheet());
+        dialog->resize(640, 480);
+        for (int i = 0; i < count; ++i)
+            (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 600, (i * 23) % 440);
+        paintOnce(dialog);
+        delete dialog;
+    }
+}
+
+template <typename T> void BM_Floor(benchmark::State &state) {
+    openFloor(state, widgetCount<T>(), false);
+}
+
+// The same floor under the windows' style sheet: what the flat look costs.
+template <typename T> void BM_StyledFloor(benchmark::State &state) {
+    openFloor(state, widgetCount<T>(), true);
+}
+
+BENCHMARK_TEMPLATE(BM_Window, Tfrm_DBConfig)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Floor, Tfrm_DBConfig)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_DBConfig)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Window, Tfrm_SysRunParamInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Floor, Tfrm_SysRunParamInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_SysRunParamInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Window, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Floor, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
+
+// Prints each window's ratio to its floor beside the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const bool counts = run.run_type == Run::RT_Iteration
+                                    ? run.repetitions == 1
+                                    : run.aggregate_name == "median";
+            if (!counts)
+                continue;
+            const std::string &name = run.run_name.function_name; // "BM_Window<T>"
+            const auto open = name.find('<');
+            if (open == std::string::npos)
+                continue;
+            const std::string window = name.substr(open + 1, name.size() - open - 2);
+            const double time = run.GetAdjustedRealTime();
+            if (name.rfind("BM_Window", 0) == 0)
+                windows_[window] = time;
+            else if (name.rfind("BM_StyledFloor", 0) == 0)
+                styledFloors_[window] = time;
+            else
+                floors_[window] = time;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto &[window, time] : windows_) {
+            if (floors_[window] > 0)
+                std::printf("%s to its first paint: %.2f x a bare QDialog with as many widgets "
+                            "(goal: at most 1.5)\n",
+                            window.c_str(), time / floors_[window]);
+            if (styledFloors_[window] > 0)
+                std::printf("%s to its first paint: %.2f x the same QDialog under the flat "
+                            "style sheet\n",
+                            window.c_str(), time / styledFloors_[window]);
+        }
+    }
+
+private:
+    std::map<std::string, double> windows_, floors_, styledFloors_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        testsupport::TempInstallation inst;
+        paramhost::MainFrame mainFrame;
+        mainFrame.install();
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
