@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -195,6 +196,48 @@ TEST_F(Frames, AFrameAskedForOnAWorkerThreadIsBuiltOnTheMainThread) {
     EXPECT_EQ(page->thread(), QCoreApplication::instance()->thread());
     EXPECT_EQ(mainFrameNotices(), Notices{"WM_RUNINMAINTHREAD"});
     delete page;
+}
+
+TEST_F(Frames, DestructionAndTheModalRunAskedForOnAWorkerThreadHappenOnTheMainThread) {
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    std::thread::id ranOn;
+    // Closes the dialog once its modal run has shown it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (dialog->isVisible()) {
+            ranOn = std::this_thread::get_id();
+            dialog->sbtn_CloseClick();
+        }
+    });
+    closer.start(10);
+    EditPage *page = createFrame<EditPage>();
+    QPointer<EditPage> watch = page;
+    std::atomic<bool> done = false;
+    int result = -2;
+    std::thread worker([&] {
+        result = dialog->exec();
+        destroyFrame(page);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(watch.isNull());
+    const auto notices = mainFrameNotices();
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_EQ(notices[0], "WM_RUNINMAINTHREAD");
+}
+
+TEST_F(Frames, AnActivatedPageKeepsTheHostsCaptionActive) {
+    std::unique_ptr<EditPage> page(createFrame<EditPage>());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(page.get(), &activate);
+    EXPECT_EQ(mainFrameNotices(), Notices{"WM_NCACTIVATE 1"});
+    mainFrame.reset();
+    QCoreApplication::sendEvent(page.get(), &activate);
+    EXPECT_EQ(mainFrameNotices(), Notices{"WM_NCACTIVATE 1"}) << "no host window, nothing sent";
 }
 
 TEST_F(Frames, WithoutAHostMainWindowAWorkerThreadsRequestIsRefused) {
