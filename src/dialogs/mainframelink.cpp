@@ -6,6 +6,7 @@
 #include "platform/windowmessages.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace paramset::dialogs {
@@ -13,9 +14,6 @@ namespace paramset::dialogs {
 QWidget *mainFrameWindow() {
     if (QWidget *window = platform::findWindow(host::GetMainFrameHandle()))
         return window;
-    // Looking through the top-level windows touches widgets: main thread only.
-    if (!platform::isMainThread())
-        return nullptr;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String("Tfrm_MainFrame"))
             return window;
@@ -25,10 +23,19 @@ QWidget *mainFrameWindow() {
 void SendToMainFrame(uint32_t message) { CallMainFrame(message, 0, 0); }
 
 intptr_t CallMainFrame(uint32_t message, intptr_t wParam, intptr_t lParam) {
-    QWidget *window = mainFrameWindow();
-    if (!window)
+    auto call = [=]() -> intptr_t {
+        QWidget *window = mainFrameWindow();
+        return window ? platform::sendMessage(window, message, wParam, lParam) : -1;
+    };
+    if (platform::isMainThread())
+        return call();
+    // Widgets are looked up on their own thread; this one waits for the answer.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return -1;
-    return platform::sendMessage(window, message, wParam, lParam);
+    intptr_t result = -1;
+    QMetaObject::invokeMethod(app, [&] { result = call(); }, Qt::BlockingQueuedConnection);
+    return result;
 }
 
 void CopyDataToMainFrame(uint32_t code, const std::string &text) {

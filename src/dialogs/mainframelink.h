@@ -13,11 +13,12 @@ class QWidget;
 namespace paramset::dialogs {
 
 // The host's main window: the handle the host reports, else the top-level
-// window named "Tfrm_MainFrame"; nullptr when there is neither.
+// window named "Tfrm_MainFrame"; nullptr when there is neither. Main thread
+// only.
 QWidget *mainFrameWindow();
 
 void SendToMainFrame(uint32_t message);
-// The main window's answer, or -1 without a main window.
+// The main window's answer, or -1 without a main window. From any thread.
 intptr_t CallMainFrame(uint32_t message, intptr_t wParam, intptr_t lParam);
 // The text travels with its terminating zero byte.
 void CopyDataToMainFrame(uint32_t code, const std::string &text);

@@ -8,11 +8,13 @@ namespace {
 
 struct Handoff {
     const std::function<intptr_t()> *work;
+    bool ran = false;
     std::exception_ptr error;
 };
 
 intptr_t runHandoff(void *argument) {
     auto *handoff = static_cast<Handoff *>(argument);
+    handoff->ran = true;
     try {
         return (*handoff->work)();
     } catch (...) {
@@ -26,10 +28,11 @@ intptr_t runHandoff(void *argument) {
 intptr_t onMainThread(const std::function<intptr_t()> &work) {
     if (platform::isMainThread())
         return work();
-    if (!mainFrameWindow())
-        throw EMainThreadRequired();
-    Handoff handoff{&work, nullptr};
+    Handoff handoff{&work, false, nullptr};
     intptr_t result = RunOnMainThread(runHandoff, &handoff);
+    // Nobody ran the work: there is no host main window to hand it to.
+    if (!handoff.ran)
+        throw EMainThreadRequired();
     if (handoff.error)
         std::rethrow_exception(handoff.error);
     return result;

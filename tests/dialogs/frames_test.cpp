@@ -242,14 +242,18 @@ TEST_F(Frames, AnActivatedPageKeepsTheHostsCaptionActive) {
 
 TEST_F(Frames, WithoutAHostMainWindowAWorkerThreadsRequestIsRefused) {
     mainFrame.reset();
-    bool refused = false;
+    std::atomic<bool> refused = false, done = false;
     std::thread worker([&] {
         try {
             createFrame<EditPage>();
         } catch (const EMainThreadRequired &) {
             refused = true;
         }
+        done = true;
     });
+    // The main thread is asked, as it would be with a main window.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
     EXPECT_TRUE(refused);
 }
