@@ -59,11 +59,29 @@ QImage defaultIcon() {
     return picture;
 }
 
-TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const QString &text, int x) {
+// Drawn once for the process: every dialog shows the same defaults.
+struct DefaultPictures {
+    QImage titleBar = defaultTitleBar();
+    QImage icon = defaultIcon();
+    QImage restore = glyph(QStringLiteral("❐"), Qt::transparent);
+    QImage restoreHover = glyph(QStringLiteral("❐"), QColor(255, 255, 255, 60));
+    QImage max = glyph(QStringLiteral("□"), Qt::transparent);
+    QImage maxHover = glyph(QStringLiteral("□"), QColor(255, 255, 255, 60));
+    QImage close = glyph(QStringLiteral("×"), Qt::transparent);
+    QImage closeHover = glyph(QStringLiteral("×"), QColor(255, 255, 255, 60));
+};
+
+const DefaultPictures &defaults() {
+    static const DefaultPictures pictures;
+    return pictures;
+}
+
+TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const QImage &normal,
+                               const QImage &hover, int x) {
     auto *button = new TPNGImageButtonEx(parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setImage(glyph(text, Qt::transparent));
-    button->setHoverImage(glyph(text, QColor(255, 255, 255, 60)));
+    button->setImage(normal);
+    button->setHoverImage(hover);
     button->setStretch(true);
     button->setGeometry(x, 5, 26, 26);
     return button;
@@ -92,13 +110,13 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     pnl_Titile = new TKavoPanel(pnlBody);
     pnl_Titile->setObjectName(QStringLiteral("pnl_Titile"));
     pnl_Titile->setFixedHeight(35);
-    pnl_Titile->setBackground(defaultTitleBar());
+    pnl_Titile->setBackground(defaults().titleBar);
     pnl_Titile->setStretch(true);
     body->addWidget(pnl_Titile);
     btn_SysTitile = new TPNGImageButtonEx(pnl_Titile);
     btn_SysTitile->setObjectName(QStringLiteral("btn_SysTitile"));
     btn_SysTitile->setGeometry(14, 9, 16, 16);
-    btn_SysTitile->setImage(defaultIcon());
+    btn_SysTitile->setImage(defaults().icon);
     lblSysTitle = new QLabel(QString::fromUtf8("标题"), pnl_Titile);
     lblSysTitle->setObjectName(QStringLiteral("lblSysTitle"));
     QFont titleFont(QString::fromUtf8("微软雅黑"));
@@ -109,9 +127,12 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     kavoPnlTopRight = new TKavoPanel(pnl_Titile);
     kavoPnlTopRight->setObjectName(QStringLiteral("kavoPnlTopRight"));
     kavoPnlTopRight->setFixedSize(100, 35);
-    sbtn_restore = titleButton(kavoPnlTopRight, "sbtn_restore", QStringLiteral("❐"), 42);
-    sbtn_Max = titleButton(kavoPnlTopRight, "sbtn_Max", QStringLiteral("□"), 42);
-    sbtn_Close = titleButton(kavoPnlTopRight, "sbtn_Close", QStringLiteral("×"), 71);
+    const DefaultPictures &pictures = defaults();
+    sbtn_restore = titleButton(kavoPnlTopRight, "sbtn_restore", pictures.restore,
+                               pictures.restoreHover, 42);
+    sbtn_Max = titleButton(kavoPnlTopRight, "sbtn_Max", pictures.max, pictures.maxHover, 42);
+    sbtn_Close =
+        titleButton(kavoPnlTopRight, "sbtn_Close", pictures.close, pictures.closeHover, 71);
     sbtn_restore->hide();
     sbtn_Max->hide();
 
