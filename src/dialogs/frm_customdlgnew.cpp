@@ -268,6 +268,15 @@ void Tfrm_CustomDlgNew::keyPressEvent(QKeyEvent *event) {
 }
 
 void Tfrm_CustomDlgNew::showEvent(QShowEvent *event) {
+    // Centred on the desktop the first time, whoever owns it.
+    if (!placed_ && !maximised_) {
+        placed_ = true;
+        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = geometry();
+            frame.moveCenter(s->availableGeometry().center());
+            setGeometry(frame);
+        }
+    }
     QDialog::showEvent(event);
     if (shadow_)
         shadow_->activate();

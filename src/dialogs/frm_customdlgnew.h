@@ -60,6 +60,7 @@ private:
     TFormShadow *shadow_ = nullptr;
     bool maxAllowed_ = false;
     bool maximised_ = false;
+    bool placed_ = false;
     QRect normalGeometry_;
     TImeState ime_;
 };

@@ -122,6 +122,14 @@ TEST_F(Frames, MaximisingADialogLeavesTheTaskBarUncovered) {
     EXPECT_FALSE(dialog->sbtn_Max->isHidden());
 }
 
+TEST_F(Frames, ADialogOpensCentredOnTheDesktop) {
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    dialog->show();
+    const QPoint offset =
+        dialog->geometry().center() - dialog->screen()->availableGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2);
+}
+
 TEST_F(Frames, DoubleClickOnTheTitleOfADialogThatMayNotMaximiseChangesNothing) {
     std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
     dialog->show();
