@@ -103,11 +103,11 @@ Applications &applications() {
         Applications a;
         a.inst = std::make_unique<testsupport::TempInstallation>();
         for (int i = 1; i < kApplications; ++i) {
-            testsupport::SubAppSpec spec;
-            spec.code = "A" + std::to_string(i);
-            spec.folder = "apps/" + spec.code + "/";
-            spec.channelFile = "channel.chn";
-            a.inst->addSubApp(spec);
+            testsupport::SubAppEntry app;
+            app.code = "A" + std::to_string(i);
+            app.folder = "apps/" + app.code + "/";
+            app.channelFile = "channel.chn";
+            a.inst->addSubApp(app);
         }
         for (int i = 0; i < kApplications; ++i) {
             a.plaintexts.push_back(applicationDocument(i));

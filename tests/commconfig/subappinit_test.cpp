@@ -11,7 +11,7 @@
 #include <string>
 
 using namespace paramset;
-using testsupport::SubAppSpec;
+using testsupport::SubAppEntry;
 using testsupport::TempInstallation;
 
 namespace {

@@ -12,7 +12,7 @@
 namespace paramset::paramcenter {
 namespace {
 
-using testsupport::SubAppSpec;
+using testsupport::SubAppEntry;
 using testsupport::TempInstallation;
 
 std::string chanel(const std::string &id, const std::string &name, const std::string &focus = "",
@@ -75,13 +75,13 @@ protected:
     }
 
     void addSubApp(const std::string &code, bool enabled = true) {
-        SubAppSpec spec;
-        spec.code = code;
-        spec.displayName = code;
-        spec.folder = "apps/" + code + "/";
-        spec.channelFile = code + ".chn";
-        spec.enabled = enabled;
-        inst_.addSubApp(spec);
+        SubAppEntry app;
+        app.code = code;
+        app.displayName = code;
+        app.folder = "apps/" + code + "/";
+        app.channelFile = code + ".chn";
+        app.enabled = enabled;
+        inst_.addSubApp(app);
     }
 
     void writeChannelFile(const std::string &relative, const std::string &plain,

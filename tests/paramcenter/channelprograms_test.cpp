@@ -99,11 +99,11 @@ protected:
         paramset::platform::IniFile ini(inst_.path("Tessel.ini"));
         ini.writeString("MainFrame", "ChannelFile", "ZVChannel.chn");
         ini.save();
-        testsupport::SubAppSpec spec;
-        spec.code = "GS";
-        spec.folder = "apps/GS/";
-        spec.channelFile = "GS.chn";
-        inst_.addSubApp(spec);
+        testsupport::SubAppEntry app;
+        app.code = "GS";
+        app.folder = "apps/GS/";
+        app.channelFile = "GS.chn";
+        inst_.addSubApp(app);
         write("ZVChannel.chn",
               "<R><CHANELS><CHANEL><ID>c1</ID><ICONNORMAL>img\\c1.png</ICONNORMAL>"
               "<DISPLAYNAME>系统</DISPLAYNAME></CHANEL></CHANELS><MENUES>"

@@ -16,7 +16,7 @@
 namespace {
 
 using refhosttest::hostText;
-using testsupport::SubAppSpec;
+using testsupport::SubAppEntry;
 using testsupport::TempInstallation;
 
 std::vector<std::string> codes(void (*list)(TesselAppendProc, void *)) {

@@ -83,20 +83,20 @@ bool TempInstallation::exists(std::string_view relative) const {
     return std::filesystem::exists(path(relative), ignored);
 }
 
-void TempInstallation::addSubApp(const SubAppSpec &spec) {
+void TempInstallation::addSubApp(const SubAppEntry &app) {
     platform::IniFile ini(path("Tessel.ini"));
     std::string order = ini.readString("SubApps", "Order", "");
-    ini.writeString("SubApps", "Order", order.empty() ? spec.code : order + "," + spec.code);
-    const std::string section = "SubApp." + spec.code;
-    ini.writeString(section, "DisplayName", spec.displayName);
-    ini.writeString(section, "Folder", spec.folder);
-    ini.writeString(section, "CommFile", spec.commFile);
-    ini.writeString(section, "ChannelFile", spec.channelFile);
-    ini.writeInteger(section, "Flag", spec.flag);
-    ini.writeInteger(section, "Enabled", spec.enabled ? 1 : 0);
+    ini.writeString("SubApps", "Order", order.empty() ? app.code : order + "," + app.code);
+    const std::string section = "SubApp." + app.code;
+    ini.writeString(section, "DisplayName", app.displayName);
+    ini.writeString(section, "Folder", app.folder);
+    ini.writeString(section, "CommFile", app.commFile);
+    ini.writeString(section, "ChannelFile", app.channelFile);
+    ini.writeInteger(section, "Flag", app.flag);
+    ini.writeInteger(section, "Enabled", app.enabled ? 1 : 0);
     ini.save();
-    if (!spec.folder.empty())
-        platform::createFolderChain(path(spec.folder));
+    if (!app.folder.empty())
+        platform::createFolderChain(path(app.folder));
     reopen();
 }
 

@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-struct SubAppSpec {
+struct SubAppEntry {
     std::string code;
     std::string displayName;
     std::string folder; // relative to the installation, ending with "/"
@@ -38,7 +38,7 @@ public:
     // Adds a sub-application to Tessel.ini (and creates its folder) and
     // reopens the installation, so the host has a record for it: records
     // read before are destroyed with what they own.
-    void addSubApp(const SubAppSpec &spec);
+    void addSubApp(const SubAppEntry &app);
     // Writes SysConfig.ini; the host reads it at every call, no reopen needed.
     void setSysConfig(const std::string &section, const std::string &key, const std::string &value);
     // Reads Tessel.ini again: fresh records with empty communication lists.
