@@ -4,3 +4,17 @@ function(paramset_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Werror)
 endfunction()
+
+# A shared library of ours: symbols hidden unless marked, the symbols of the
+# static libraries inside it kept inside, and no undefined symbol left for the
+# loader to find missing. Instrumented builds take the sanitizer runtime from
+# the executable, so they cannot make that last check.
+function(paramset_shared_library target)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT PARAMSET_SANITIZE AND NOT PARAMSET_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  paramset_warnings(${target})
+endfunction()
