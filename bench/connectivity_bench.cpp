@@ -14,6 +14,8 @@
 #include "connectivity/serverconnection.h"
 #include "support/peers.h"
 
+#include "benchrun.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -109,9 +111,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            // With repetitions the median stands for the run; the other
-            // aggregates do not.
-            if (run.error_occurred || (!run.aggregate_name.empty() && run.aggregate_name != "median"))
+            if (!benchsupport::standsForTheBenchmark(run))
                 continue;
             const std::string &name = run.run_name.function_name;
             if (name == "BM_BareCurlHead")

@@ -5,6 +5,8 @@
 #include "commconfig/subappinit.h"
 #include "support/installation.h"
 
+#include "benchrun.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -88,12 +90,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median stands for the run.
         for (const Run &run : runs) {
-            const bool counts = run.run_type == Run::RT_Iteration
-                                    ? !run.report_big_o && repetitions(run) == 1
-                                    : run.aggregate_name == "median";
-            if (!counts)
+            if (!benchsupport::standsForTheBenchmark(run))
                 continue;
             if (run.run_name.function_name == "BM_InitSubModelParameter")
                 init_ = run.GetAdjustedRealTime();
@@ -110,7 +108,6 @@ public:
     }
 
 private:
-    static int64_t repetitions(const Run &run) { return run.repetitions; }
     double init_ = 0, floor_ = 0;
 };
 

@@ -12,6 +12,8 @@
 
 #include "mainframe.h"
 
+#include "benchrun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,10 +92,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            const bool counts = run.run_type == Run::RT_Iteration
-                                    ? run.repetitions == 1
-                                    : run.aggregate_name == "median";
-            if (!counts)
+            if (!benchsupport::standsForTheBenchmark(run))
                 continue;
             const std::string &name = run.run_name.function_name; // "BM_Window<T>"
             const auto open = name.find('<');
