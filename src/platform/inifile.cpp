@@ -88,19 +88,23 @@ void IniFile::parse(Line &line) {
     }
 }
 
+namespace {
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
+
 bool equalsIgnoringCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
-    }
     return true;
+}
+
+std::string foldedCase(std::string text) {
+    for (char &c : text)
+        c = lowerAscii(c);
+    return text;
 }
 
 std::string trimmed(const std::string &text) { return trimBytes(text); }

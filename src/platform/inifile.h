@@ -81,6 +81,9 @@ std::optional<int32_t> parseInteger(const std::string &text);
 
 // ASCII-only case-insensitive equality, as the settings files compare names.
 bool equalsIgnoringCase(const std::string &a, const std::string &b);
+// The key under which equalsIgnoringCase files a name: ASCII letters lowered,
+// every other byte kept.
+std::string foldedCase(std::string text);
 
 std::string trimmed(const std::string &text);
 
