@@ -149,13 +149,30 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
         parse(lines_[0]);
         lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", ""));
     }
+    indexSections();
+}
+
+void IniFile::indexSections() {
+    sections_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Line::Kind::Section)
+            continue;
+        const std::string &name = lines_[i].name;
+        if (isAsciiText(name)) {
+            sections_.try_emplace(foldedCase(name), static_cast<long>(i));
+            continue;
+        }
+        // A name that is not code page 936 text matches no wanted name.
+        try {
+            sections_.try_emplace(foldedCase(fromCp936(name)), static_cast<long>(i));
+        } catch (const CodecError &) {
+        }
+    }
 }
 
 long IniFile::findSection(const std::string &section) const {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Kind::Section && sameName(lines_[i].name, section))
-            return static_cast<long>(i);
-    return -1;
+    const auto found = sections_.find(foldedCase(section));
+    return found == sections_.end() ? -1 : found->second;
 }
 
 long IniFile::findKey(long sectionLine, const std::string &key) const {
@@ -243,6 +260,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
         header.append(toCp936(section)).push_back(']');
         lines_.push_back(parsed(std::move(header), nl));
         lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
+        indexSections();
         return;
     }
     long k = findKey(s, key);
@@ -265,6 +283,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
         lines_.back().ending = nl;
     lines_.insert(lines_.begin() + static_cast<long>(insertAt), parsed(toCp936(key) + "=" + v, nl));
+    indexSections();
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {
