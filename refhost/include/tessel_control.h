@@ -57,6 +57,14 @@ TESSEL_API int32_t TESSEL_CALL TesselMainFrameNoticeCount(void);
 TESSEL_API int32_t TESSEL_CALL TesselMainFrameNotice(int32_t index, char *out, int32_t size);
 TESSEL_API void TESSEL_CALL TesselClearMainFrameNotices(void);
 
+/* Restarts. RestartApplication counts every request and then calls the hook,
+ * when set; paramhost sets one that starts its own command line again and
+ * quits. Tests set none and read the count. */
+typedef void(TESSEL_CALL *TesselRestartHook)(void);
+TESSEL_API void TESSEL_CALL TesselSetRestartHook(TesselRestartHook hook);
+TESSEL_API int32_t TESSEL_CALL TesselRestartRequestCount(void);
+TESSEL_API void TESSEL_CALL TesselClearRestartRequests(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,6 +6,7 @@
 #include "mainframe.h"
 #include "module.h"
 #include "presenter.h"
+#include "restart.h"
 
 #include <tessel_control.h>
 
@@ -169,6 +170,7 @@ int run(int argc, char **argv) {
     MainFrame mainWindow;
     mainWindow.install();
     installMessagePresenter();
+    installRestart();
 
     const std::string home = options.home.value_or(defaultHome());
     char message[1024];
@@ -188,6 +190,7 @@ int run(int argc, char **argv) {
     // before the windows they might refer to.
     TesselCloseInstallation();
     TesselSetMessagePresenter(nullptr);
+    TesselSetRestartHook(nullptr);
     return code;
 }
 
