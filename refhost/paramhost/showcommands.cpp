@@ -15,7 +15,6 @@
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <ostream>
@@ -33,7 +32,6 @@ struct ShowOptions {
     std::string params;
     std::string screenshot;
     int closeAfter = -1;
-    int tab = -1; // the window's tab to show, as a click on it would
 };
 
 bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
@@ -56,11 +54,6 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.screenshot = *v;
-        } else if (args[i] == "--tab") {
-            const std::string *v = value("--tab");
-            if (!v)
-                return false;
-            options.tab = std::atoi(v->c_str());
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v)
@@ -86,15 +79,6 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
     return image.save(QString::fromStdString(file), "PNG");
 }
 
-// Brings tab `index` of the window's first tab control to the front, as a
-// click on it would; nothing for -1 or a window without tabs.
-void showTab(QWidget *window, int index) {
-    if (!window || index < 0)
-        return;
-    if (auto *tabs = window->findChild<QTabWidget *>())
-        tabs->setCurrentIndex(index);
-}
-
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -103,8 +87,7 @@ void waitFor(int milliseconds) {
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center, cert, "
-                             "net-dialog or net-dialog-docked");
+        return fail(context, "show needs a window: db, runparam, runparam-center or cert");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -114,8 +97,6 @@ int show(CommandContext &context) {
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
-                             : which == "net-dialog"      ? "ShowFrmNetConfigNew"
-                             : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
     if (!exportName)
         return fail(context, "unknown window " + which);
@@ -131,11 +112,10 @@ int show(CommandContext &context) {
     bool saved = true;
     const bool unattended = offScreen() || options.closeAfter >= 0;
 
-    if (which == "db" || which == "net-dialog") {
+    if (which == "db") {
         // The dialog is modal: the shot and the close happen inside its run.
         QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
-            showTab(dialog, options.tab);
             if (!options.screenshot.empty())
                 saved = saveScreenshot(options.screenshot, mainWindow, dialog);
             if (dialog && unattended)
@@ -143,12 +123,11 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center" || which == "net-dialog-docked")
+        if (which == "runparam-center")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
-        showTab(mainWindow->pageArea(), options.tab);
         waitFor(100);
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -164,9 +143,9 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net-dialog|net-dialog-docked "
-                          "[--params S] [--screenshot FILE] [--close-after MS] [--tab N]",
-                  "open a window of the module in the host main window", show);
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert [--params S] [--screenshot FILE] "
+                          "[--close-after MS]",
+                  "open a window of the module in the host main window", show, true);
 
 } // namespace
 

@@ -235,4 +235,30 @@ void SetSkinSchemeCtrls(void *form) { ::SetSkinSchemeCtrls(form); }
 
 void SendFramesSkinChange(uintptr_t sender) { ::SendFramesSkinChange(sender); }
 
+EnvUpdateObject::EnvUpdateObject(const std::string &params, const std::string &funcCode)
+    : object_(::GetZVEnvUpdateObject(params.c_str(), funcCode.c_str())) {}
+
+EnvUpdateObject::~EnvUpdateObject() {
+    if (object_)
+        object_->Release();
+}
+
+void EnvUpdateObject::SetProxy(const EnvUpdateProxy &proxy) {
+    if (object_)
+        object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(),
+                          proxy.kind, proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
+}
+
+void EnvUpdateObject::PageOpened(const std::string &taxpayerNumber,
+                                 const std::string &productCode) {
+    if (object_)
+        object_->PageOpened(taxpayerNumber.c_str(), productCode.c_str());
+}
+
+void EnvUpdateObject::PageClosed(const std::string &taxpayerNumber,
+                                 const std::string &productCode) {
+    if (object_)
+        object_->PageClosed(taxpayerNumber.c_str(), productCode.c_str());
+}
+
 } // namespace paramset::host

@@ -5,6 +5,7 @@
 
 #include <tessel.h>
 #include <tessel_communi.h>
+#include <tessel_envupdate.h>
 
 #include <cstdint>
 #include <string>
@@ -120,5 +121,36 @@ std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &
                                   const std::string &defaultValue);
 void SetSkinSchemeCtrls(void *form);
 void SendFramesSkinChange(uintptr_t sender);
+
+// ---- the host's environment-update object ---------------------------------
+
+// What the host's updater is told to use.
+struct EnvUpdateProxy {
+    std::string server;
+    std::string user;
+    std::string password;
+    int32_t kind = 0; // 0 HTTP, 1 SOCKS4, 2 SOCKS5
+    int32_t port = 80;
+    bool enabled = false;
+    bool author = false;
+};
+
+// One reference to the object, released when this goes. Without an object
+// (no installation) the operations do nothing.
+class EnvUpdateObject {
+public:
+    EnvUpdateObject(const std::string &params, const std::string &funcCode);
+    ~EnvUpdateObject();
+    EnvUpdateObject(const EnvUpdateObject &) = delete;
+    EnvUpdateObject &operator=(const EnvUpdateObject &) = delete;
+
+    explicit operator bool() const { return object_ != nullptr; }
+    void SetProxy(const EnvUpdateProxy &proxy);
+    void PageOpened(const std::string &taxpayerNumber, const std::string &productCode);
+    void PageClosed(const std::string &taxpayerNumber, const std::string &productCode);
+
+private:
+    TZVEnvUpdate *object_;
+};
 
 } // namespace paramset::host

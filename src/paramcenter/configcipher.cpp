@@ -46,31 +46,42 @@ std::string CheckCodeOf(std::string_view body) {
     return hex;
 }
 
-int DecryptConfigData(std::string_view data, std::string_view keyText, std::string &plain) {
-    int code = kCryptDecryptError;
-    plain.clear();
+namespace {
+
+// Checks and decrypts the container held in `data` where it lies, so a large
+// file costs its own size and no more; on success `data` is the plaintext.
+int decryptInPlace(std::string &data, std::string_view keyText) {
     try {
-        const std::string_view header = data.substr(0, std::min(data.size(), kCheckCodeLength));
+        const std::string_view all(data);
+        const std::string_view header = all.substr(0, std::min(all.size(), kCheckCodeLength));
         const std::string_view body =
-            data.size() > kCheckCodeLength ? data.substr(kCheckCodeLength) : std::string_view();
+            all.size() > kCheckCodeLength ? all.substr(kCheckCodeLength) : std::string_view();
         // Byte for byte: a header in lower-case digits is a mismatch.
         if (CheckCodeOf(body) != header)
             return kCryptCheckCodeMismatch;
         try {
             TFileDES des{std::string(keyText), TFileDES::Decrypt};
-            std::string result;
-            if (des.Run(body, result)) {
-                plain = std::move(result);
-                code = kCryptOk;
-            } else {
-                code = kCryptDecryptFailed;
-            }
+            const size_t start = std::min(data.size(), kCheckCodeLength);
+            if (!des.RunInPlace(data, start))
+                return kCryptDecryptFailed;
+            data.erase(0, start);
+            return kCryptOk;
         } catch (const std::exception &) {
-            code = kCryptDecryptRaised;
+            return kCryptDecryptRaised;
         }
     } catch (const std::exception &) {
-        code = kCryptDecryptError;
+        return kCryptDecryptError;
     }
+}
+
+} // namespace
+
+int DecryptConfigData(std::string_view data, std::string_view keyText, std::string &plain) {
+    plain.clear();
+    std::string bytes(data);
+    const int code = decryptInPlace(bytes, keyText);
+    if (code == kCryptOk)
+        plain = std::move(bytes);
     return code;
 }
 
@@ -141,9 +152,12 @@ int DecryptConfigFile(const std::string &path, std::string_view keyText, std::st
         // An unreadable file gives no bytes, which the check code then refuses.
         std::string data;
         ReadFileToString(trimmed, data);
-        const int code = DecryptConfigData(data, keyText, plain);
-        if (code == kCryptOk)
+        plain.clear();
+        const int code = decryptInPlace(data, keyText);
+        if (code == kCryptOk) {
+            plain = std::move(data);
             return 1;
+        }
         message = GetCryptErrorMessage(code);
         return 0;
     } catch (const std::exception &) {

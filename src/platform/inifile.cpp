@@ -88,19 +88,23 @@ void IniFile::parse(Line &line) {
     }
 }
 
+namespace {
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
+
 bool equalsIgnoringCase(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
-    }
     return true;
+}
+
+std::string foldedCase(std::string text) {
+    for (char &c : text)
+        c = lowerAscii(c);
+    return text;
 }
 
 std::string trimmed(const std::string &text) { return trimBytes(text); }
@@ -145,13 +149,30 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
         parse(lines_[0]);
         lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", ""));
     }
+    indexSections();
+}
+
+void IniFile::indexSections() {
+    sections_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Line::Kind::Section)
+            continue;
+        const std::string &name = lines_[i].name;
+        if (isAsciiText(name)) {
+            sections_.try_emplace(foldedCase(name), static_cast<long>(i));
+            continue;
+        }
+        // A name that is not code page 936 text matches no wanted name.
+        try {
+            sections_.try_emplace(foldedCase(fromCp936(name)), static_cast<long>(i));
+        } catch (const CodecError &) {
+        }
+    }
 }
 
 long IniFile::findSection(const std::string &section) const {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Kind::Section && sameName(lines_[i].name, section))
-            return static_cast<long>(i);
-    return -1;
+    const auto found = sections_.find(foldedCase(section));
+    return found == sections_.end() ? -1 : found->second;
 }
 
 long IniFile::findKey(long sectionLine, const std::string &key) const {
@@ -239,6 +260,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
         header.append(toCp936(section)).push_back(']');
         lines_.push_back(parsed(std::move(header), nl));
         lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
+        indexSections();
         return;
     }
     long k = findKey(s, key);
@@ -261,6 +283,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
         lines_.back().ending = nl;
     lines_.insert(lines_.begin() + static_cast<long>(insertAt), parsed(toCp936(key) + "=" + v, nl));
+    indexSections();
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,10 +65,15 @@ private:
     long findSection(const std::string &section) const;
     long findKey(long sectionLine, const std::string &key) const;
     std::string newline() const;
+    // Files every section header under its case-folded UTF-8 name, first
+    // header first: opening an installation looks sections up thousands of
+    // times. Rebuilt whenever lines move.
+    void indexSections();
 
     std::string path_;
     bool existed_ = false;
     std::vector<Line> lines_;
+    std::unordered_map<std::string, long> sections_;
 };
 
 // One-shot helpers over the class above.
@@ -81,6 +87,9 @@ std::optional<int32_t> parseInteger(const std::string &text);
 
 // ASCII-only case-insensitive equality, as the settings files compare names.
 bool equalsIgnoringCase(const std::string &a, const std::string &b);
+// The key under which equalsIgnoringCase files a name: ASCII letters lowered,
+// every other byte kept.
+std::string foldedCase(std::string text);
 
 std::string trimmed(const std::string &text);
 

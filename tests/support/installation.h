@@ -43,6 +43,10 @@ public:
     void setSysConfig(const std::string &section, const std::string &key, const std::string &value);
     // Reads Tessel.ini again: fresh records with empty communication lists.
     void reopen();
+    // From now on the host refuses every write of a user setting: the user's
+    // settings file becomes a folder, which no write can replace, not even
+    // root's. Reads give the defaults.
+    void refuseUserSettingWrites() const;
 
 private:
     std::string home_;
