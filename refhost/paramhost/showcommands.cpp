@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <ostream>
 
@@ -31,6 +32,7 @@ using DockedExport = void (*)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t
 struct ShowOptions {
     std::string params;
     std::string screenshot;
+    std::string node; // a tree node to select first (the network page)
     int closeAfter = -1;
 };
 
@@ -54,6 +56,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.screenshot = *v;
+        } else if (args[i] == "--node") {
+            const std::string *v = value("--node");
+            if (!v)
+                return false;
+            options.node = *v;
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v)
@@ -79,6 +86,27 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
     return image.save(QString::fromStdString(file), "PNG");
 }
 
+// What the host does when it starts: every sub-application's communications
+// into its record.
+bool loadCommunications(std::string &error) {
+    InitOutcome outcome = callInitExport("InitSubModelParameter");
+    error = outcome.error;
+    return outcome.called;
+}
+
+// As a click on the node would.
+bool selectNode(QWidget *mainWindow, const std::string &text) {
+    for (auto *tree : mainWindow->findChildren<QTreeWidget *>()) {
+        const auto found =
+            tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) {
+            tree->setCurrentItem(found.front());
+            return true;
+        }
+    }
+    return false;
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -87,7 +115,8 @@ void waitFor(int milliseconds) {
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center or cert");
+        return fail(context,
+                    "show needs a window: db, runparam, runparam-center, cert, net or net-docked");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -97,12 +126,19 @@ int show(CommandContext &context) {
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
+                             : which == "net"             ? "ShowFrmNetConfig"
+                             : which == "net-docked"      ? "ShowFrmNetConfigEx"
                                                           : nullptr;
     if (!exportName)
         return fail(context, "unknown window " + which);
     void *entry = moduleExport(exportName, error);
     if (!entry)
         return fail(context, error);
+
+    // The network page shows the business servers the host loaded at start-up.
+    if (which == "net" || which == "net-docked")
+        if (!loadCommunications(error))
+            return fail(context, error);
 
     auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
     mainWindow->show();
@@ -123,11 +159,13 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center")
+        if (which == "runparam-center" || which == "net-docked")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
+        if (!options.node.empty() && !selectNode(mainWindow, options.node))
+            return fail(context, "no tree node " + options.node);
         waitFor(100);
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -143,7 +181,8 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert [--params S] [--screenshot FILE] "
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked [--params S] "
+                          "[--node TEXT] [--screenshot FILE] "
                           "[--close-after MS]",
                   "open a window of the module in the host main window", show, true);
 
