@@ -106,7 +106,7 @@ Applications &applications() {
         a.inst = std::make_unique<testsupport::TempInstallation>();
         for (int i = 1; i < kApplications; ++i) {
             testsupport::SubAppEntry app;
-            app.code = "A" + std::to_string(i);
+            app.code = std::string("A").append(std::to_string(i));
             app.folder = "apps/" + app.code + "/";
             app.channelFile = "channel.chn";
             a.inst->addSubApp(app);
