@@ -76,6 +76,14 @@ TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateLiveObjects(void);
 /* The file set-proxy writes, in the open installation ("" when none). */
 TESSEL_API int32_t TESSEL_CALL TesselUpdaterProxyFile(char *out, int32_t size);
 
+/* Restarts. RestartApplication counts every request and then calls the hook,
+ * when set; paramhost sets one that starts its own command line again and
+ * quits. Tests set none and read the count. */
+typedef void(TESSEL_CALL *TesselRestartHook)(void);
+TESSEL_API void TESSEL_CALL TesselSetRestartHook(TesselRestartHook hook);
+TESSEL_API int32_t TESSEL_CALL TesselRestartRequestCount(void);
+TESSEL_API void TESSEL_CALL TesselClearRestartRequests(void);
+
 #ifdef __cplusplus
 }
 #endif

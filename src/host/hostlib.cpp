@@ -39,6 +39,14 @@ std::string GetSystemDrive() {
     return text([](char *o, int32_t s) { return ::GetSystemDrive(o, s); });
 }
 
+std::string AppPath() {
+    return text([](char *o, int32_t s) { return ::AppPath(o, s); });
+}
+
+bool IsCooperative() { return ::IsCooperative() != 0; }
+
+void RestartApplication() { ::RestartApplication(); }
+
 SubAppInfo *GetMainFrameInfo() { return ::GetMainFrameInfo(); }
 
 SubAppInfo *GetpSubAppInfo(const std::string &code) { return ::GetpSubAppInfo(code.c_str()); }

@@ -28,6 +28,13 @@ std::string GetSubAppUserConfigFile(const std::string &code);
 std::string GetSubAppCommonUserConfigFile(const std::string &code);
 std::string GetSystemDrive();
 
+// The host application: its folder (where the tools it ships lie), whether
+// the installation is a cooperative one, and a restart of the application
+// (it starts its own command line again and ends once the caller returns).
+std::string AppPath();
+bool IsCooperative();
+void RestartApplication();
+
 // Records: nullptr when the host has none.
 SubAppInfo *GetMainFrameInfo();
 SubAppInfo *GetpSubAppInfo(const std::string &code);
