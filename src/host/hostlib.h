@@ -5,6 +5,7 @@
 
 #include <tessel.h>
 #include <tessel_communi.h>
+#include <tessel_envupdate.h>
 
 #include <cstdint>
 #include <string>
@@ -87,6 +88,34 @@ bool CheckFunctionCanUse(const std::string &functionCode);
 
 // ---- end of channel files ------------------------------------------------
 
+// ---- function pages: what the parameter centre asks of the host ----------
+
+using FuncConfig = TesselFuncConfig;
+using PageParamsProc = TesselPageParamsProc;
+using SaveProcSlot = TesselSaveProc;
+using LeaveQuerySlot = TesselLeaveQuery;
+using MicroPortalInfo = TesselMicroPortalInfo;
+using EnvUpdate = TZVEnvUpdate;
+constexpr size_t kPageBufferSize = TESSEL_PAGE_BUFFER_SIZE;
+
+// nullptr when the host does not know the function.
+const FuncConfig *GetFuncConfig(const std::string &code);
+// Runs the function's page in `container`; `buffer` (kPageBufferSize bytes,
+// code page 936) holds the parameter string and receives the page's answer.
+bool ExecuteFuncCfg(void *container, const std::string &code, PageParamsProc removeParams,
+                    void *removeObject, PageParamsProc setParams, void *setObject,
+                    SaveProcSlot *saveProc, LeaveQuerySlot *leaveQuery, char *buffer);
+// Prepares a sub-application for its functions; the host's answer is not used.
+void ExecuteFuncEx(const std::string &subAppCode);
+ValueObjectHandle *GetCompanyInfoVO();
+std::string GetSubAppProductCode(const std::string &code);
+// nullptr when the client runs in no micro portal.
+const MicroPortalInfo *GetMicroPortalInfo();
+bool StrToBoolFormat(const std::string &text);
+EnvUpdate *GetZVEnvUpdateObject(const std::string &params, const std::string &funcCode);
+
+// ---- end of function pages -------------------------------------------------
+
 // ---- windows: handles are the toolkit's native window ids, 0 for none ----
 
 uintptr_t GetMainFrameHandle();
@@ -107,6 +136,8 @@ std::string gsSysFont();
 bool gclFormTitleBarBackImgStretch();
 std::string gclFormTitleBarBackImg();
 std::string gclFormTitleBarLogImg();
+std::string gclParamsChanelBackImg();
+std::string gclParamsChanelMenuBackImg();
 int32_t gclFormTitleFontColor();
 int32_t gclFormBottomBarColor();
 std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &name,
