@@ -358,6 +358,21 @@ TESSEL_API void TESSEL_CALL SendFramesSkinChange(uintptr_t sender);
 
 /* ---- end of windows ---------------------------------------------------- */
 
+/* ---- the host application ----------------------------------------------- */
+
+/* 1 in a cooperative installation (this machine works through a host machine
+ * on the local network): SysConfig.ini [SysCofig] Cooperative=1. */
+TESSEL_API uint8_t TESSEL_CALL IsCooperative(void);
+/* The folder of the host application, where the tools it ships lie: the
+ * installation folder. */
+TESSEL_API int32_t TESSEL_CALL AppPath(char *out, int32_t size);
+/* Asks the host application to start its own command line again as a new
+ * process and then to end itself in an orderly way (after the current event
+ * handler returns). */
+TESSEL_API void TESSEL_CALL RestartApplication(void);
+
+/* ---- end of the host application ---------------------------------------- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,10 +1,10 @@
-// tessel_envupdate.h: the host's environment-update object, which keeps the
-// client's environment (the proxy, the pages the user works in) in step for
-// the host's other components.
+// tessel_envupdate.h: the host's environment-update object.
 //
-// The object is the host's; callers use it only through the virtual
-// operations below, in their slot order: the three basic interface
-// operations, then the updater's own. New operations go at the end.
+// The host's own updater keeps the proxy it must use and hears which
+// settings pages the user opens. The module reaches it through an interface
+// object: three basic operations (query, add a reference, release one), then
+// set-proxy, page-opened and page-closed, in this slot order. New operations
+// go after the last one, never between existing ones.
 #ifndef TESSEL_ENVUPDATE_H
 #define TESSEL_ENVUPDATE_H
 
@@ -14,32 +14,31 @@
 
 class TZVEnvUpdate {
 public:
-    // The basic interface operations: the host's object lives as long as the
-    // installation is open, so counting references changes nothing.
-    virtual int32_t QueryInterface(const void *interfaceId, void **object) = 0;
-    virtual uint32_t AddRef() = 0;
-    virtual uint32_t Release() = 0;
-
-    // 1: the proxy the client's components use from now on.
+    // 0 and a new reference in *object for "IZVEnvUpdate" or "IUnknown";
+    // otherwise non-zero and *object null.
+    virtual int32_t QueryInterface(const char *interfaceName, void **object) = 0; // 0
+    virtual int32_t AddRef() = 0;                                                  // 1
+    // The object goes when its last reference is released.
+    virtual int32_t Release() = 0;                                                 // 2
+    // What the host's updater must use from now on; kind 0 HTTP, 1 SOCKS4,
+    // 2 SOCKS5. Texts UTF-8.
     virtual void SetProxy(const char *server, const char *user, const char *password,
-                          int32_t kind, int32_t port, uint8_t enabled, uint8_t authenticate) = 0;
-    // 2 to 4: operations of the host's own components.
-    virtual void Reserved2() = 0;
-    virtual void Reserved3() = 0;
-    virtual void Reserved4() = 0;
-    // 5 and 6: the user opened or closed the page of the function the object
-    // was asked for (GetZVEnvUpdateObject).
-    virtual void PageOpened(const char *taxpayerNumber, const char *productCode) = 0;
-    virtual void PageClosed(const char *taxpayerNumber, const char *productCode) = 0;
+                          int32_t kind, int32_t port, uint8_t enabled,
+                          uint8_t author) = 0;                                     // 3
+    virtual void PageOpened(const char *taxpayerNumber, const char *productCode) = 0; // 4
+    virtual void PageClosed(const char *taxpayerNumber, const char *productCode) = 0; // 5
 
 protected:
+    // Released, never deleted by its users.
     ~TZVEnvUpdate() = default;
 };
 
-// The updater for a page: `params` ("AuthModule", "PageCaption") and the
-// function code name it; both may be empty for the updater's other
-// operations. NULL when no installation is open. UTF-8 texts.
-extern "C" TESSEL_API TZVEnvUpdate *TESSEL_CALL GetZVEnvUpdateObject(const char *params,
-                                                                    const char *funcCode);
+extern "C" {
+// A new object with one reference, for the page described by `params` (a
+// parameter string) and `funcCode`; both may be empty. NULL when no
+// installation is open.
+TESSEL_API TZVEnvUpdate *TESSEL_CALL GetZVEnvUpdateObject(const char *params,
+                                                          const char *funcCode);
+}
 
 #endif

@@ -145,7 +145,7 @@ int show(CommandContext &context) {
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert [--params S] [--screenshot FILE] "
                           "[--close-after MS]",
-                  "open a window of the module in the host main window", show);
+                  "open a window of the module in the host main window", show, true);
 
 } // namespace
 

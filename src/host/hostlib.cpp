@@ -39,6 +39,14 @@ std::string GetSystemDrive() {
     return text([](char *o, int32_t s) { return ::GetSystemDrive(o, s); });
 }
 
+std::string AppPath() {
+    return text([](char *o, int32_t s) { return ::AppPath(o, s); });
+}
+
+bool IsCooperative() { return ::IsCooperative() != 0; }
+
+void RestartApplication() { ::RestartApplication(); }
+
 SubAppInfo *GetMainFrameInfo() { return ::GetMainFrameInfo(); }
 
 SubAppInfo *GetpSubAppInfo(const std::string &code) { return ::GetpSubAppInfo(code.c_str()); }
@@ -259,8 +267,30 @@ const MicroPortalInfo *GetMicroPortalInfo() { return ::GetMicroPortalInfo(); }
 
 bool StrToBoolFormat(const std::string &text) { return ::StrToBoolFormat(text.c_str()) != 0; }
 
-EnvUpdate *GetZVEnvUpdateObject(const std::string &params, const std::string &funcCode) {
-    return ::GetZVEnvUpdateObject(params.c_str(), funcCode.c_str());
+EnvUpdateObject::EnvUpdateObject(const std::string &params, const std::string &funcCode)
+    : object_(::GetZVEnvUpdateObject(params.c_str(), funcCode.c_str())) {}
+
+EnvUpdateObject::~EnvUpdateObject() {
+    if (object_)
+        object_->Release();
+}
+
+void EnvUpdateObject::SetProxy(const EnvUpdateProxy &proxy) {
+    if (object_)
+        object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(),
+                          proxy.kind, proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
+}
+
+void EnvUpdateObject::PageOpened(const std::string &taxpayerNumber,
+                                 const std::string &productCode) {
+    if (object_)
+        object_->PageOpened(taxpayerNumber.c_str(), productCode.c_str());
+}
+
+void EnvUpdateObject::PageClosed(const std::string &taxpayerNumber,
+                                 const std::string &productCode) {
+    if (object_)
+        object_->PageClosed(taxpayerNumber.c_str(), productCode.c_str());
 }
 
 } // namespace paramset::host

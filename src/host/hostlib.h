@@ -28,6 +28,13 @@ std::string GetSubAppUserConfigFile(const std::string &code);
 std::string GetSubAppCommonUserConfigFile(const std::string &code);
 std::string GetSystemDrive();
 
+// The host application: its folder (where the tools it ships lie), whether
+// the installation is a cooperative one, and a restart of the application
+// (it starts its own command line again and ends once the caller returns).
+std::string AppPath();
+bool IsCooperative();
+void RestartApplication();
+
 // Records: nullptr when the host has none.
 SubAppInfo *GetMainFrameInfo();
 SubAppInfo *GetpSubAppInfo(const std::string &code);
@@ -95,7 +102,6 @@ using PageParamsProc = TesselPageParamsProc;
 using SaveProcSlot = TesselSaveProc;
 using LeaveQuerySlot = TesselLeaveQuery;
 using MicroPortalInfo = TesselMicroPortalInfo;
-using EnvUpdate = TZVEnvUpdate;
 constexpr size_t kPageBufferSize = TESSEL_PAGE_BUFFER_SIZE;
 
 // nullptr when the host does not know the function.
@@ -112,7 +118,6 @@ std::string GetSubAppProductCode(const std::string &code);
 // nullptr when the client runs in no micro portal.
 const MicroPortalInfo *GetMicroPortalInfo();
 bool StrToBoolFormat(const std::string &text);
-EnvUpdate *GetZVEnvUpdateObject(const std::string &params, const std::string &funcCode);
 
 // ---- end of function pages -------------------------------------------------
 
@@ -144,5 +149,36 @@ std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &
                                   const std::string &defaultValue);
 void SetSkinSchemeCtrls(void *form);
 void SendFramesSkinChange(uintptr_t sender);
+
+// ---- the host's environment-update object ---------------------------------
+
+// What the host's updater is told to use.
+struct EnvUpdateProxy {
+    std::string server;
+    std::string user;
+    std::string password;
+    int32_t kind = 0; // 0 HTTP, 1 SOCKS4, 2 SOCKS5
+    int32_t port = 80;
+    bool enabled = false;
+    bool author = false;
+};
+
+// One reference to the object, released when this goes. Without an object
+// (no installation) the operations do nothing.
+class EnvUpdateObject {
+public:
+    EnvUpdateObject(const std::string &params, const std::string &funcCode);
+    ~EnvUpdateObject();
+    EnvUpdateObject(const EnvUpdateObject &) = delete;
+    EnvUpdateObject &operator=(const EnvUpdateObject &) = delete;
+
+    explicit operator bool() const { return object_ != nullptr; }
+    void SetProxy(const EnvUpdateProxy &proxy);
+    void PageOpened(const std::string &taxpayerNumber, const std::string &productCode);
+    void PageClosed(const std::string &taxpayerNumber, const std::string &productCode);
+
+private:
+    TZVEnvUpdate *object_;
+};
 
 } // namespace paramset::host

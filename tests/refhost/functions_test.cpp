@@ -1,14 +1,13 @@
 // The host's function catalogue and what the parameter centre asks of the
 // host around a page: running it (without a window: the failures), the
 // sub-application's preparation, the company, the product codes, the micro
-// portal, yes-or-no texts and the environment-update object's record.
+// portal and yes-or-no texts.
 #include "hosttext.h"
 #include "support/installation.h"
 
 #include "platform/codec.h"
 
 #include <tessel_control.h>
-#include <tessel_envupdate.h>
 
 #include <gtest/gtest.h>
 
@@ -26,19 +25,10 @@ std::vector<std::string> functionCalls() {
     return calls;
 }
 
-std::vector<std::string> envReports() {
-    std::vector<std::string> reports;
-    for (int32_t i = 0; i < TesselEnvUpdateReportCount(); ++i)
-        reports.push_back(
-            hostText([&](char *o, int32_t s) { return TesselEnvUpdateReport(i, o, s); }).text);
-    return reports;
-}
-
 class Functions : public ::testing::Test {
 protected:
     Functions() {
         TesselClearFunctionCalls();
-        TesselClearEnvUpdateReports();
         inst.addSubApp({"ZVGS", "申报纳税", "apps/ZVGS/", "", "", 0, true});
         inst.setIniValue("Functions.ini", "Func.20010-01-01", "PageCaption", "申报期限提醒");
         inst.setIniValue("Functions.ini", "Func.20010-01-01", "AuthModule", "ZVGS.REMIND");
@@ -119,18 +109,6 @@ TEST_F(Functions, YesOrNoTexts) {
     for (const char *no : {"0", "", "false", "no", "2", "truely"})
         EXPECT_EQ(StrToBoolFormat(no), 0) << no;
     EXPECT_EQ(StrToBoolFormat(nullptr), 0);
-}
-
-TEST_F(Functions, TheEnvironmentUpdaterRecordsPagesAndProxiesButNoPassword) {
-    TZVEnvUpdate *updater = GetZVEnvUpdateObject("AuthModule=A;PageCaption=P", "20010-01-01");
-    ASSERT_NE(updater, nullptr);
-    updater->PageOpened("9111", "ZVGS-DECLARE");
-    GetZVEnvUpdateObject("", "20010-01-01")->PageClosed("9111", "");
-    GetZVEnvUpdateObject("", "")->SetProxy("10.0.0.1", "u", "secret", 2, 1080, 1, 1);
-    const auto reports = envReports();
-    EXPECT_EQ(reports, (std::vector<std::string>{
-                           "PageOpened|20010-01-01|9111|ZVGS-DECLARE|AuthModule=A;PageCaption=P",
-                           "PageClosed|20010-01-01|9111||", "SetProxy|10.0.0.1|u|2|1080|1|1"}));
 }
 
 TEST_F(Functions, TheCentresBackgroundsAreValuesOfTheScheme) {

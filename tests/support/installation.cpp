@@ -64,6 +64,12 @@ TempInstallation::TempInstallation() : home_(makeTemporaryFolder()) {
     }
 }
 
+void TempInstallation::refuseUserSettingWrites() const {
+    const std::string file = path("users/default/UserSetting.ini");
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+}
+
 TempInstallation::~TempInstallation() {
     TesselCloseInstallation();
     std::error_code ignored;

@@ -48,6 +48,10 @@ public:
                      const std::string &value) const;
     // Reads Tessel.ini again: fresh records with empty communication lists.
     void reopen();
+    // From now on the host refuses every write of a user setting: the user's
+    // settings file becomes a folder, which no write can replace, not even
+    // root's. Reads give the defaults.
+    void refuseUserSettingWrites() const;
 
 private:
     std::string home_;

@@ -1,8 +1,7 @@
-// paramhost proxy show|set: the proxy record as the module's store reads and
+// paramset proxy show|set: the proxy record as the module's store reads and
 // writes it. The password is never printed and never taken from the command
 // line.
 #include "commands.h"
-#include "output.h"
 
 #include "commconfig/proxystore.h"
 #include "host/paths.h"
@@ -13,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace paramhost {
+namespace paramsettool {
 
 namespace {
 
@@ -166,7 +165,7 @@ int proxyShow(CommandContext &ctx) {
     ProxyOptions o;
     std::string error;
     if (!parseOptions(ctx.args, false, o, error)) {
-        return fail(ctx, "paramhost: proxy show: " + error);
+        return fail(ctx, "paramset: proxy show: " + error);
     }
     printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
     return 0;
@@ -176,18 +175,18 @@ int proxySet(CommandContext &ctx) {
     ProxyOptions o;
     std::string error;
     if (!parseOptions(ctx.args, true, o, error)) {
-        return fail(ctx, "paramhost: proxy set: " + error);
+        return fail(ctx, "paramset: proxy set: " + error);
     }
     TProxyInfor record = paramset::commconfig::ReadProxyInfor(o.section, o.file);
     if (!applyChanges(o, record, error)) {
-        return fail(ctx, "paramhost: proxy set: " + error);
+        return fail(ctx, "paramset: proxy set: " + error);
     }
     try {
         paramset::commconfig::WriteProxyInfor(record, o.section, o.file);
         if (o.userConfig)
             paramset::commconfig::WriteUserConfigNetWork(record);
     } catch (const std::exception &e) {
-        return fail(ctx, std::string("paramhost: proxy set: cannot write the proxy: ") + e.what());
+        return fail(ctx, std::string("paramset: proxy set: cannot write the proxy: ") + e.what());
     }
     printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
     return 0;
@@ -195,10 +194,10 @@ int proxySet(CommandContext &ctx) {
 
 } // namespace
 
-PARAMHOST_COMMAND("proxy show", "[--section S] [--file F]",
+PARAMSET_COMMAND("proxy show", "[--section S] [--file F]",
                   "the proxy record as the store reads it (the password is never printed)",
                   proxyShow);
-PARAMHOST_COMMAND("proxy set",
+PARAMSET_COMMAND("proxy set",
                   "[--section S] [--file F] [--enable 0|1] [--mode http|socks4|socks5] "
                   "[--server HOST] [--port N] [--author 0|1] [--user U] "
                   "[--password-stdin | --clear-password] [--user-config]",
@@ -206,4 +205,4 @@ PARAMHOST_COMMAND("proxy set",
                   "read from standard input; --user-config also writes UserConfig.ini [NetWork]",
                   proxySet);
 
-} // namespace paramhost
+} // namespace paramsettool

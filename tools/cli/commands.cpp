@@ -1,10 +1,10 @@
 #include "commands.h"
 
-namespace paramhost {
+namespace cli {
 
 std::vector<Command> &commandRegistry() {
     static std::vector<Command> registry;
     return registry;
 }
 
-} // namespace paramhost
+} // namespace cli

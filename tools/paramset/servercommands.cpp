@@ -1,10 +1,9 @@
-// paramhost test-server, coop-register, coop-show: the server test of the
+// paramset test-server, coop-register, coop-show: the server test of the
 // network windows and the cooperative-client binding, from the command line.
 // Beyond what the windows show (success or failure), test-server also prints
 // the test's own message and how long the call took. A proxy password is
 // read from standard input only and never printed.
 #include "commands.h"
-#include "output.h"
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
@@ -20,7 +19,7 @@
 #include <ostream>
 #include <string>
 
-namespace paramhost {
+namespace paramsettool {
 
 namespace {
 
@@ -189,7 +188,7 @@ int testServer(CommandContext &ctx) {
     TestOptions o;
     std::string error;
     if (!parseTestOptions(ctx.args, o, error) || !buildProxy(o, error))
-        return fail(ctx, "paramhost: test-server: " + error);
+        return fail(ctx, "paramset: test-server: " + error);
 
     std::string message;
     const auto test = paramset::connectivity::RunConnectionTest(o.server, o.timeoutMs);
@@ -249,7 +248,7 @@ int testServer(CommandContext &ctx) {
         ctx.out << "took:         " << took << "\n";
     }
     if (!test.Success)
-        return fail(ctx, "paramhost: test-server: the test failed" +
+        return fail(ctx, "paramset: test-server: the test failed" +
                              (message.empty() ? std::string() : ": " + message));
     return 0;
 }
@@ -287,33 +286,33 @@ void printHost(CommandContext &ctx, const std::string &path,
 
 int coopShow(CommandContext &ctx) {
     if (!ctx.args.empty())
-        return fail(ctx, "paramhost: coop-show: takes no arguments");
+        return fail(ctx, "paramset: coop-show: takes no arguments");
     std::string path;
     auto &tool = installationTool(path);
     if (!tool.Loaded())
-        return fail(ctx, "paramhost: coop-show: no cooperative-client tool library at " + path);
+        return fail(ctx, "paramset: coop-show: no cooperative-client tool library at " + path);
     printHost(ctx, path, tool);
     return 0;
 }
 
 int coopRegister(CommandContext &ctx) {
     if (ctx.args.size() != 1)
-        return fail(ctx, "paramhost: coop-register: needs HOST");
+        return fail(ctx, "paramset: coop-register: needs HOST");
     std::string path;
     auto &tool = installationTool(path);
     if (!tool.Loaded())
-        return fail(ctx, "paramhost: coop-register: no cooperative-client tool library at " + path);
+        return fail(ctx, "paramset: coop-register: no cooperative-client tool library at " + path);
     try {
         std::string text = paramset::host::SetParamValue("", "UserShareBase", "1");
         const std::string address = paramset::platform::trimmed(ctx.args[0]);
         if (tool.TestHostConnect(address, tool.HostPort(), text) != 0)
-            return fail(ctx, "paramhost: coop-register: " +
+            return fail(ctx, "paramset: coop-register: " +
                                  paramset::host::GetParamValue(text, "ResultMsgStr"));
         if (tool.UpdateHostInfo(address, tool.HostPort(), text) != 0)
-            return fail(ctx, "paramhost: coop-register: " +
+            return fail(ctx, "paramset: coop-register: " +
                                  paramset::host::GetParamValue(text, "ResultMsgStr"));
     } catch (const std::exception &e) {
-        return fail(ctx, std::string("paramhost: coop-register: ") + e.what());
+        return fail(ctx, std::string("paramset: coop-register: ") + e.what());
     }
     printHost(ctx, path, tool);
     return 0;
@@ -321,18 +320,18 @@ int coopRegister(CommandContext &ctx) {
 
 } // namespace
 
-PARAMHOST_COMMAND("test-server",
+PARAMSET_COMMAND("test-server",
                   "ADDRESS PORT [--path P] [--timeout MS] [--proxy-kind http|socks4|socks5 "
                   "--proxy HOST:PORT [--proxy-user U [--proxy-password-stdin]] | "
                   "--use-saved-proxy [SECTION]]",
                   "the network windows' server test: success or failure, the test's own "
                   "message and the time it took; the password is read from standard input",
                   testServer);
-PARAMHOST_COMMAND("coop-register", "HOST",
+PARAMSET_COMMAND("coop-register", "HOST",
                   "tests the cooperative host on the tool's host port and registers this "
                   "machine as its client, through the installation's tool library",
                   coopRegister);
-PARAMHOST_COMMAND("coop-show", "",
+PARAMSET_COMMAND("coop-show", "",
                   "the cooperative host that the installation's tool library holds", coopShow);
 
-} // namespace paramhost
+} // namespace paramsettool

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace paramhost {
+namespace cli {
 
 namespace {
 
@@ -168,4 +168,4 @@ int fail(CommandContext &context, const std::string &message) {
     return 1;
 }
 
-} // namespace paramhost
+} // namespace cli

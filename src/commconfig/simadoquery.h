@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace paramset::dialogs {
+namespace paramset::commconfig {
 
 class TSimAdoQuery {
 public:
@@ -32,4 +32,4 @@ private:
     host::DBRowSet *rowSet_ = nullptr;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::commconfig

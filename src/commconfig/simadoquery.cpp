@@ -1,6 +1,6 @@
 #include "simadoquery.h"
 
-namespace paramset::dialogs {
+namespace paramset::commconfig {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool TSimAdoQuery::ExecuteSQL(const std::string &connectionName, const std::stri
     return false;
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::commconfig

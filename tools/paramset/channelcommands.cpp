@@ -1,7 +1,6 @@
 // channels, decrypt-channel: the channel model as the parameter centre gets
 // it, and the plaintext of one channel file.
 #include "commands.h"
-#include "output.h"
 
 #include "paramcenter/channelkey.h"
 #include "paramcenter/channelloader.h"
@@ -11,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-namespace paramhost {
+namespace paramsettool {
 
 namespace {
 
@@ -46,7 +45,7 @@ void printMenu(std::ostream &out, const TChannelMenu &menu, const std::string &i
 
 int listChannels(CommandContext &context) {
     if (!context.args.empty())
-        return fail(context, "paramhost: channels takes no arguments");
+        return fail(context, "paramset: channels takes no arguments");
     // As the centre does before it builds its channel bar: load everything again.
     paramset::paramcenter::FreeConfigChannelList();
     const TConfigChannelList &list = paramset::paramcenter::GetConfigChannelList();
@@ -97,7 +96,7 @@ std::optional<std::string> textOf(const std::string &bytes) {
 
 int decryptChannel(CommandContext &context) {
     if (context.args.size() != 1)
-        return fail(context, "paramhost: decrypt-channel needs one FILE");
+        return fail(context, "paramset: decrypt-channel needs one FILE");
     std::string plain, message;
     const int result = paramset::paramcenter::DecryptConfigFile(context.args[0], plain, message);
     if (context.json) {
@@ -114,7 +113,7 @@ int decryptChannel(CommandContext &context) {
         return result == 1 ? 0 : 1;
     }
     if (result != 1)
-        return fail(context, "paramhost: " + context.args[0] + ": " +
+        return fail(context, "paramset: " + context.args[0] + ": " +
                                  (message.empty() ? "cannot be decrypted" : message));
     // The plaintext as it is, byte for byte, in the encoding it declares.
     context.out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
@@ -123,12 +122,12 @@ int decryptChannel(CommandContext &context) {
 
 } // namespace
 
-PARAMHOST_COMMAND("channels", "",
+PARAMSET_COMMAND("channels", "",
                   "the parameter centre's channels, menus and sub-menus, as the channel files "
                   "give them",
                   listChannels);
-PARAMHOST_COMMAND("decrypt-channel", "FILE",
+PARAMSET_COMMAND("decrypt-channel", "FILE",
                   "the plaintext of a channel file under the installation's key",
                   decryptChannel);
 
-} // namespace paramhost
+} // namespace paramsettool
