@@ -7,6 +7,7 @@
 #include "hostwindow.h"
 #include "mainframe.h"
 #include "presenter.h"
+#include "restart.h"
 
 #include <tessel_control.h>
 
@@ -51,9 +52,11 @@ int runWithWindows(int argc, char **argv, const Command &command, CommandContext
     MainFrame mainWindow;
     mainWindow.install();
     installMessagePresenter();
+    installRestart();
     // The installation closes before the windows it might refer to.
     const int code = cli::runInInstallation(kProgram, command, context);
     TesselSetMessagePresenter(nullptr);
+    TesselSetRestartHook(nullptr);
     return code;
 }
 
