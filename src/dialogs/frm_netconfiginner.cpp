@@ -250,8 +250,17 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
         connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
         for (TFlatEdit *edit : {edtaddr[i], edtport[i]})
             edit->OnExit = [this, edit] { edtaddr1Exit(edit); };
+        nameRow(i);
     }
     ShowServerRows(0);
+}
+
+// Four rows share their field labels: the row's caption tells them apart.
+void Tfrm_NetConfigInner::nameRow(int i) {
+    const QString row = fieldName(lblTip[i]->text()) + QStringLiteral(" ");
+    edtaddr[i]->setAccessibleName(row + fieldName(lbladdr[i]->text()));
+    edtport[i]->setAccessibleName(row + fieldName(lblport[i]->text()));
+    cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
 }
 
 void Tfrm_NetConfigInner::FormCreate() {
@@ -568,11 +577,7 @@ void Tfrm_NetConfigInner::LoadBusinessServers(QTreeWidgetItem *node) {
                                     ? node->text(0) + QString::fromUtf8("服务器%1：").arg(i + 1)
                                     : qs(display.caption) + QString::fromUtf8("：");
             lblTip[i]->setText(tip);
-            edtaddr[i]->setAccessibleName(fieldName(tip) + QStringLiteral(" ") +
-                                          fieldName(lbladdr[i]->text()));
-            edtport[i]->setAccessibleName(fieldName(tip) + QStringLiteral(" ") +
-                                          fieldName(lblport[i]->text()));
-            cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
+            nameRow(i);
             const settings::TMyServerInfo &first = display.servers.front();
             edtaddr[i]->setText(qs(first.address));
             rowAction_[i] = first.action;

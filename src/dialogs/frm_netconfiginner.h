@@ -135,6 +135,7 @@ private:
     void EnableProxyControls(bool enabled);
     // A failed check: its page, its node and the focus, as the field needs.
     void showCheckFailure(settings::NetField field, const std::string &message);
+    void nameRow(int index);
     void FillServerCombo(int row, const settings::TCommuniDisplay &display);
     void applyPendingChanges();
     bool checkPendingChanges();
