@@ -35,6 +35,18 @@ TESSEL_API void TESSEL_CALL TesselClearShownMessages(void);
  * negative when the text is not a valid marked form. */
 TESSEL_API int32_t TESSEL_CALL TesselDecodeMarked(const char *marked, char *out, int32_t size);
 
+/* Function pages. ExecuteFuncCfg of a "show" function hands the page to
+ * this presenter with the container it was given; paramhost and the window
+ * tests set one that docks the page into the container. */
+typedef void(TESSEL_CALL *TesselContainerPresenter)(void *container, void *page,
+                                                    const char *params);
+TESSEL_API void TESSEL_CALL TesselSetContainerPresenter(TesselContainerPresenter presenter);
+/* What the function calls did, one line each, in order:
+ * "ExecuteFuncEx <sub-application code>", "ExecuteFuncCfg <code> <0|1>". */
+TESSEL_API int32_t TESSEL_CALL TesselFunctionCallCount(void);
+TESSEL_API int32_t TESSEL_CALL TesselFunctionCall(int32_t index, char *out, int32_t size);
+TESSEL_API void TESSEL_CALL TesselClearFunctionCalls(void);
+
 /* Windows. The host program owns the main window and the toolkit; it tells
  * libtessel the handles and installs the hooks that act on widgets (libtessel
  * has no toolkit of its own). Without hooks the calls do nothing. */

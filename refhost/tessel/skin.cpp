@@ -101,6 +101,12 @@ int32_t TESSEL_CALL gclFormTitleBarBackImg(char *out, int32_t size) {
 int32_t TESSEL_CALL gclFormTitleBarLogImg(char *out, int32_t size) {
     return text("FormTitleBarLogImg", "", out, size);
 }
+int32_t TESSEL_CALL gclParamsChanelBackImg(char *out, int32_t size) {
+    return text("ParamsChanelBackImg", "", out, size);
+}
+int32_t TESSEL_CALL gclParamsChanelMenuBackImg(char *out, int32_t size) {
+    return text("ParamsChanelMenuBackImg", "", out, size);
+}
 int32_t TESSEL_CALL gclFormTitleFontColor(void) { return colour("FormTitleFontColor", 0xFFFFFF); }
 int32_t TESSEL_CALL gclFormBottomBarColor(void) { return colour("FormBottomBarColor", 0xF0F3F7); }
 

@@ -216,6 +216,14 @@ std::string gclFormTitleBarLogImg() {
     return text([](char *o, int32_t s) { return ::gclFormTitleBarLogImg(o, s); });
 }
 
+std::string gclParamsChanelBackImg() {
+    return text([](char *o, int32_t s) { return ::gclParamsChanelBackImg(o, s); });
+}
+
+std::string gclParamsChanelMenuBackImg() {
+    return text([](char *o, int32_t s) { return ::gclParamsChanelMenuBackImg(o, s); });
+}
+
 int32_t gclFormTitleFontColor() { return ::gclFormTitleFontColor(); }
 int32_t gclFormBottomBarColor() { return ::gclFormBottomBarColor(); }
 
@@ -234,6 +242,30 @@ std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &
 void SetSkinSchemeCtrls(void *form) { ::SetSkinSchemeCtrls(form); }
 
 void SendFramesSkinChange(uintptr_t sender) { ::SendFramesSkinChange(sender); }
+
+const FuncConfig *GetFuncConfig(const std::string &code) { return ::GetFuncConfig(code.c_str()); }
+
+bool ExecuteFuncCfg(void *container, const std::string &code, PageParamsProc removeParams,
+                    void *removeObject, PageParamsProc setParams, void *setObject,
+                    SaveProcSlot *saveProc, LeaveQuerySlot *leaveQuery, char *buffer) {
+    return ::ExecuteFuncCfg(container, code.c_str(), removeParams, removeObject, setParams,
+                            setObject, saveProc, leaveQuery, buffer) != 0;
+}
+
+void ExecuteFuncEx(const std::string &subAppCode) {
+    char answer[500] = {};
+    ::ExecuteFuncEx(subAppCode.c_str(), "", answer, sizeof answer);
+}
+
+ValueObjectHandle *GetCompanyInfoVO() { return ::GetCompanyInfoVO(); }
+
+std::string GetSubAppProductCode(const std::string &code) {
+    return text([&](char *o, int32_t s) { return ::GetSubAppProductCode(code.c_str(), o, s); });
+}
+
+const MicroPortalInfo *GetMicroPortalInfo() { return ::GetMicroPortalInfo(); }
+
+bool StrToBoolFormat(const std::string &text) { return ::StrToBoolFormat(text.c_str()) != 0; }
 
 EnvUpdateObject::EnvUpdateObject(const std::string &params, const std::string &funcCode)
     : object_(::GetZVEnvUpdateObject(params.c_str(), funcCode.c_str())) {}

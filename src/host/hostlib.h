@@ -95,6 +95,32 @@ bool CheckFunctionCanUse(const std::string &functionCode);
 
 // ---- end of channel files ------------------------------------------------
 
+// ---- function pages: what the parameter centre asks of the host ----------
+
+using FuncConfig = TesselFuncConfig;
+using PageParamsProc = TesselPageParamsProc;
+using SaveProcSlot = TesselSaveProc;
+using LeaveQuerySlot = TesselLeaveQuery;
+using MicroPortalInfo = TesselMicroPortalInfo;
+constexpr size_t kPageBufferSize = TESSEL_PAGE_BUFFER_SIZE;
+
+// nullptr when the host does not know the function.
+const FuncConfig *GetFuncConfig(const std::string &code);
+// Runs the function's page in `container`; `buffer` (kPageBufferSize bytes,
+// code page 936) holds the parameter string and receives the page's answer.
+bool ExecuteFuncCfg(void *container, const std::string &code, PageParamsProc removeParams,
+                    void *removeObject, PageParamsProc setParams, void *setObject,
+                    SaveProcSlot *saveProc, LeaveQuerySlot *leaveQuery, char *buffer);
+// Prepares a sub-application for its functions; the host's answer is not used.
+void ExecuteFuncEx(const std::string &subAppCode);
+ValueObjectHandle *GetCompanyInfoVO();
+std::string GetSubAppProductCode(const std::string &code);
+// nullptr when the client runs in no micro portal.
+const MicroPortalInfo *GetMicroPortalInfo();
+bool StrToBoolFormat(const std::string &text);
+
+// ---- end of function pages -------------------------------------------------
+
 // ---- windows: handles are the toolkit's native window ids, 0 for none ----
 
 uintptr_t GetMainFrameHandle();
@@ -115,6 +141,8 @@ std::string gsSysFont();
 bool gclFormTitleBarBackImgStretch();
 std::string gclFormTitleBarBackImg();
 std::string gclFormTitleBarLogImg();
+std::string gclParamsChanelBackImg();
+std::string gclParamsChanelMenuBackImg();
 int32_t gclFormTitleFontColor();
 int32_t gclFormBottomBarColor();
 std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &name,

@@ -108,7 +108,12 @@ void TempInstallation::addSubApp(const SubAppEntry &app) {
 
 void TempInstallation::setSysConfig(const std::string &section, const std::string &key,
                                     const std::string &value) {
-    platform::IniFile ini(path("SysConfig.ini"));
+    setIniValue("SysConfig.ini", section, key, value);
+}
+
+void TempInstallation::setIniValue(std::string_view file, const std::string &section,
+                                   const std::string &key, const std::string &value) const {
+    platform::IniFile ini(path(file));
     ini.writeString(section, key, value);
     ini.save();
 }
