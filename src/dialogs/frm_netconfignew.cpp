@@ -6,6 +6,7 @@
 #include "connectivity/rqtclienttool.h"
 #include "host/hostlib.h"
 #include "host/paramstring.h"
+#include "connectivity/serverconnection.h"
 #include "platform/windowmessages.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -26,6 +29,9 @@ namespace paramset::dialogs {
 namespace {
 
 Tfrm_NetConfignew *current = nullptr;
+
+// How long a connection test may take, as the full page waits.
+constexpr int kTestTimeoutMs = 10000;
 
 QString utf8(const char *text) { return QString::fromUtf8(text); }
 
@@ -107,7 +113,8 @@ QLabel *stepCaption(QWidget *parent, int number, const char *text, int y) {
 Tfrm_NetConfignew *currentNetConfignew() { return current; }
 void setCurrentNetConfignew(Tfrm_NetConfignew *dialog) { current = dialog; }
 
-Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
+Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
+    : Tfrm_CustomDlgNew(owner), ConfigModel(settings::NetConfigOptions::Dialog()) {
     setObjectName(QStringLiteral("Tfrm_NetConfignew"));
     setDialogTitle("网络参数设置");
     resize(475, 348 + 35 + 50);
@@ -130,8 +137,6 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner) : Tfrm_CustomDlgNew(owner) 
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfignew::BtnTestUpdateClick);
     connect(BtnTestProxy, &QPushButton::clicked, this, &Tfrm_NetConfignew::BtnTestProxyClick);
     connect(UpdateServer, &QComboBox::currentIndexChanged, this,
-            &Tfrm_NetConfignew::UpdateServerChange);
-    connect(UpdateServer, &QComboBox::editTextChanged, this,
             &Tfrm_NetConfignew::UpdateServerChange);
     connect(chkUseProxy, &QCheckBox::clicked, this, &Tfrm_NetConfignew::chkUseProxyClick);
     // Only the kind list: changing the use mode resets nothing here.
@@ -304,6 +309,62 @@ void Tfrm_NetConfignew::ShowCoopMessage(const QString &text, int state) {
     pnlKHJMsgArea->repaint();
 }
 
+void Tfrm_NetConfignew::LoadUpdateServers() {
+    ConfigModel.LoadUpdateServers();
+    const QSignalBlocker quiet(UpdateServer);
+    UpdateServer->clear();
+    for (const settings::UpdateServerEntry &entry : ConfigModel.updateServers())
+        UpdateServer->addItem(QString::fromStdString(entry.address));
+    const bool readOnly = ConfigModel.updateReadOnly();
+    UpdateServer->setEditable(!readOnly);
+    if (!readOnly)
+        UpdateServer->lineEdit()->setAccessibleName(lbl1->text());
+    UpdatePort->setEnabled(!readOnly);
+    UpdateServer->setCurrentIndex(ConfigModel.selectedUpdateServer());
+    UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));
+}
+
+void Tfrm_NetConfignew::UpdateServerChange() {
+    ConfigModel.UpdateServerChange(UpdateServer->currentIndex());
+    UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));
+}
+
+void Tfrm_NetConfignew::LoadProxy() {
+    ConfigModel.LoadProxy();
+    {
+        const QSignalBlocker quiet(cbx_proxyusetype);
+        cbx_proxyusetype->clear();
+        for (const std::string &mode : ConfigModel.useModes())
+            cbx_proxyusetype->addItem(QString::fromStdString(mode));
+    }
+    const settings::NetConfigValues &v = ConfigModel.values;
+    const QSignalBlocker quietKinds(cbxProxySvrType);
+    chkUseProxy->setChecked(v.useProxy);
+    cbx_proxyusetype->setCurrentIndex(v.useType);
+    cbxProxySvrType->setCurrentIndex(v.kind >= 0 && v.kind < cbxProxySvrType->count() ? v.kind
+                                                                                      : -1);
+    edtProxySvrAddress->setText(QString::fromStdString(v.proxyAddress));
+    edtProxySvrPort->setText(QString::fromStdString(v.proxyPort));
+    chkProxyUserValidate->setChecked(v.author);
+    edtProxyUserName->setText(QString::fromStdString(v.user));
+    edtProxyUserPwd->setText(QString::fromStdString(v.password));
+    enableProxyControls(chkUseProxy->isChecked());
+}
+
+void Tfrm_NetConfignew::collectValues() {
+    settings::NetConfigValues &v = ConfigModel.values;
+    v.updateServer = UpdateServer->currentText().toStdString();
+    v.updatePort = UpdatePort->text().toStdString();
+    v.useProxy = chkUseProxy->isChecked();
+    v.useType = cbx_proxyusetype->currentIndex();
+    v.kind = cbxProxySvrType->currentIndex();
+    v.proxyAddress = edtProxySvrAddress->text().toStdString();
+    v.proxyPort = edtProxySvrPort->text().toStdString();
+    v.author = chkProxyUserValidate->isChecked();
+    v.user = edtProxyUserName->text().toStdString();
+    v.password = edtProxyUserPwd->text().toStdString();
+}
+
 void Tfrm_NetConfignew::enableProxyControls(bool enabled) {
     for (QWidget *w : std::initializer_list<QWidget *>{cbxProxySvrType, edtProxySvrAddress,
                                                        edtProxySvrPort, BtnTestProxy,
@@ -319,33 +380,101 @@ void Tfrm_NetConfignew::chkUseProxyClick() {
 }
 
 void Tfrm_NetConfignew::cbxProxySvrTypeChange() {
-    const int kind = cbxProxySvrType->currentIndex();
-    if (kind != loadedKind_) {
-        edtProxySvrPort->setText(kind == 0 ? QStringLiteral("8080") : QStringLiteral("1080"));
-        edtProxySvrAddress->clear();
+    collectValues();
+    if (ConfigModel.ApplyKindChange()) {
+        edtProxySvrAddress->setText(QString::fromStdString(ConfigModel.values.proxyAddress));
+        edtProxySvrPort->setText(QString::fromStdString(ConfigModel.values.proxyPort));
     }
-    if (kind == 1) {
+    // SOCKS4 has no user authentication.
+    if (ConfigModel.values.kind == static_cast<int32_t>(commconfig::ProxyMode::Socks4))
         chkProxyUserValidate->setChecked(false);
-        chkProxyUserValidate->setEnabled(false);
-    } else {
-        chkProxyUserValidate->setEnabled(chkUseProxy->isChecked());
-    }
+    chkProxyUserValidate->setEnabled(ConfigModel.authorAllowed());
     chkProxyUserValidateClick();
 }
 
 void Tfrm_NetConfignew::chkProxyUserValidateClick() {
-    const bool on = chkProxyUserValidate->isChecked() && chkProxyUserValidate->isEnabled();
+    collectValues();
+    const bool on = ConfigModel.credentialsAllowed() && chkProxyUserValidate->isEnabled();
     edtProxyUserName->setEnabled(on);
     edtProxyUserPwd->setEnabled(on);
 }
 
-void Tfrm_NetConfignew::BtnSaveClick() {
-    if (!CheckUpdateServer() || !CheckProxy())
+void Tfrm_NetConfignew::showCheckFailure(const settings::CheckResult<settings::NetField> &check) {
+    using settings::NetField;
+    QWidget *field = nullptr;
+    switch (check.field) {
+    case NetField::UpdateServer: field = UpdateServer; break;
+    case NetField::UpdatePort: field = UpdatePort; break;
+    case NetField::ProxyAddress: field = edtProxySvrAddress; break;
+    case NetField::ProxyPort: field = edtProxySvrPort; break;
+    case NetField::ProxyUser: field = edtProxyUserName; break;
+    case NetField::ProxyPassword: field = edtProxyUserPwd; break;
+    case NetField::None: break;
+    }
+    if (field) {
+        pc->setCurrentWidget(tsNetSet->isAncestorOf(field) ? tsNetSet : tsProxySet);
+        field->setFocus();
+    }
+    host::InfoMsgBox(check.message);
+}
+
+bool Tfrm_NetConfignew::checkPasses(const settings::CheckResult<settings::NetField> &check) {
+    if (check.ok())
+        return true;
+    showCheckFailure(check);
+    return false;
+}
+
+void Tfrm_NetConfignew::TestServer(const std::string &address, int32_t port,
+                                   const std::string &mode) {
+    // While one test waits, neither button can start another. The proxy
+    // button's own state, not its page's: the proxy test disables the page.
+    const bool proxyButtonWasEnabled = !BtnTestProxy->testAttribute(Qt::WA_ForceDisabled);
+    BtnTestUpdate->setEnabled(false);
+    BtnTestProxy->setEnabled(false);
+    const connectivity::TServerInfo info = ConfigModel.TestServerInfo(address, port, mode);
+    const settings::TestTexts texts = ConfigModel.TestServerTexts(mode);
+    std::string message;
+    const QPointer<Tfrm_NetConfignew> alive(this);
+    const bool ok = connectivity::TestServerConnection(info, message, kTestTimeoutMs);
+    // The window went while it waited (its container was closed).
+    if (!alive)
         return;
-    try {
-        SaveUpdateServer();
-        SaveProxy();
-    } catch (const std::exception &) {
+    host::InfoMsgBox(ok ? texts.success : texts.failure);
+    BtnTestUpdate->setEnabled(true);
+    BtnTestProxy->setEnabled(proxyButtonWasEnabled);
+}
+
+void Tfrm_NetConfignew::BtnTestUpdateClick() {
+    collectValues();
+    if (!checkPasses(ConfigModel.CheckUpdateServer()))
+        return;
+    TestServer(ConfigModel.values.updateServer,
+               settings::PortNumber(ConfigModel.values.updatePort).value_or(0), "update");
+}
+
+void Tfrm_NetConfignew::BtnTestProxyClick() {
+    collectValues();
+    if (!checkPasses(ConfigModel.CheckProxy()))
+        return;
+    const QPointer<Tfrm_NetConfignew> alive(this);
+    n1->setEnabled(false);
+    TestServer(settings::NetConfigModel::ProxyTestAddress(),
+               settings::NetConfigModel::ProxyTestPort(), "proxy");
+    if (alive)
+        n1->setEnabled(true);
+}
+
+void Tfrm_NetConfignew::BtnSaveClick() {
+    collectValues();
+    const settings::NetSaveResult result = ConfigModel.SaveNetConfig();
+    if (!result.checksPassed) {
+        showCheckFailure(result.check);
+        return;
+    }
+    if (!result.saved) {
+        host::WriteDebugLog("保存代理信息发生异常：" + result.write.failed + " " +
+                            result.write.message);
         host::InfoMsgBox("保存代理信息发生异常。");
         return;
     }
@@ -399,17 +528,4 @@ void Tfrm_NetConfignew::createCoopClient(const std::string &address) {
     }
 }
 
-} // namespace paramset::dialogs
-
-// PENDING-MODEL (replaced when the settings model lands)
-namespace paramset::dialogs {
-void Tfrm_NetConfignew::LoadUpdateServers() {}
-void Tfrm_NetConfignew::LoadProxy() {}
-bool Tfrm_NetConfignew::CheckUpdateServer() { return true; }
-bool Tfrm_NetConfignew::CheckProxy() { return true; }
-void Tfrm_NetConfignew::SaveUpdateServer() {}
-void Tfrm_NetConfignew::SaveProxy() {}
-void Tfrm_NetConfignew::BtnTestUpdateClick() {}
-void Tfrm_NetConfignew::BtnTestProxyClick() {}
-void Tfrm_NetConfignew::UpdateServerChange() {}
 } // namespace paramset::dialogs

@@ -7,6 +7,8 @@
 
 #include "frm_customdlgnew.h"
 
+#include "settings/netconfigmodel.h"
+
 #include <string>
 
 class QCheckBox;
@@ -46,6 +48,10 @@ public:
     // A cooperative client was created in this dialog: the next successful
     // save restarts the host application.
     bool CoopCreated() const { return coopCreated_; }
+
+    // The update server and the proxy: loaded at creation, checked and
+    // written by the save.
+    settings::NetConfigModel ConfigModel;
 
     QPushButton *BtnSave;
     QTabWidget *pc;
@@ -94,12 +100,12 @@ private:
     // The operations shared with the full page, over the settings model.
     void LoadUpdateServers();
     void LoadProxy();
-    bool CheckUpdateServer();
-    bool CheckProxy();
-    void SaveUpdateServer();
-    void SaveProxy();
-
-    int loadedKind_ = 0;
+    void TestServer(const std::string &address, int32_t port, const std::string &mode);
+    // The controls' values into the model.
+    void collectValues();
+    // Shows the tab of the failing field, focuses it and shows the message.
+    void showCheckFailure(const settings::CheckResult<settings::NetField> &check);
+    bool checkPasses(const settings::CheckResult<settings::NetField> &check);
 
     bool coopCreated_ = false;
 };

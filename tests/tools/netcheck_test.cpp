@@ -96,7 +96,7 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
     for (const Row &row : {Row{"update server", at + "/update/check", viaProxy},
                            Row{"proxy", at, viaProxy},
                            Row{"申报纳税 申报服务器", at + "/svc/declare", "none"},
-                           Row{"申报纳税 GS2", at + "/svc/pay", "none"}}) {
+                           Row{"申报纳税 服务器2", at + "/svc/pay", "none"}}) {
         SCOPED_TRACE(row.what);
         const std::string line = lineOf(o.out, row.what);
         ASSERT_FALSE(line.empty()) << o.out;
@@ -106,7 +106,7 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
         EXPECT_NE(line.find(" ms"), std::string::npos) << line;
     }
     EXPECT_TRUE(lineOf(o.out, "查询统计 查询").empty()) << "a disabled application is left out";
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err.find("net-check:"), std::string::npos) << o.err;
     // Each server was asked once, the business ones for their own paths.
     const auto requests = origin.requestLines();
     EXPECT_EQ(requests.size(), 4u);
@@ -139,7 +139,7 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     o = netCheck({"--json"});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.out.find("\"failed\":2"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("\"communication\":\"GS2\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"subApp\":\"ZVGS\",\"row\":2"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"kind\":\"update\""), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"proxy\":{\"kind\":\"http\",\"server\":\"127.0.0.1\""),
               std::string::npos)

@@ -9,8 +9,8 @@
 #include "connectivity/httptestthread.h"
 #include "connectivity/testurl.h"
 #include "host/hostlib.h"
-#include "host/valueobject.h"
 #include "platform/inifile.h"
+#include "settings/businessservers.h"
 #include "settings/netconfigmodel.h"
 
 #include <cstdio>
@@ -27,7 +27,10 @@ using paramset::commconfig::TProxyInfor;
 using paramset::connectivity::Clock;
 using paramset::connectivity::THttpTestThread;
 using paramset::connectivity::TServerInfo;
+using paramset::settings::BusinessServerModel;
 using paramset::settings::NetConfigModel;
+using paramset::settings::TCommuniDisplay;
+using paramset::settings::TMyServerInfo;
 
 // What the page passes.
 constexpr int kDefaultTimeoutMs = 10000;
@@ -37,8 +40,8 @@ constexpr int kThreadInterval = 10000;
 struct CheckedServer {
     std::string what;          // for people: "update server", "申报纳税 申报服务器"
     std::string kind;          // "update", "proxy" or "business"
-    std::string subApp;        // the sub-application's code, for business servers
-    std::string communication; // the communication's NAME, for business servers
+    std::string subApp; // the sub-application's code, for business servers
+    int32_t row = 0;    // the row of the page (1, 2, ...), for business servers
     TServerInfo info;
     std::string refused; // the page's check would stop the test with this text
 
@@ -67,39 +70,31 @@ std::string via(const TProxyInfor &p) {
     return text;
 }
 
-// The communications of a record as the page lists them: entries that hold
-// an object with at least one server, in order.
+// The rows the page shows for a sub-application, all of them: each row's
+// first server, or the one the user picked from a read-only row's list.
 void addBusinessServers(const paramset::host::SubAppInfo &record, const TProxyInfor &proxy,
                         std::vector<CheckedServer> &servers) {
-    const paramset::host::ValueObject list(record.CommInfo);
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        auto *communication =
-            static_cast<TCommuniConfig *>(list.GetObject(list.NameAt(i), nullptr));
-        if (!communication || communication->GetServerCount() < 1)
+    int32_t row = 0;
+    for (const TCommuniDisplay &display : BusinessServerModel::Displays(record.Code)) {
+        ++row;
+        if (display.servers.empty())
             continue;
-        const TCommuniServer *first = communication->GetServer(0);
+        const TMyServerInfo &first = display.servers.front();
         CheckedServer s;
         s.kind = "business";
         s.subApp = record.Code;
-        s.communication = communication->GetName();
-        const std::string caption = communication->GetDescribe().empty()
-                                        ? communication->GetName()
-                                        : communication->GetDescribe();
-        s.what = std::string(record.DisplayName) + " " + caption;
-        s.info.Address = first->address;
-        s.info.Port = std::to_string(first->port);
-        s.info.Path = first->action;
-        // A read-only communication with a server list shows, and tests, the
-        // server the user picked from it.
-        if (communication->GetExtValue("readonly") == "1" &&
-            communication->GetServerCount() > 1) {
-            const std::string ip = paramset::host::GetUserConfigParam(s.communication, "ip", "");
-            const std::string port =
-                paramset::host::GetUserConfigParam(s.communication, "port", "");
-            if (!ip.empty())
-                s.info.Address = ip;
-            if (!port.empty())
-                s.info.Port = port;
+        s.row = row;
+        // The row's caption on the page, without its colon.
+        s.what = std::string(record.DisplayName) + " " +
+                 (display.caption.empty() ? "服务器" + std::to_string(row) : display.caption);
+        s.info.Address = first.address;
+        s.info.Port = std::to_string(first.port);
+        s.info.Path = first.action;
+        if (display.readOnly && display.serverCount > 1) {
+            if (!display.userAddress.empty())
+                s.info.Address = display.userAddress;
+            if (!display.userPort.empty())
+                s.info.Port = display.userPort;
         }
         s.info.Proxy = proxy;
         servers.push_back(std::move(s));
@@ -114,7 +109,6 @@ std::vector<CheckedServer> serversToCheck() {
     CheckedServer update;
     update.what = "update server";
     update.kind = "update";
-    update.communication = "AUTHCOMMUNICATION";
     if (auto check = model.CheckUpdateServer(); !check.ok())
         update.refused = check.message;
     update.info = model.TestServerInfo(
@@ -209,7 +203,7 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
     for (const CheckedServer &s : servers) {
         const TProxyInfor &p = s.info.Proxy;
         json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
-        json.key("subApp").value(s.subApp).key("communication").value(s.communication);
+        json.key("subApp").value(s.subApp).key("row").value(s.row);
         json.key("url").value(url(s)).key("proxy");
         if (p.enable)
             json.beginObject()
