@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -34,6 +35,7 @@ struct ShowOptions {
     std::string screenshot;
     std::string node; // a tree node to select first (the network page)
     int closeAfter = -1;
+    int tab = -1; // the window's tab to show, as a click on it would
 };
 
 bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
@@ -61,6 +63,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.node = *v;
+        } else if (args[i] == "--tab") {
+            const std::string *v = value("--tab");
+            if (!v)
+                return false;
+            options.tab = std::atoi(v->c_str());
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v)
@@ -107,6 +114,15 @@ bool selectNode(QWidget *mainWindow, const std::string &text) {
     return false;
 }
 
+// Brings tab `index` of the window's first tab control to the front, as a
+// click on it would; nothing for -1 or a window without tabs.
+void showTab(QWidget *window, int index) {
+    if (!window || index < 0)
+        return;
+    if (auto *tabs = window->findChild<QTabWidget *>())
+        tabs->setCurrentIndex(index);
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -115,8 +131,8 @@ void waitFor(int milliseconds) {
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context,
-                    "show needs a window: db, runparam, runparam-center, cert, net or net-docked");
+        return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
+                             "net-docked, net-dialog or net-dialog-docked");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -128,6 +144,8 @@ int show(CommandContext &context) {
                              : which == "cert"            ? "ShowFrmCertConfig"
                              : which == "net"             ? "ShowFrmNetConfig"
                              : which == "net-docked"      ? "ShowFrmNetConfigEx"
+                             : which == "net-dialog"      ? "ShowFrmNetConfigNew"
+                             : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
     if (!exportName)
         return fail(context, "unknown window " + which);
@@ -148,10 +166,11 @@ int show(CommandContext &context) {
     bool saved = true;
     const bool unattended = offScreen() || options.closeAfter >= 0;
 
-    if (which == "db") {
+    if (which == "db" || which == "net-dialog") {
         // The dialog is modal: the shot and the close happen inside its run.
         QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
+            showTab(dialog, options.tab);
             if (!options.screenshot.empty())
                 saved = saveScreenshot(options.screenshot, mainWindow, dialog);
             if (dialog && unattended)
@@ -159,13 +178,15 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center" || which == "net-docked")
+        if (which == "runparam-center" || which == "net-docked" ||
+            which == "net-dialog-docked")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
             return fail(context, "no tree node " + options.node);
+        showTab(mainWindow->pageArea(), options.tab);
         waitFor(100);
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -181,9 +202,9 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked [--params S] "
-                          "[--node TEXT] [--screenshot FILE] "
-                          "[--close-after MS]",
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
+                          "net-dialog-docked [--params S] [--node TEXT] [--tab N] "
+                          "[--screenshot FILE] [--close-after MS]",
                   "open a window of the module in the host main window", show, true);
 
 } // namespace
