@@ -4,6 +4,7 @@
 // the test's own message and how long the call took. A proxy password is
 // read from standard input only and never printed.
 #include "commands.h"
+#include "proxytext.h"
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
@@ -28,15 +29,6 @@ using paramset::connectivity::TServerInfo;
 
 // What the network pages pass.
 constexpr int kDefaultTimeoutMs = 10000;
-
-const char *kindName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "none";
-    }
-}
 
 struct TestOptions {
     TServerInfo server;
@@ -175,15 +167,6 @@ bool buildProxy(TestOptions &o, std::string &error) {
     return true;
 }
 
-std::string proxyDescription(const TProxyInfor &p) {
-    if (!p.enable)
-        return "none";
-    std::string text = std::string(kindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
-    if (p.author)
-        text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
-    return text;
-}
-
 int testServer(CommandContext &ctx) {
     TestOptions o;
     std::string error;
@@ -200,22 +183,7 @@ int testServer(CommandContext &ctx) {
     if (ctx.json) {
         JsonWriter json(ctx.out);
         json.beginObject().key("url").value(url).key("proxy");
-        if (p.enable) {
-            json.beginObject()
-                .key("kind")
-                .value(kindName(p.mode))
-                .key("server")
-                .value(p.server)
-                .key("port")
-                .value(p.port)
-                .key("user")
-                .value(p.author ? p.user : std::string())
-                .key("passwordSet")
-                .value(p.author && !p.password.empty())
-                .endObject();
-        } else {
-            json.null();
-        }
+        writeProxyJson(json, p);
         json.key("timeoutMs")
             .value(o.timeoutMs)
             .key("success")
