@@ -4,6 +4,7 @@
 
 #include "host/hostlib.h"
 #include "host/paramstring.h"
+#include "platform/asciitext.h"
 #include "platform/inifile.h"
 
 #include <algorithm>
