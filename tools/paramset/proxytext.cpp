@@ -2,20 +2,11 @@
 
 namespace paramsettool {
 
-const char *proxyKindName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "none";
-    }
-}
-
 std::string proxyDescription(const paramset::commconfig::TProxyInfor &p) {
     if (!p.enable)
         return "none";
-    std::string text =
-        std::string(proxyKindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
+    std::string text = std::string(paramset::commconfig::ProxyModeName(p.mode)) + " " + p.server +
+                       ":" + std::to_string(p.port);
     if (p.author)
         text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
     return text;
@@ -28,7 +19,7 @@ void writeProxyJson(JsonWriter &json, const paramset::commconfig::TProxyInfor &p
     }
     json.beginObject()
         .key("kind")
-        .value(proxyKindName(p.mode))
+        .value(paramset::commconfig::ProxyModeName(p.mode))
         .key("server")
         .value(p.server)
         .key("port")

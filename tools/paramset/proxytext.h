@@ -6,13 +6,10 @@
 
 #include "commconfig/proxyinfor.h"
 
-#include <cstdint>
 #include <string>
 
 namespace paramsettool {
 
-// "http", "socks4", "socks5"; "none" for a kind the test does not know.
-const char *proxyKindName(uint8_t mode);
 // "none" for a proxy that is off, else "socks5 host:port as user (password set)".
 std::string proxyDescription(const paramset::commconfig::TProxyInfor &proxy);
 // The proxy as a JSON object, or null when it is off.

@@ -136,16 +136,12 @@ bool buildProxy(TestOptions &o, std::string &error) {
         error = "a proxy needs --proxy-kind and --proxy";
         return false;
     }
-    if (*o.kind == "http")
-        record.mode = 0;
-    else if (*o.kind == "socks4")
-        record.mode = 1;
-    else if (*o.kind == "socks5")
-        record.mode = 2;
-    else {
+    const auto mode = paramset::commconfig::ParseProxyMode(*o.kind);
+    if (!mode) {
         error = "--proxy-kind must be http, socks4 or socks5";
         return false;
     }
+    record.mode = static_cast<uint8_t>(*mode);
     if (!parseProxyAddress(*o.proxy, record, error))
         return false;
     record.enable = true;
