@@ -128,20 +128,27 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
             readError_ = error;
         return;
     }
-    const std::string &d = *data;
+    parseText(*data);
+}
+
+IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(path)), existed_(true) {
+    parseText(bytes);
+}
+
+void IniFile::parseText(std::string_view d) {
     size_t pos = 0;
     // A byte-order mark stays in the first line's raw text and is skipped when parsing.
     while (pos < d.size()) {
         size_t nl = d.find('\n', pos);
         if (nl == std::string::npos) {
-            lines_.push_back(parsed(d.substr(pos), ""));
+            lines_.push_back(parsed(std::string(d.substr(pos)), ""));
             break;
         }
         size_t end = nl;
         const bool crlf = end > pos && d[end - 1] == '\r';
         if (crlf)
             --end;
-        lines_.push_back(parsed(d.substr(pos, end - pos), crlf ? "\r\n" : "\n"));
+        lines_.push_back(parsed(std::string(d.substr(pos, end - pos)), crlf ? "\r\n" : "\n"));
         pos = nl + 1;
     }
     if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {

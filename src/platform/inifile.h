@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // there but cannot be read also reads as empty, and save() refuses: a
     // write must never replace what it could not see.
     explicit IniFile(std::string path);
+    // Over bytes already read from `path`.
+    IniFile(std::string path, std::string_view bytes);
 
     const std::string &path() const { return path_; }
     bool existed() const { return existed_; }
@@ -72,6 +75,7 @@ private:
     };
     static void parse(Line &line);
     static Line parsed(std::string raw, std::string ending);
+    void parseText(std::string_view bytes);
     // Index of the section header line, or -1; the lines up to the next
     // header belong to it.
     long findSection(const std::string &section) const;
