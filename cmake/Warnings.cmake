@@ -1,8 +1,13 @@
-# Our own code builds with warnings as errors; third-party headers are system
-# includes and stay out of it.
+# Our own code builds with the warnings on; third-party headers are system
+# includes and stay out of it. Warnings are errors only where we ask for it
+# (our scripts do): a packager's compiler may warn where ours does not.
+option(PARAMSET_WERROR "Treat warnings in our own code as errors" OFF)
 function(paramset_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Werror)
+    -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual)
+  if(PARAMSET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A shared library of ours: symbols hidden unless marked, the symbols of the

@@ -46,7 +46,8 @@ install_packages() {
   done
 }
 
+# Our own builds treat warnings as errors; a plain cmake does not.
 configure() { # folder, cmake options...
   local dir=$1; shift
-  cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+  cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -Wno-dev -DPARAMSET_WERROR=ON "$@" >/dev/null
 }

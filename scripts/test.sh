@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 install_packages
 
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
-CORE_LABELS='^(platform|host|commconfig|connectivity|paramcenter|refhost)$'
+CORE_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools)$'
 THREAD_LABELS='^connectivity$'
 passed=0
 failed=0

@@ -208,6 +208,100 @@ TESSEL_API uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode);
 
 /* ---- end of channel files ---------------------------------------------- */
 
+/* ---- function pages -------------------------------------------------------
+ * The host's function catalogue, Functions.ini in the installation: one
+ * section [Func.<code>] a function. The parameter centre of the module runs
+ * a function's page inside its own page panel through ExecuteFuncCfg. */
+
+/* A function as the catalogue describes it. Texts are at most 255 bytes. */
+typedef struct TesselFuncConfig {
+    char Code[256];
+    char PageCaption[256];
+    char AuthModule[256];
+    char SubAppCode[256]; /* the owning sub-application */
+    char Library[256];    /* the page library's file */
+    char Entry[256];      /* its entry */
+    char Kind[16];        /* "page", "dock", "show" or "dialog" (ExecuteFuncCfg) */
+} TesselFuncConfig;
+
+/* The function `code` (letter case ignored; the part before "^" only), or
+ * NULL when the catalogue has none. The record stays valid until the
+ * installation closes; a later call may refresh its fields. */
+TESSEL_API const TesselFuncConfig *TESSEL_CALL GetFuncConfig(const char *code);
+
+/* The page hands items "name=value;..." to the centre, which keeps them. */
+typedef void(TESSEL_CALL *TesselPageParamsProc)(void *object, const char *items);
+/* Storage for the page's save procedure and its leave query: a procedure
+ * and the object it is called with. The leave query answers 1 when the page
+ * may be left now; `message` (of `size` bytes) may say why not. */
+typedef struct TesselSaveProc {
+    void(TESSEL_CALL *proc)(void *page);
+    void *page;
+} TesselSaveProc;
+typedef struct TesselLeaveQuery {
+    uint8_t(TESSEL_CALL *proc)(void *page, char *message, int32_t size);
+    void *page;
+} TesselLeaveQuery;
+
+/* The size of the parameter buffer of ExecuteFuncCfg, its zero included. */
+enum { TESSEL_PAGE_BUFFER_SIZE = 10240 };
+
+/* Runs the page of function `code` (suffix after "^" included: it is the
+ * page's own) inside `container`, a widget of the host's toolkit.
+ * `buffer` holds TESSEL_PAGE_BUFFER_SIZE bytes: a parameter string on entry,
+ * and the page's answer ("width", "height", "caption", "canResize", or
+ * "ExecuteMsg" when it cannot run) on return. Unlike the other texts of this
+ * interface the buffer and the items of the two procedures are code page
+ * 936 text: they cross into the page's own module as the strings of that
+ * module's exported functions do. 1 when the page runs.
+ *  - kind "page": the library's entry has the signature TesselPageEntry and
+ *    gets every argument as it stands;
+ *  - kind "dock": the entry is a docking export of nine arguments (the
+ *    application window, the container, then seven that are not read);
+ *  - kind "show": the entry is an export of three arguments (the
+ *    application window, a host value, a string reference) that presents
+ *    its page through ModuleFormShowProc, which puts it in the container;
+ *  - kind "dialog": the entry is an export of three arguments (the
+ *    application window, an owner, a string reference) that runs its own
+ *    modal dialog; the function has run when it returns.
+ * A library is found as named when absolute, else in the installation
+ * folder, else beside libtessel. */
+typedef uint8_t(TESSEL_CALL *TesselPageEntry)(void *container, const char *code,
+                                              TesselPageParamsProc removeParams,
+                                              void *removeObject, TesselPageParamsProc setParams,
+                                              void *setObject, TesselSaveProc *saveProc,
+                                              TesselLeaveQuery *leaveQuery, char *buffer);
+TESSEL_API uint8_t TESSEL_CALL ExecuteFuncCfg(void *container, const char *code,
+                                              TesselPageParamsProc removeParams,
+                                              void *removeObject, TesselPageParamsProc setParams,
+                                              void *setObject, TesselSaveProc *saveProc,
+                                              TesselLeaveQuery *leaveQuery, char *buffer);
+
+/* Prepares sub-application `subAppCode` for running its functions (its
+ * environment, on first use). `args` is "" ; `out` receives a parameter
+ * string. 1 when the sub-application is known. */
+TESSEL_API uint8_t TESSEL_CALL ExecuteFuncEx(const char *subAppCode, const char *args, char *out,
+                                             int32_t size);
+
+/* The company of the installation: Tessel.ini [Company], every key an entry
+ * ("QYSBH", the taxpayer number, among them). The host owns it. */
+TESSEL_API TesselValueObject *TESSEL_CALL GetCompanyInfoVO(void);
+/* [SubApp.<code>] (or [MainFrame]) ProductCode of Tessel.ini. */
+TESSEL_API int32_t TESSEL_CALL GetSubAppProductCode(const char *code, char *out, int32_t size);
+
+/* The micro portal the client runs in: Tessel.ini [MicroPortal] Folder,
+ * relative to the installation folder. NULL when there is none. */
+typedef struct TesselMicroPortalInfo {
+    char Folder[256];
+} TesselMicroPortalInfo;
+TESSEL_API const TesselMicroPortalInfo *TESSEL_CALL GetMicroPortalInfo(void);
+
+/* 1 for "1", "true", "yes", "y", "on" and "是" (ASCII case ignored, blanks
+ * trimmed), 0 for anything else. */
+TESSEL_API uint8_t TESSEL_CALL StrToBoolFormat(const char *text);
+
+/* ---- end of function pages ---------------------------------------------- */
+
 /* ---- windows -------------------------------------------------------------
  * Window handles are the host toolkit's native window identifiers, pointer
  * sized; 0 means none. */
@@ -246,6 +340,10 @@ TESSEL_API uint8_t TESSEL_CALL gclFormTitleBarBackImgStretch(void);
  * folder or absolute). */
 TESSEL_API int32_t TESSEL_CALL gclFormTitleBarBackImg(char *out, int32_t size);
 TESSEL_API int32_t TESSEL_CALL gclFormTitleBarLogImg(char *out, int32_t size);
+/* The parameter centre's channel strip and left menu backgrounds: the
+ * scheme's "ParamsChanelBackImg" and "ParamsChanelMenuBackImg". */
+TESSEL_API int32_t TESSEL_CALL gclParamsChanelBackImg(char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL gclParamsChanelMenuBackImg(char *out, int32_t size);
 TESSEL_API int32_t TESSEL_CALL gclFormTitleFontColor(void);
 TESSEL_API int32_t TESSEL_CALL gclFormBottomBarColor(void);
 /* A value of scheme `scheme` ("SkinSchemeName", "SkinSchemeJPEG", ...). */
@@ -259,6 +357,21 @@ TESSEL_API void TESSEL_CALL SetSkinSchemeCtrls(void *form);
 TESSEL_API void TESSEL_CALL SendFramesSkinChange(uintptr_t sender);
 
 /* ---- end of windows ---------------------------------------------------- */
+
+/* ---- the host application ----------------------------------------------- */
+
+/* 1 in a cooperative installation (this machine works through a host machine
+ * on the local network): SysConfig.ini [SysCofig] Cooperative=1. */
+TESSEL_API uint8_t TESSEL_CALL IsCooperative(void);
+/* The folder of the host application, where the tools it ships lie: the
+ * installation folder. */
+TESSEL_API int32_t TESSEL_CALL AppPath(char *out, int32_t size);
+/* Asks the host application to start its own command line again as a new
+ * process and then to end itself in an orderly way (after the current event
+ * handler returns). */
+TESSEL_API void TESSEL_CALL RestartApplication(void);
+
+/* ---- end of the host application ---------------------------------------- */
 
 #ifdef __cplusplus
 }

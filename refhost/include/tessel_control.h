@@ -35,6 +35,18 @@ TESSEL_API void TESSEL_CALL TesselClearShownMessages(void);
  * negative when the text is not a valid marked form. */
 TESSEL_API int32_t TESSEL_CALL TesselDecodeMarked(const char *marked, char *out, int32_t size);
 
+/* Function pages. ExecuteFuncCfg of a "show" function hands the page to
+ * this presenter with the container it was given; paramhost and the window
+ * tests set one that docks the page into the container. */
+typedef void(TESSEL_CALL *TesselContainerPresenter)(void *container, void *page,
+                                                    const char *params);
+TESSEL_API void TESSEL_CALL TesselSetContainerPresenter(TesselContainerPresenter presenter);
+/* What the function calls did, one line each, in order:
+ * "ExecuteFuncEx <sub-application code>", "ExecuteFuncCfg <code> <0|1>". */
+TESSEL_API int32_t TESSEL_CALL TesselFunctionCallCount(void);
+TESSEL_API int32_t TESSEL_CALL TesselFunctionCall(int32_t index, char *out, int32_t size);
+TESSEL_API void TESSEL_CALL TesselClearFunctionCalls(void);
+
 /* Windows. The host program owns the main window and the toolkit; it tells
  * libtessel the handles and installs the hooks that act on widgets (libtessel
  * has no toolkit of its own). Without hooks the calls do nothing. */
@@ -56,6 +68,33 @@ TESSEL_API void TESSEL_CALL TesselRecordMainFrameNotice(const char *notice);
 TESSEL_API int32_t TESSEL_CALL TesselMainFrameNoticeCount(void);
 TESSEL_API int32_t TESSEL_CALL TesselMainFrameNotice(int32_t index, char *out, int32_t size);
 TESSEL_API void TESSEL_CALL TesselClearMainFrameNotices(void);
+
+/* The environment-update object (tessel_envupdate.h). Every call is recorded,
+ * one line each, in order:
+ *   "Get func=<code> params=<text>"
+ *   "SetProxy server=<s> user=<u> password=<set|empty> kind=<n> port=<n> enabled=<0|1> author=<0|1>"
+ *   "PageOpened taxpayer=<t> product=<p>", "PageClosed taxpayer=<t> product=<p>"
+ * The lines never hold a password; TesselEnvUpdatePassword gives the one a
+ * SetProxy line received (memory only). Set-proxy also writes what it got to
+ * the installation's AppComs/Update/UpdaterProxy.ini [Proxy], the password in
+ * the keyed form under SysConfig.ini [SysCofig] ProxyPasswordKey. */
+TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateCallCount(void);
+TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateCall(int32_t index, char *out, int32_t size);
+/* Negative for a line that is not a SetProxy. */
+TESSEL_API int32_t TESSEL_CALL TesselEnvUpdatePassword(int32_t index, char *out, int32_t size);
+TESSEL_API void TESSEL_CALL TesselClearEnvUpdateCalls(void);
+/* Objects handed out and not yet released to their end. */
+TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateLiveObjects(void);
+/* The file set-proxy writes, in the open installation ("" when none). */
+TESSEL_API int32_t TESSEL_CALL TesselUpdaterProxyFile(char *out, int32_t size);
+
+/* Restarts. RestartApplication counts every request and then calls the hook,
+ * when set; paramhost sets one that starts its own command line again and
+ * quits. Tests set none and read the count. */
+typedef void(TESSEL_CALL *TesselRestartHook)(void);
+TESSEL_API void TESSEL_CALL TesselSetRestartHook(TesselRestartHook hook);
+TESSEL_API int32_t TESSEL_CALL TesselRestartRequestCount(void);
+TESSEL_API void TESSEL_CALL TesselClearRestartRequests(void);
 
 #ifdef __cplusplus
 }

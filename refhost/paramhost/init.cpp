@@ -5,9 +5,8 @@
 #include "output.h"
 #include "records.h"
 
-#include "commconfig/subappinit.h"
 #include "host/paramstring.h"
-#include "host/paths.h"
+#include "platform/inifile.h"
 
 #include <tessel.h>
 #include <tessel_communi.h>
@@ -120,18 +119,30 @@ int runInit(CommandContext &ctx, const char *exportName) {
 int init(CommandContext &ctx) { return runInit(ctx, "InitSubModelParameter"); }
 int reinit(CommandContext &ctx) { return runInit(ctx, "ReInitAppNetConfig"); }
 
-int upgradeDb(CommandContext &ctx) {
-    // The statements are those of the script's section for the connection's
-    // type, every one of them run, in order.
-    std::array<char, 1024> note{}, type{};
-    GetDBType("MainAppCon", note.data(), int32_t(note.size()), type.data(), int32_t(type.size()));
+// The installation's upgrade script (refhost/README.md): one section a
+// database type, every non-empty value a statement, run in order.
+std::vector<std::string> upgradeStatements(const std::string &script, const std::string &type) {
     std::vector<std::string> statements;
-    std::string script = paramset::host::UpgradeScriptFile();
     try {
-        statements = paramset::commconfig::UpgradeScriptStatements(script, type.data());
+        for (auto &[key, value] : paramset::platform::IniFile(script).sectionValues(type))
+            if (!value.empty())
+                statements.push_back(value);
     } catch (const std::exception &) {
         // The export reports it.
     }
+    return statements;
+}
+
+std::string upgradeScript(const std::string &home) {
+    return home + (home.empty() || home.back() != '/' ? "/" : "") +
+           "AppComs/DB/MainDBUpScript.ini";
+}
+
+int upgradeDb(CommandContext &ctx) {
+    std::array<char, 1024> note{}, type{};
+    GetDBType("MainAppCon", note.data(), int32_t(note.size()), type.data(), int32_t(type.size()));
+    const std::string script = upgradeScript(ctx.home);
+    const std::vector<std::string> statements = upgradeStatements(script, type.data());
     InitOutcome r = callInitExport("UpdateZVData");
     if (!r.called)
         return fail(ctx, "paramhost: " + r.error);

@@ -38,6 +38,19 @@ void TESSEL_CALL presentPage(void *, void *page, const char *) {
     widget->show();
 }
 
+// A page of the module run inside a container of the parameter centre.
+void TESSEL_CALL presentInContainer(void *container, void *page, const char *) {
+    auto *parent = static_cast<QWidget *>(container);
+    auto *widget = static_cast<QWidget *>(page);
+    widget->setParent(parent);
+    widget->setWindowFlags(Qt::Widget);
+    if (parent->layout())
+        parent->layout()->addWidget(widget);
+    else
+        widget->setGeometry(parent->rect());
+    widget->show();
+}
+
 void TESSEL_CALL styleControls(void *form) {
     auto *widget = static_cast<QWidget *>(form);
     char family[256] = "";
@@ -84,6 +97,7 @@ MainFrame::~MainFrame() {
     if (installed_) {
         TesselSetWindowHandles(0, 0);
         TesselSetPagePresenter(nullptr);
+        TesselSetContainerPresenter(nullptr);
         TesselSetSkinControlsHook(nullptr);
         TesselSetSkinChangeHook(nullptr);
         installedFrame = nullptr;
@@ -100,6 +114,7 @@ void MainFrame::install() {
     const uintptr_t handle = platform::windowHandle(this);
     TesselSetWindowHandles(handle, handle);
     TesselSetPagePresenter(presentPage);
+    TesselSetContainerPresenter(presentInContainer);
     TesselSetSkinControlsHook(styleControls);
     TesselSetSkinChangeHook(broadcastSkinChange);
 }

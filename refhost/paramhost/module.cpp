@@ -1,10 +1,12 @@
 #include "module.h"
 
+#include "commands.h"
+
 #include "platform/codec.h"
 #include "platform/dynlib.h"
 
-#include <climits>
-#include <unistd.h>
+#include <paramset.h>
+
 #include <vector>
 
 namespace paramhost {
@@ -34,15 +36,6 @@ DynamicLibrary *loadedModule(std::string &error) {
 
 } // namespace
 
-std::string executableFolder() {
-    std::vector<char> path(PATH_MAX + 1, '\0');
-    ssize_t n = ::readlink("/proc/self/exe", path.data(), PATH_MAX);
-    if (n <= 0)
-        return "./";
-    std::string file(path.data(), static_cast<size_t>(n));
-    return file.substr(0, file.rfind('/') + 1);
-}
-
 std::string modulePath() {
     return executableFolder() + DynamicLibrary::fileNameFor("paramset");
 }
@@ -62,7 +55,7 @@ InitOutcome callInitExport(const char *name) {
     auto function = reinterpret_cast<InitExport>(moduleExport(name, outcome.error));
     if (!function)
         return outcome;
-    std::vector<char> buffer(kResultBufferSize, '\0');
+    std::vector<char> buffer(PARAMSET_RESULT_CAPACITY, '\0');
     char *result = buffer.data();
     outcome.flag = function(nullptr, &result);
     outcome.called = true;

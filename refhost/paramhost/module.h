@@ -2,7 +2,6 @@
 // beside the executable, opened on first use and kept until the process ends.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,12 +10,6 @@ namespace paramhost {
 // The three exports without a window: (unused value, reference to the
 // caller's result buffer) -> 1 success, 0 failure.
 using InitExport = uint8_t (*)(void *unused, char **resultBuffer);
-
-// What the host gives those exports to write their parameter string into.
-constexpr size_t kResultBufferSize = 10240;
-
-// The folder of the running executable, with a trailing "/".
-std::string executableFolder();
 
 // The module file paramhost loads.
 std::string modulePath();
@@ -33,7 +26,7 @@ struct InitOutcome {
 };
 
 // Calls `InitSubModelParameter`, `ReInitAppNetConfig` or `UpdateZVData` with
-// a zero-filled result buffer of kResultBufferSize bytes.
+// a zero-filled result buffer of the agreed capacity.
 InitOutcome callInitExport(const char *name);
 
 } // namespace paramhost

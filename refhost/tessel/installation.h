@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace paramset::platform {
@@ -32,6 +33,9 @@ struct Installation {
     std::string commonUserFolder; // absolute, ends with "/"
     std::unique_ptr<Record> mainFrame;
     std::vector<std::unique_ptr<Record>> subApps; // host order
+    // Every record above under its case-folded code: the module asks for
+    // records by code for every communication and channel it loads.
+    std::unordered_map<std::string, Record *> byCode;
     std::vector<std::shared_ptr<TesselDBConnection>> connections;
 };
 

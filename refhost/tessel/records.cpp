@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tessel {
 
@@ -30,14 +32,33 @@ std::string folderField(const std::string &value) {
     return folder;
 }
 
+// The sections named "<prefix>.DB.<n>", filed under their case-folded
+// prefix, read once for all records.
+using ConnectionSections = std::unordered_map<std::string, std::vector<std::string>>;
+
+ConnectionSections connectionSections(const platform::IniFile &ini) {
+    static const std::string marker = ".db.";
+    ConnectionSections sections;
+    for (const std::string &name : ini.sectionNames()) {
+        const std::string folded = platform::foldedCase(name);
+        // Every ".DB." may end a prefix: a code may hold one itself.
+        for (size_t at = folded.find(marker); at != std::string::npos;
+             at = folded.find(marker, at + 1))
+            if (name.size() > at + marker.size())
+                sections[folded.substr(0, at + marker.size())].push_back(name);
+    }
+    return sections;
+}
+
 // Each [<section>.DB.<n>] becomes a connection description in the record's
 // database list, stored under its NAME and owned by the list.
-void readConnections(const platform::IniFile &ini, const std::string &section, Record &record) {
+void readConnections(const platform::IniFile &ini, const ConnectionSections &sections,
+                     const std::string &section, Record &record) {
     const std::string prefix = section + ".DB.";
-    for (const std::string &name : ini.sectionNames()) {
-        if (name.size() <= prefix.size() ||
-            !platform::equalsIgnoringCase(name.substr(0, prefix.size()), prefix))
-            continue;
+    const auto found = sections.find(platform::foldedCase(prefix));
+    if (found == sections.end())
+        return;
+    for (const std::string &name : found->second) {
         TesselValueObject *connection = VOCreate();
         for (const auto &[key, value] : ini.sectionValues(name))
             VOSetText(connection, key.c_str(), value.c_str());
@@ -49,8 +70,9 @@ void readConnections(const platform::IniFile &ini, const std::string &section, R
     }
 }
 
-std::unique_ptr<Record> readRecord(const platform::IniFile &ini, const std::string &section,
-                                   const std::string &code) {
+std::unique_ptr<Record> readRecord(const platform::IniFile &ini,
+                                   const ConnectionSections &connections,
+                                   const std::string &section, const std::string &code) {
     auto record = std::make_unique<Record>();
     TesselSubAppInfo &info = record->info;
     copyShort(info.Code, code);
@@ -61,13 +83,14 @@ std::unique_ptr<Record> readRecord(const platform::IniFile &ini, const std::stri
     info.Flag = static_cast<uint8_t>(ini.readInteger(section, "Flag", 0));
     info.Value = ini.readInteger(section, "Value", 0);
     info.Enabled = ini.readInteger(section, "Enabled", 1) == 1 ? 1 : 0;
-    readConnections(ini, section, *record);
+    readConnections(ini, connections, section, *record);
     return record;
 }
 
 // The codes of [SubApps] Order, in order, each once.
 std::vector<std::string> orderedCodes(const platform::IniFile &ini) {
     std::vector<std::string> codes;
+    std::unordered_set<std::string> seen;
     const std::string order = ini.readString("SubApps", "Order", "");
     size_t start = 0;
     while (start <= order.size()) {
@@ -75,10 +98,7 @@ std::vector<std::string> orderedCodes(const platform::IniFile &ini) {
         if (comma == std::string::npos)
             comma = order.size();
         std::string code = platform::trimmed(order.substr(start, comma - start));
-        bool seen = false;
-        for (const std::string &c : codes)
-            seen = seen || platform::equalsIgnoringCase(c, code);
-        if (!code.empty() && !seen)
+        if (!code.empty() && seen.insert(platform::foldedCase(code)).second)
             codes.push_back(code);
         start = comma + 1;
     }
@@ -91,26 +111,27 @@ void loadRecords(const platform::IniFile &ini, Installation &installation) {
     const std::string mainCode = platform::trimmed(ini.readString("MainFrame", "Code", ""));
     if (mainCode.empty())
         throw std::runtime_error("[MainFrame] has no Code");
-    installation.mainFrame = readRecord(ini, "MainFrame", mainCode);
+    const ConnectionSections connections = connectionSections(ini);
+    installation.mainFrame = readRecord(ini, connections, "MainFrame", mainCode);
     // The main frame lives in the installation folder itself.
     installation.mainFrame->info.Folder[0] = '\0';
     installation.mainFrame->info.Enabled = 1;
+    installation.byCode.emplace(platform::foldedCase(installation.mainFrame->info.Code),
+                                installation.mainFrame.get());
     for (const std::string &code : orderedCodes(ini)) {
         if (platform::equalsIgnoringCase(code, mainCode))
             throw std::runtime_error("[SubApps] Order lists the main frame's code " + code);
-        installation.subApps.push_back(readRecord(ini, "SubApp." + code, code));
+        installation.subApps.push_back(readRecord(ini, connections, "SubApp." + code, code));
+        installation.byCode.emplace(platform::foldedCase(installation.subApps.back()->info.Code),
+                                    installation.subApps.back().get());
     }
 }
 
 Record *findRecord(const Installation &installation, const std::string &code) {
     if (code.empty())
         return nullptr;
-    if (platform::equalsIgnoringCase(installation.mainFrame->info.Code, code))
-        return installation.mainFrame.get();
-    for (const auto &record : installation.subApps)
-        if (platform::equalsIgnoringCase(record->info.Code, code))
-            return record.get();
-    return nullptr;
+    const auto found = installation.byCode.find(platform::foldedCase(code));
+    return found == installation.byCode.end() ? nullptr : found->second;
 }
 
 } // namespace tessel

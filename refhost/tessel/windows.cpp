@@ -3,6 +3,7 @@
 // main window received.
 #include "installation.h"
 #include "outtext.h"
+#include "pagehosting.h"
 
 #include "tessel_control.h"
 
@@ -15,6 +16,9 @@ struct WindowState {
     uintptr_t mainFrame = 0;
     uintptr_t app = 0;
     TesselPagePresenter pagePresenter = nullptr;
+    TesselContainerPresenter containerPresenter = nullptr;
+    void *showingContainer = nullptr;
+    bool presentedInContainer = false;
     TesselFormHook skinControls = nullptr;
     TesselSkinChangeHook skinChange = nullptr;
     std::string curFuncCode;
@@ -28,14 +32,38 @@ WindowState &state() {
 
 } // namespace
 
+namespace tessel {
+
+void beginContainerShow(void *container) {
+    state().showingContainer = container;
+    state().presentedInContainer = false;
+}
+
+bool endContainerShow() {
+    state().showingContainer = nullptr;
+    return state().presentedInContainer;
+}
+
+} // namespace tessel
+
 uintptr_t TESSEL_CALL GetMainFrameHandle(void) { return state().mainFrame; }
 
 uintptr_t TESSEL_CALL GetAppHandle(void) { return state().app; }
 
 void TESSEL_CALL ModuleFormShowProc(void *value, void *page, const char *params, int32_t,
                                     int32_t, int32_t, int32_t) {
-    if (state().pagePresenter && page)
-        state().pagePresenter(value, page, params ? params : "");
+    if (!page)
+        return;
+    WindowState &windows = state();
+    if (windows.showingContainer && value == windows.showingContainer) {
+        if (windows.containerPresenter) {
+            windows.containerPresenter(value, page, params ? params : "");
+            windows.presentedInContainer = true;
+        }
+        return;
+    }
+    if (windows.pagePresenter)
+        windows.pagePresenter(value, page, params ? params : "");
 }
 
 int32_t TESSEL_CALL GetCurFuncCode(char *out, int32_t size) {
@@ -76,6 +104,10 @@ void TESSEL_CALL TesselSetWindowHandles(uintptr_t mainFrame, uintptr_t app) {
 
 void TESSEL_CALL TesselSetPagePresenter(TesselPagePresenter presenter) {
     state().pagePresenter = presenter;
+}
+
+void TESSEL_CALL TesselSetContainerPresenter(TesselContainerPresenter presenter) {
+    state().containerPresenter = presenter;
 }
 
 void TESSEL_CALL TesselSetSkinControlsHook(TesselFormHook hook) { state().skinControls = hook; }

@@ -1,7 +1,7 @@
 #include "subappinit.h"
 
 #include "commconfig/commconfigmgr.h"
-#include "dialogs/simadoquery.h"
+#include "commconfig/simadoquery.h"
 #include "host/paramstring.h"
 #include "host/paths.h"
 #include "host/valueobject.h"
@@ -98,7 +98,7 @@ InitResult UpdateZVData() {
         }
         std::string message = type.message;
         bool ok = true;
-        dialogs::TSimAdoQuery query;
+        TSimAdoQuery query;
         for (const std::string &sql : statements)
             if (!query.ExecuteSQL(kMainConnection, sql, message, false, false))
                 ok = false;

@@ -18,9 +18,9 @@ namespace {
 
 Tfrm_CertConfigInner *current = nullptr;
 
-const char *const kTypes[] = {"－请选择证书类型－", "CA单证书", "CA双证书", "总局加密算法"};
-const char *const kSources[] = {"－请选择证书来源－", "USB棒", "介质"};
-constexpr int kBureauType = 3;
+using settings::CertConfigModel;
+
+QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
 
@@ -66,8 +66,8 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     tsEncryptCert->setObjectName(QStringLiteral("tsEncryptCert"));
     pcCertInfo->addTab(tsSignCert, QString::fromUtf8("证书设置"));
     pcCertInfo->addTab(tsEncryptCert, QString::fromUtf8("加密证书设置"));
-    sign = buildTab(tsSignCert, "Sign");
-    encrypt = buildTab(tsEncryptCert, "Encrypt");
+    sign = buildTab(tsSignCert, model_.sign, "Sign");
+    encrypt = buildTab(tsEncryptCert, model_.encrypt, "Encrypt");
     connect(cbxCertType, &QComboBox::activated, this, [this] { cbxCertTypeChange(); });
     connect(cbxCertFrom, &QComboBox::activated, this, [this] { cbxCertFromChange(); });
 }
@@ -77,7 +77,8 @@ Tfrm_CertConfigInner::~Tfrm_CertConfigInner() {
         current = nullptr;
 }
 
-Tfrm_CertConfigInner::CertFields Tfrm_CertConfigInner::buildTab(QWidget *tab, const char *suffix) {
+Tfrm_CertConfigInner::CertFields
+Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const char *suffix) {
     CertFields f{};
     auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit,
                    const char *name) {
@@ -93,23 +94,30 @@ Tfrm_CertConfigInner::CertFields Tfrm_CertConfigInner::buildTab(QWidget *tab, co
     f.edtCertFile->setReadOnly(true);
     f.edtKeyFile->setReadOnly(true);
     f.edtPassword->setEchoMode(QLineEdit::Password);
-    auto browseButton = [&](int y, TFlatEdit *edit, const char *filter) {
+    connect(f.edtPassword, &QLineEdit::textEdited, this,
+            [&files](const QString &typed) { files.password = typed.toStdString(); });
+    auto browseButton = [&](int y, TFlatEdit *edit, std::string &file, const char *filter) {
         auto *button = new QPushButton(QString::fromUtf8("浏览"), tab);
         button->setGeometry(400, y, 72, 26);
-        connect(button, &QPushButton::clicked, this, [this, edit, filter] { browse(edit, filter); });
+        connect(button, &QPushButton::clicked, this,
+                [this, edit, &file, filter] { browse(edit, file, filter); });
         return button;
     };
-    f.btnCertFile = browseButton(10, f.edtCertFile, "证书文件 (*.xml);;所有文件 (*.*)");
-    f.btnKeyFile = browseButton(44, f.edtKeyFile, "私钥文件 (*.txt);;所有文件 (*.*)");
+    f.btnCertFile =
+        browseButton(10, f.edtCertFile, files.certFile, "证书文件 (*.xml);;所有文件 (*.*)");
+    f.btnKeyFile =
+        browseButton(44, f.edtKeyFile, files.keyFile, "私钥文件 (*.txt);;所有文件 (*.*)");
     return f;
 }
 
-void Tfrm_CertConfigInner::browse(TFlatEdit *edit, const char *filter) {
+void Tfrm_CertConfigInner::browse(TFlatEdit *edit, std::string &file, const char *filter) {
     // QFileDialog::getOpenFileName accepts existing files only.
-    const QString file =
+    const QString chosen =
         QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromUtf8(filter));
-    if (!file.isEmpty())
-        edit->setText(file);
+    if (chosen.isEmpty())
+        return;
+    file = chosen.toStdString();
+    edit->setText(chosen);
 }
 
 void Tfrm_CertConfigInner::FormCreate() {
@@ -119,91 +127,54 @@ void Tfrm_CertConfigInner::FormCreate() {
 
 void Tfrm_CertConfigInner::Prepare() {
     cbxCertFrom->clear();
-    for (const char *s : kSources)
-        cbxCertFrom->addItem(QString::fromUtf8(s));
-    cbxCertFrom->setCurrentIndex(0);
-    cbxCertFromChange();
+    for (const char *source : CertConfigModel::kSources)
+        cbxCertFrom->addItem(QString::fromUtf8(source));
     cbxCertType->clear();
-    for (const char *t : kTypes)
-        cbxCertType->addItem(QString::fromUtf8(t));
-    cbxCertType->setCurrentIndex(0);
-    cbxCertFromChange();
-    pcCertInfo->hide();
-    cbxCertType->setCurrentIndex(kBureauType);
-    cbxCertTypeChange();
-    cbxCertFromChange();
+    for (const char *type : CertConfigModel::kTypes)
+        cbxCertType->addItem(QString::fromUtf8(type));
+    model_.prepare();
+    showModel();
 }
 
 void Tfrm_CertConfigInner::cbxCertTypeChange() {
-    for (CertFields *f : {&sign, &encrypt}) {
-        f->edtPassword->clear();
-        f->edtCertFile->clear();
-        f->edtKeyFile->clear();
-    }
-    switch (cbxCertType->currentIndex()) {
-    case 0:
-        lblCertFrom->show();
-        cbxCertFrom->show();
-        cbxCertFrom->setCurrentIndex(0);
-        if (cbxCertFrom->currentIndex() == 0)
-            pcCertInfo->hide();
-        break;
-    case 1:
-        pcCertInfo->show();
-        pcCertInfo->setTabVisible(1, false);
-        pcCertInfo->setTabText(0, QString::fromUtf8("证书设置"));
-        lblCertFrom->show();
-        cbxCertFrom->show();
-        break;
-    case 2:
-        pcCertInfo->show();
-        pcCertInfo->setTabVisible(1, true);
-        pcCertInfo->setTabText(0, QString::fromUtf8("签名证书设置"));
-        lblCertFrom->show();
-        cbxCertFrom->show();
-        break;
-    case kBureauType:
-        pcCertInfo->hide();
-        lblCertFrom->hide();
-        cbxCertFrom->hide();
-        break;
-    default:
-        break;
-    }
-    cbxCertType->setCurrentIndex(kBureauType);
+    model_.typeChanged(cbxCertType->currentIndex());
+    showModel();
 }
 
 void Tfrm_CertConfigInner::cbxCertFromChange() {
-    for (CertFields *f : {&sign, &encrypt})
-        f->edtPassword->clear();
-    const int source = cbxCertFrom->currentIndex();
-    for (CertFields *f : {&sign, &encrypt}) {
-        const bool files = source == 2;
-        const bool password = source == 1 || source == 2;
-        // The file fields themselves stay as they were: only their labels
-        // and browse buttons follow the source.
+    model_.sourceChanged(cbxCertFrom->currentIndex());
+    showModel();
+}
+
+void Tfrm_CertConfigInner::showModel() {
+    cbxCertType->setCurrentIndex(model_.type);
+    cbxCertFrom->setCurrentIndex(model_.source);
+    lblCertFrom->setVisible(model_.sourceVisible);
+    cbxCertFrom->setVisible(model_.sourceVisible);
+    pcCertInfo->setVisible(model_.detailVisible);
+    pcCertInfo->setTabVisible(1, model_.secondTabVisible);
+    pcCertInfo->setTabText(0, text(model_.firstTabCaption));
+    for (auto [f, files] : {std::pair{&sign, &model_.sign}, std::pair{&encrypt, &model_.encrypt}}) {
         for (QWidget *w : {static_cast<QWidget *>(f->lblCertFile),
                            static_cast<QWidget *>(f->lblKeyFile),
                            static_cast<QWidget *>(f->btnCertFile),
                            static_cast<QWidget *>(f->btnKeyFile)})
-            w->setEnabled(files);
-        if (source == 0) {
-            f->edtCertFile->setEnabled(false);
-            f->edtKeyFile->setEnabled(false);
-        }
-        f->lblPassword->setEnabled(password);
-        f->edtPassword->setEnabled(password);
-        if (source == 1) {
-            f->edtCertFile->clear();
-            f->edtKeyFile->clear();
-        }
+            w->setEnabled(model_.fileChoosersEnabled);
+        f->edtCertFile->setEnabled(model_.fileFieldsEnabled);
+        f->edtKeyFile->setEnabled(model_.fileFieldsEnabled);
+        f->lblPassword->setEnabled(model_.passwordsEnabled);
+        f->edtPassword->setEnabled(model_.passwordsEnabled);
+        f->edtCertFile->setText(text(files->certFile));
+        f->edtKeyFile->setText(text(files->keyFile));
+        f->edtPassword->setText(text(files->password));
     }
-    if (source == 0 && cbxCertType->currentIndex() == 0)
-        pcCertInfo->hide();
 }
 
 void Tfrm_CertConfigInner::tbtnSaveClick() {
-    host::SetUserConfigParam("SysCofig", "PKIType", "4");
+    if (const settings::SaveResult saved = model_.save(); !saved.ok()) {
+        host::InfoMsgBox(saved.message);
+        return;
+    }
     spToolPageFormClick();
 }
 

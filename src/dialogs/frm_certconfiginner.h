@@ -6,6 +6,8 @@
 
 #include "frm_custom.h"
 
+#include "settings/certconfigmodel.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -28,6 +30,8 @@ public:
     void cbxCertFromChange();
     void tbtnSaveClick();
 
+    const settings::CertConfigModel &model() const { return model_; }
+
     QLabel *lblCertType;
     QComboBox *cbxCertType;
     QLabel *lblCertFrom;
@@ -48,8 +52,11 @@ public:
     CertFields sign{}, encrypt{};
 
 private:
-    CertFields buildTab(QWidget *tab, const char *suffix);
-    void browse(TFlatEdit *edit, const char *filter);
+    CertFields buildTab(QWidget *tab, settings::CertFiles &files, const char *suffix);
+    void browse(TFlatEdit *edit, std::string &file, const char *filter);
+    void showModel();
+
+    settings::CertConfigModel model_;
 };
 
 // The page the certificate export opened last, while it lives.

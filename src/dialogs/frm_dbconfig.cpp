@@ -2,8 +2,6 @@
 
 #include "flatedit.h"
 
-#include "host/valueobject.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,26 +19,12 @@ Tfrm_DBConfig *current = nullptr;
 
 constexpr int kAppRole = Qt::UserRole;
 constexpr int kConnectionRole = Qt::UserRole + 1;
-const char *const kExtra = "ExtraVO";
-const char *const kKeyProperty = "valueKey";
 
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+QVariant pointer(const void *p) { return QVariant::fromValue(reinterpret_cast<quintptr>(p)); }
 
-bool equalsIgnoringCase(const std::string &a, const std::string &b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-host::ValueObjectHandle *connectionAt(const host::ValueObject &list, int32_t index) {
-    return static_cast<host::ValueObjectHandle *>(list.GetObject(list.NameAt(index), nullptr));
-}
-
-std::string keyOf(const QWidget *edit) {
-    return edit->property(kKeyProperty).toString().toStdString();
+template <typename T>
+T *pointerOf(const QTreeWidgetItem *item, int role) {
+    return reinterpret_cast<T *>(item->data(0, role).value<quintptr>());
 }
 
 } // namespace
@@ -98,7 +82,8 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     lblpass = label("lblpass", "密码：", 6);
     edtpass = edit("edtpass", 6);
     edtpass->setEchoMode(QLineEdit::Password);
-    for (TFlatEdit *e : {edtdbname, edtip, edtuser, edtpass})
+    fields_ = {edtdbname, edtip, edtuser, edtpass};
+    for (TFlatEdit *e : fields_)
         e->OnExit = [this, e] { edtdbnameExit(e); };
     details_ = {lblname, edtname, lbltype, edttype, cbxuse, lbldbname, edtdbname,
                 lblip,   edtip,   lbluser, edtuser, lblpass, edtpass};
@@ -125,30 +110,17 @@ void Tfrm_DBConfig::FormCreate() {
 }
 
 void Tfrm_DBConfig::fillTree() {
+    model_.load();
     QSignalBlocker quiet(tv);
     tv->clear();
-    auto addApp = [this](host::SubAppInfo *info) {
+    for (const settings::DBApplicationNode &app : model_.applications()) {
         auto *node = new QTreeWidgetItem(tv);
-        node->setText(0, QString::fromUtf8(info ? info->DisplayName : ""));
-        node->setData(0, kAppRole, QVariant::fromValue(reinterpret_cast<quintptr>(info)));
-        return node;
-    };
-    addApp(host::GetMainFrameInfo());
-    for (const std::string &code : host::GetEnabledSubAppCodeList()) {
-        host::SubAppInfo *info = host::GetpSubAppInfo(code);
-        QTreeWidgetItem *node = addApp(info);
-        const host::ValueObject list(info ? info->DBInfo : nullptr);
-        if (list.Count() <= 2)
-            continue;
-        for (int32_t i = 0; i < list.Count(); ++i) {
-            if (list.NameAt(i) == kExtra)
-                continue;
-            host::ValueObjectHandle *connection = connectionAt(list, i);
+        node->setText(0, QString::fromStdString(app.display));
+        node->setData(0, kAppRole, pointer(app.info));
+        for (const settings::DBConnectionNode &c : app.connections) {
             auto *child = new QTreeWidgetItem(node);
-            child->setText(0, QString::fromStdString(
-                                  host::ValueObject(connection).GetText("DISPLAY", "")));
-            child->setData(0, kConnectionRole,
-                           QVariant::fromValue(reinterpret_cast<quintptr>(connection)));
+            child->setText(0, QString::fromStdString(c.display));
+            child->setData(0, kConnectionRole, pointer(c.connection));
         }
     }
     tv->expandAll();
@@ -162,110 +134,61 @@ void Tfrm_DBConfig::tvClick() {
     QTreeWidgetItem *node = tv->currentItem();
     if (!node)
         return;
-    auto record = [](QTreeWidgetItem *item) {
-        return reinterpret_cast<host::SubAppInfo *>(item->data(0, kAppRole).value<quintptr>());
-    };
     if (node->childCount() > 0) {
-        app_ = record(node);
+        app_ = pointerOf<host::SubAppInfo>(node, kAppRole);
         showConnection(nullptr);
     } else if (node->parent()) {
-        app_ = record(node->parent());
-        connection_ = reinterpret_cast<host::ValueObjectHandle *>(
-            node->data(0, kConnectionRole).value<quintptr>());
+        app_ = pointerOf<host::SubAppInfo>(node->parent(), kAppRole);
+        connection_ = pointerOf<host::ValueObjectHandle>(node, kConnectionRole);
         showConnection(connection_);
     } else {
-        app_ = record(node);
-        connection_ = nullptr;
-        host::SubAppInfo *fresh = app_ ? host::GetpSubAppInfo(app_->Code) : nullptr;
-        const host::ValueObject list(fresh ? fresh->DBInfo : nullptr);
-        for (int32_t i = 0; i < list.Count() && !connection_; ++i)
-            if (list.NameAt(i) != kExtra)
-                connection_ = connectionAt(list, i);
+        app_ = pointerOf<host::SubAppInfo>(node, kAppRole);
+        connection_ = app_ ? settings::DBConfigModel::firstConnection(app_->Code) : nullptr;
         showConnection(connection_);
     }
 }
 
-const TDBModify *Tfrm_DBConfig::pendingFor(const std::string &key) const {
-    const std::string code = app_ ? app_->Code : "";
-    const std::string name = edtname->text().toStdString();
-    auto found = std::find_if(modified_.begin(), modified_.end(), [&](const TDBModify &m) {
-        return m.appCode == code && m.connectionName == name && m.key == key;
-    });
-    return found == modified_.end() ? nullptr : &*found;
-}
+std::string Tfrm_DBConfig::appCode() const { return app_ ? app_->Code : ""; }
 
 void Tfrm_DBConfig::showConnection(host::ValueObjectHandle *connection) {
     for (QWidget *w : details_)
         w->setVisible(connection != nullptr);
     if (!connection)
         return;
-    const host::ValueObject vo(connection);
-    edtname->setText(QString::fromStdString(vo.GetText("NAME", "")));
-    edttype->setText(QString::fromStdString(vo.GetText("DBTYPE", "")));
-    cbxuse->setChecked(equalsIgnoringCase(vo.GetText("ENABLE", ""), "true"));
-
-    const std::string kind = edttype->text().toStdString();
-    auto place = [](QWidget *w, int row) { w->move(w->x(), 24 + row * 34); };
-    auto show = [](std::initializer_list<QWidget *> widgets, bool visible) {
-        for (QWidget *w : widgets)
-            w->setVisible(visible);
-    };
-    if (kind == "MSACCESS") {
-        show({lbldbname, edtdbname, lblip, edtip, lbluser, edtuser, lblpass, edtpass}, false);
-    } else if (kind == "MYSQL") {
-        lbldbname->setText(QString::fromUtf8("服务名:"));
-        edtdbname->setProperty(kKeyProperty, "DATASOURCE");
-        show({lbldbname, edtdbname}, true);
-        show({lblip, edtip, lbluser, edtuser, lblpass, edtpass}, false);
-    } else if (kind == "MSSQLSERVER") {
-        lbldbname->setText(QString::fromUtf8("数据库名:"));
-        edtdbname->setProperty(kKeyProperty, "INITIAL_CATALOG");
-        edtip->setProperty(kKeyProperty, "DATASOURCE");
-        edtuser->setProperty(kKeyProperty, "USERID");
-        edtpass->setProperty(kKeyProperty, "PASSWORD");
-        show({lbldbname, edtdbname, lblip, edtip, lbluser, edtuser, lblpass, edtpass}, true);
-        for (QWidget *w : {static_cast<QWidget *>(lbluser), static_cast<QWidget *>(edtuser)})
-            place(w, 5);
-        for (QWidget *w : {static_cast<QWidget *>(lblpass), static_cast<QWidget *>(edtpass)})
-            place(w, 6);
-    } else if (kind == "ORACLE") {
-        lbldbname->setText(QString::fromUtf8("服务名:"));
-        edtdbname->setProperty(kKeyProperty, "DATASOURCE");
-        edtuser->setProperty(kKeyProperty, "USERID");
-        edtpass->setProperty(kKeyProperty, "PASSWORD");
-        show({lbldbname, edtdbname, lbluser, edtuser, lblpass, edtpass}, true);
-        show({lblip, edtip}, false);
-        for (QWidget *w : {static_cast<QWidget *>(lbluser), static_cast<QWidget *>(edtuser)})
-            place(w, 4);
-        for (QWidget *w : {static_cast<QWidget *>(lblpass), static_cast<QWidget *>(edtpass)})
-            place(w, 5);
-    } else {
+    const settings::DBConnectionView view = model_.view(appCode(), connection);
+    edtname->setText(QString::fromStdString(view.name));
+    edttype->setText(QString::fromStdString(view.type));
+    cbxuse->setChecked(view.enabled);
+    if (!view.knownType)
         return;
-    }
-    for (TFlatEdit *e : {edtdbname, edtip, edtuser, edtpass}) {
-        if (e->isHidden())
+
+    const std::array<QLabel *, settings::kDBFieldCount> labels{lbldbname, lblip, lbluser, lblpass};
+    for (size_t f = 0; f < settings::kDBFieldCount; ++f) {
+        const settings::DBConnectionView::Detail &d = view.details[f];
+        labels[f]->setVisible(d.visible);
+        fields_[f]->setVisible(d.visible);
+        if (!d.visible)
             continue;
-        const std::string key = keyOf(e);
-        std::string value = vo.GetText(key, "");
-        if (e != edtdbname)
-            value = trimmed(value);
-        if (const TDBModify *pending = pendingFor(key))
-            value = pending->value;
-        e->setText(QString::fromStdString(value));
+        keys_[f] = d.key;
+        fields_[f]->setText(QString::fromStdString(d.value));
     }
+    if (view[settings::DBField::DatabaseName].visible)
+        lbldbname->setText(QString::fromStdString(view.databaseLabel));
+    // User and password sit on their own rows below the host name, or move up
+    // to its row when it is hidden.
+    const int userRow = view.userOnHostRow ? 4 : 5;
+    for (QWidget *w : {static_cast<QWidget *>(lbluser), static_cast<QWidget *>(edtuser)})
+        w->move(w->x(), 24 + userRow * 34);
+    for (QWidget *w : {static_cast<QWidget *>(lblpass), static_cast<QWidget *>(edtpass)})
+        w->move(w->x(), 24 + (userRow + 1) * 34);
 }
 
 void Tfrm_DBConfig::edtdbnameExit(TFlatEdit *edit) {
-    if (!connection_ || edit->isHidden())
+    const auto field = std::find(fields_.begin(), fields_.end(), edit);
+    if (!connection_ || edit->isHidden() || field == fields_.end())
         return;
-    const std::string key = keyOf(edit);
-    const std::string value = trimmed(edit->text().toStdString());
-    if (const TDBModify *pending = pendingFor(key)) {
-        const_cast<TDBModify *>(pending)->value = value;
-        return;
-    }
-    if (value != host::ValueObject(connection_).GetText(key, ""))
-        modified_.push_back({app_ ? app_->Code : "", edtname->text().toStdString(), key, value});
+    model_.edit(appCode(), connection_, keys_[size_t(field - fields_.begin())],
+                edit->text().toStdString());
 }
 
 void Tfrm_DBConfig::showEvent(QShowEvent *event) {

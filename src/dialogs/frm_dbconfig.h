@@ -5,10 +5,9 @@
 
 #include "frm_customdlgnew.h"
 
-#include "host/hostlib.h"
+#include "settings/dbconfigmodel.h"
 
-#include <string>
-#include <vector>
+#include <array>
 
 class QCheckBox;
 class QLabel;
@@ -19,13 +18,8 @@ namespace paramset::dialogs {
 
 class TFlatEdit;
 
-struct TDBModify {
-    std::string appCode;
-    std::string connectionName;
-    std::string key;
-    std::string value;
-};
-using TArrayDBModify = std::vector<TDBModify>;
+using settings::TArrayDBModify;
+using settings::TDBModify;
 
 class Tfrm_DBConfig : public Tfrm_CustomDlgNew {
     Q_OBJECT
@@ -37,7 +31,8 @@ public:
     void tvClick();
     void edtdbnameExit(TFlatEdit *edit);
 
-    const TArrayDBModify &pendingEdits() const { return modified_; }
+    const settings::DBConfigModel &model() const { return model_; }
+    const TArrayDBModify &pendingEdits() const { return model_.pendingEdits(); }
 
     QTreeWidget *tv;
     TFlatEdit *edtname;
@@ -59,10 +54,13 @@ protected:
 private:
     void fillTree();
     void showConnection(host::ValueObjectHandle *connection);
-    const TDBModify *pendingFor(const std::string &key) const;
+    std::string appCode() const;
 
     QList<QWidget *> details_;
-    TArrayDBModify modified_;
+    // The edits in the model's field order, and the key each one edits now.
+    std::array<TFlatEdit *, settings::kDBFieldCount> fields_{};
+    std::array<std::string, settings::kDBFieldCount> keys_;
+    settings::DBConfigModel model_;
     host::SubAppInfo *app_ = nullptr;
     host::ValueObjectHandle *connection_ = nullptr;
 };

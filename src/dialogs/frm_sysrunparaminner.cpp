@@ -19,32 +19,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace paramset::dialogs {
 
 namespace {
 
-const char *const kSection = "RunParameter";
-const char *const kNoChoice = "-请选择-";
 const char *const kSchemeProperty = "scheme";
 
-std::string setting(const char *name, const char *defaultValue = "") {
-    return host::GetUserConfigParam(kSection, name, defaultValue);
-}
-
-void write(const char *name, const QString &value) {
-    host::SetUserConfigParam(kSection, name, value.toStdString());
-}
-
-QString flag(const QCheckBox *box) { return box->isChecked() ? "1" : "0"; }
-
-int clamp(int n, int lo, int hi) { return n > hi ? hi : n < lo ? lo : n; }
-
-// The number an edit holds, or `fallback` when it holds none.
-int numberOr(const QString &text, int fallback) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : fallback;
-}
+QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
 
@@ -120,8 +103,8 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     };
     edtMaxMonths = limit("edtMaxMonths", "显示最近月份(范围1..12)：", "个月", 0);
     edtMaxItems = limit("edtMaxItems", "最大显示条数(范围1..20)：", "条", 1);
-    edtMaxMonths->OnExit = [this] { clampEdit(edtMaxMonths, 12, 1, 12); };
-    edtMaxItems->OnExit = [this] { clampEdit(edtMaxItems, 20, 1, 20); };
+    edtMaxMonths->OnExit = [this] { clampEdit(edtMaxMonths, model_.maxMonths); };
+    edtMaxItems->OnExit = [this] { clampEdit(edtMaxItems, model_.maxItems); };
 }
 
 void Tfrm_SysRunParamInner::FormCreate() {
@@ -130,60 +113,64 @@ void Tfrm_SysRunParamInner::FormCreate() {
 }
 
 void Tfrm_SysRunParamInner::load() {
+    model_.load(platform::installedInputMethods());
+    showModel();
+}
+
+void Tfrm_SysRunParamInner::showModel() {
     cbxIME->clear();
-    for (const std::string &name : platform::installedInputMethods())
-        cbxIME->addItem(QString::fromStdString(name));
-    cbxIME->insertItem(0, QString::fromUtf8(kNoChoice));
-    const int ime = cbxIME->findText(QString::fromStdString(setting("SysIME")),
-                                     Qt::MatchFixedString); // letter case ignored
-    cbxIME->setCurrentIndex(ime > 0 ? ime : 0);
+    for (const std::string &name : model_.inputMethods)
+        cbxIME->addItem(text(name));
+    cbxIME->setCurrentIndex(int(model_.inputMethod));
 
-    chkGetFK->setChecked(setting("GetFKAtStartup") == "1");
-    chkShowHelpWindow->setChecked(setting("ShowHelpInfo") == "1");
+    chkGetFK->setChecked(model_.getFKAtStartup);
+    chkShowHelpWindow->setChecked(model_.showHelpInfo);
 
-    const bool offered =
-        host::GetSysConfigParam("individuation", "StartupVelmoraIMCtrl", "") == "1" &&
-        host::gsFrameAppCode() == "A01";
-    chkStartupVelmoraIM->setVisible(offered);
-    if (offered) {
-        chkStartupVelmoraIM->setText(QString::fromStdString(
-            host::GetSysConfigParam("individuation", "StartupVelmoraIMHint", "")));
-        chkStartupVelmoraIM->setChecked(setting("StartupVelmoraIM", "1") == "1");
+    chkStartupVelmoraIM->setVisible(model_.instantMessagingOffered);
+    if (model_.instantMessagingOffered) {
+        chkStartupVelmoraIM->setText(text(model_.instantMessagingCaption));
+        chkStartupVelmoraIM->setChecked(model_.startupInstantMessaging);
     }
 
-    scheme_ = loadedScheme_ = QString::fromStdString(setting("CurrentSkinScheme"));
-    const QStringList kinds =
-        QString::fromStdString(host::GetSysConfigParam("SysCofig", "SkinSchemeKind", ""))
-            .split(QLatin1Char('|'));
-    QList<QRadioButton *> buttons{rbnQC, rbnYG, rbnCT, rbnXC};
-    int position = 0;
-    for (const QString &piece : kinds) {
-        const QString key = piece.trimmed();
-        if (key.isEmpty())
-            continue;
-        QRadioButton *button = buttons[std::min(position, 3)];
-        ++position;
+    // Schemes past the fourth all land on the last button, the later one
+    // overwriting the earlier.
+    const QList<QRadioButton *> buttons{rbnQC, rbnYG, rbnCT, rbnXC};
+    for (size_t i = 0; i < model_.schemes.size(); ++i) {
+        const settings::RunParamScheme &s = model_.schemes[i];
+        QRadioButton *button = buttons[int(std::min<size_t>(i, 3))];
         button->setVisible(true);
-        button->setText(QString::fromStdString(
-            host::GetSysSkinConfigParam(key.toStdString(), "SkinSchemeName", "")));
-        button->setProperty(
-            kSchemeProperty,
-            key + "|" +
-                QString::fromStdString(
-                    host::GetSysSkinConfigParam(key.toStdString(), "SkinSchemeJPEG", "")));
-        if (key == scheme_)
+        button->setText(text(s.name));
+        button->setProperty(kSchemeProperty, qulonglong(i));
+        if (s.key == model_.scheme)
             button->setChecked(true);
     }
 
-    edtMaxMonths->setText(QString::fromStdString(setting("MaxMonths")));
-    clampEdit(edtMaxMonths, 12, 1, 12);
-    edtMaxItems->setText(QString::fromStdString(setting("MaxItems")));
-    clampEdit(edtMaxItems, 20, 1, 20);
+    edtMaxMonths->setText(text(model_.maxMonths.text()));
+    edtMaxItems->setText(text(model_.maxItems.text()));
+}
+
+// What the user set that the model does not follow as it happens.
+void Tfrm_SysRunParamInner::takeControls() {
+    model_.getFKAtStartup = chkGetFK->isChecked();
+    model_.showHelpInfo = chkShowHelpWindow->isChecked();
+    model_.inputMethod = size_t(std::max(cbxIME->currentIndex(), 0));
+    model_.startupInstantMessaging = chkStartupVelmoraIM->isChecked();
+    // An edit still being typed in is taken as if it had been left.
+    clampEdit(edtMaxMonths, model_.maxMonths);
+    clampEdit(edtMaxItems, model_.maxItems);
 }
 
 // An edit left empty has no number to clamp: it takes the limit's default.
-void Tfrm_SysRunParamInner::clampEdit(TFlatEdit *edit, int fallback, int lo, int hi) {
-    edit->setText(QString::number(clamp(numberOr(edit->text(), fallback), lo, hi)));
+void Tfrm_SysRunParamInner::clampEdit(TFlatEdit *edit, settings::RunParamLimit &limit) {
+    limit.set(edit->text().toStdString());
+    edit->setText(text(limit.text()));
+}
+
+bool Tfrm_SysRunParamInner::written(const settings::SaveResult &result) {
+    if (result.ok())
+        return true;
+    host::InfoMsgBox(result.message);
+    return false;
 }
 
 void Tfrm_SysRunParamInner::ApplySkinScheme() {
@@ -203,34 +190,30 @@ void Tfrm_SysRunParamInner::restyleFrames() {
 void Tfrm_SysRunParamInner::rbnQCClick(QRadioButton *button) {
     if (!button->isChecked())
         return;
-    const QString stored = button->property(kSchemeProperty).toString();
-    const qsizetype bar = stored.indexOf(QLatin1Char('|'));
-    scheme_ = bar < 0 ? stored : stored.left(bar);
-    const QString picture = bar < 0 ? QString() : stored.mid(bar + 1);
-    const QString file = QString::fromStdString(host::GetAppPath()) + "Image/" + picture;
-    if (!picture.isEmpty() && QFileInfo(file).isFile())
+    const size_t index = button->property(kSchemeProperty).toULongLong();
+    if (index >= model_.schemes.size())
+        return;
+    const settings::RunParamScheme &chosen = model_.schemes[index];
+    model_.scheme = chosen.key;
+    const QString file = text(model_.picturePath(chosen));
+    if (!chosen.picture.empty() && QFileInfo(file).isFile())
         imgSheme->setPixmap(QPixmap(file));
-    if (scheme_ != loadedScheme_) {
-        write("CurrentSkinScheme", scheme_);
+    if (model_.schemeDiffersFromLoaded() && written(model_.writeChosenScheme()))
         restyleFrames();
-    }
 }
 
 void Tfrm_SysRunParamInner::tbtSaveClick() {
-    write("GetFKAtStartup", flag(chkGetFK));
-    write("ShowHelpInfo", flag(chkShowHelpWindow));
-    write("SysIME", cbxIME->currentText());
-    write("StartupVelmoraIM", flag(chkStartupVelmoraIM));
-    write("CurrentSkinScheme", scheme_);
-    write("MaxMonths", edtMaxMonths->text());
-    write("MaxItems", edtMaxItems->text());
+    takeControls();
+    if (!written(model_.save()))
+        return;
     host::InforMsg(105001);
     spToolPageFormClick();
 }
 
 void Tfrm_SysRunParamInner::tbtnCloseClick() {
-    if (scheme_ != loadedScheme_) {
-        write("CurrentSkinScheme", loadedScheme_);
+    if (model_.schemeDiffersFromLoaded()) {
+        if (!written(model_.writeLoadedScheme()))
+            return;
         restyleFrames();
     }
     spToolPageFormClick();

@@ -6,6 +6,8 @@
 
 #include "frm_custom.h"
 
+#include "settings/runparammodel.h"
+
 #include <QList>
 
 class QCheckBox;
@@ -31,7 +33,7 @@ public:
     void tbtnCloseClick();
 
     bool cancelled() const { return cancelled_; }
-    const QString &chosenScheme() const { return scheme_; }
+    const settings::RunParamModel &model() const { return model_; }
 
     QWidget *pnlMain;
     QGroupBox *grpSystem;
@@ -56,11 +58,14 @@ protected:
 
 private:
     void load();
-    void clampEdit(TFlatEdit *edit, int fallback, int lo, int hi);
+    void showModel();
+    void takeControls();
+    void clampEdit(TFlatEdit *edit, settings::RunParamLimit &limit);
     void restyleFrames();
+    // Shows a failed write; true when there was none.
+    bool written(const settings::SaveResult &result);
 
-    QString scheme_;       // chosen now
-    QString loadedScheme_; // read at load time
+    settings::RunParamModel model_;
     bool cancelled_ = false;
 };
 

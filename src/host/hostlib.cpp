@@ -39,6 +39,14 @@ std::string GetSystemDrive() {
     return text([](char *o, int32_t s) { return ::GetSystemDrive(o, s); });
 }
 
+std::string AppPath() {
+    return text([](char *o, int32_t s) { return ::AppPath(o, s); });
+}
+
+bool IsCooperative() { return ::IsCooperative() != 0; }
+
+void RestartApplication() { ::RestartApplication(); }
+
 SubAppInfo *GetMainFrameInfo() { return ::GetMainFrameInfo(); }
 
 SubAppInfo *GetpSubAppInfo(const std::string &code) { return ::GetpSubAppInfo(code.c_str()); }
@@ -208,6 +216,14 @@ std::string gclFormTitleBarLogImg() {
     return text([](char *o, int32_t s) { return ::gclFormTitleBarLogImg(o, s); });
 }
 
+std::string gclParamsChanelBackImg() {
+    return text([](char *o, int32_t s) { return ::gclParamsChanelBackImg(o, s); });
+}
+
+std::string gclParamsChanelMenuBackImg() {
+    return text([](char *o, int32_t s) { return ::gclParamsChanelMenuBackImg(o, s); });
+}
+
 int32_t gclFormTitleFontColor() { return ::gclFormTitleFontColor(); }
 int32_t gclFormBottomBarColor() { return ::gclFormBottomBarColor(); }
 
@@ -226,5 +242,55 @@ std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &
 void SetSkinSchemeCtrls(void *form) { ::SetSkinSchemeCtrls(form); }
 
 void SendFramesSkinChange(uintptr_t sender) { ::SendFramesSkinChange(sender); }
+
+const FuncConfig *GetFuncConfig(const std::string &code) { return ::GetFuncConfig(code.c_str()); }
+
+bool ExecuteFuncCfg(void *container, const std::string &code, PageParamsProc removeParams,
+                    void *removeObject, PageParamsProc setParams, void *setObject,
+                    SaveProcSlot *saveProc, LeaveQuerySlot *leaveQuery, char *buffer) {
+    return ::ExecuteFuncCfg(container, code.c_str(), removeParams, removeObject, setParams,
+                            setObject, saveProc, leaveQuery, buffer) != 0;
+}
+
+void ExecuteFuncEx(const std::string &subAppCode) {
+    char answer[500] = {};
+    ::ExecuteFuncEx(subAppCode.c_str(), "", answer, sizeof answer);
+}
+
+ValueObjectHandle *GetCompanyInfoVO() { return ::GetCompanyInfoVO(); }
+
+std::string GetSubAppProductCode(const std::string &code) {
+    return text([&](char *o, int32_t s) { return ::GetSubAppProductCode(code.c_str(), o, s); });
+}
+
+const MicroPortalInfo *GetMicroPortalInfo() { return ::GetMicroPortalInfo(); }
+
+bool StrToBoolFormat(const std::string &text) { return ::StrToBoolFormat(text.c_str()) != 0; }
+
+EnvUpdateObject::EnvUpdateObject(const std::string &params, const std::string &funcCode)
+    : object_(::GetZVEnvUpdateObject(params.c_str(), funcCode.c_str())) {}
+
+EnvUpdateObject::~EnvUpdateObject() {
+    if (object_)
+        object_->Release();
+}
+
+void EnvUpdateObject::SetProxy(const EnvUpdateProxy &proxy) {
+    if (object_)
+        object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(),
+                          proxy.kind, proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
+}
+
+void EnvUpdateObject::PageOpened(const std::string &taxpayerNumber,
+                                 const std::string &productCode) {
+    if (object_)
+        object_->PageOpened(taxpayerNumber.c_str(), productCode.c_str());
+}
+
+void EnvUpdateObject::PageClosed(const std::string &taxpayerNumber,
+                                 const std::string &productCode) {
+    if (object_)
+        object_->PageClosed(taxpayerNumber.c_str(), productCode.c_str());
+}
 
 } // namespace paramset::host

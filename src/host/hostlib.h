@@ -3,8 +3,10 @@
 // Texts are UTF-8.
 #pragma once
 
+#include <paramset.h>
 #include <tessel.h>
 #include <tessel_communi.h>
+#include <tessel_envupdate.h>
 
 #include <cstdint>
 #include <string>
@@ -26,6 +28,13 @@ std::string GetSubAppUserPath(const std::string &code);
 std::string GetSubAppUserConfigFile(const std::string &code);
 std::string GetSubAppCommonUserConfigFile(const std::string &code);
 std::string GetSystemDrive();
+
+// The host application: its folder (where the tools it ships lie), whether
+// the installation is a cooperative one, and a restart of the application
+// (it starts its own command line again and ends once the caller returns).
+std::string AppPath();
+bool IsCooperative();
+void RestartApplication();
 
 // Records: nullptr when the host has none.
 SubAppInfo *GetMainFrameInfo();
@@ -87,6 +96,34 @@ bool CheckFunctionCanUse(const std::string &functionCode);
 
 // ---- end of channel files ------------------------------------------------
 
+// ---- function pages: what the parameter centre asks of the host ----------
+
+using FuncConfig = TesselFuncConfig;
+using PageParamsProc = TesselPageParamsProc;
+using SaveProcSlot = TesselSaveProc;
+using LeaveQuerySlot = TesselLeaveQuery;
+using MicroPortalInfo = TesselMicroPortalInfo;
+constexpr size_t kPageBufferSize = TESSEL_PAGE_BUFFER_SIZE;
+// One capacity crosses the boundary both ways: pages and exports alike.
+static_assert(kPageBufferSize == PARAMSET_RESULT_CAPACITY);
+
+// nullptr when the host does not know the function.
+const FuncConfig *GetFuncConfig(const std::string &code);
+// Runs the function's page in `container`; `buffer` (kPageBufferSize bytes,
+// code page 936) holds the parameter string and receives the page's answer.
+bool ExecuteFuncCfg(void *container, const std::string &code, PageParamsProc removeParams,
+                    void *removeObject, PageParamsProc setParams, void *setObject,
+                    SaveProcSlot *saveProc, LeaveQuerySlot *leaveQuery, char *buffer);
+// Prepares a sub-application for its functions; the host's answer is not used.
+void ExecuteFuncEx(const std::string &subAppCode);
+ValueObjectHandle *GetCompanyInfoVO();
+std::string GetSubAppProductCode(const std::string &code);
+// nullptr when the client runs in no micro portal.
+const MicroPortalInfo *GetMicroPortalInfo();
+bool StrToBoolFormat(const std::string &text);
+
+// ---- end of function pages -------------------------------------------------
+
 // ---- windows: handles are the toolkit's native window ids, 0 for none ----
 
 uintptr_t GetMainFrameHandle();
@@ -107,11 +144,44 @@ std::string gsSysFont();
 bool gclFormTitleBarBackImgStretch();
 std::string gclFormTitleBarBackImg();
 std::string gclFormTitleBarLogImg();
+std::string gclParamsChanelBackImg();
+std::string gclParamsChanelMenuBackImg();
 int32_t gclFormTitleFontColor();
 int32_t gclFormBottomBarColor();
 std::string GetSysSkinConfigParam(const std::string &scheme, const std::string &name,
                                   const std::string &defaultValue);
 void SetSkinSchemeCtrls(void *form);
 void SendFramesSkinChange(uintptr_t sender);
+
+// ---- the host's environment-update object ---------------------------------
+
+// What the host's updater is told to use.
+struct EnvUpdateProxy {
+    std::string server;
+    std::string user;
+    std::string password;
+    int32_t kind = 0; // 0 HTTP, 1 SOCKS4, 2 SOCKS5
+    int32_t port = 80;
+    bool enabled = false;
+    bool author = false;
+};
+
+// One reference to the object, released when this goes. Without an object
+// (no installation) the operations do nothing.
+class EnvUpdateObject {
+public:
+    EnvUpdateObject(const std::string &params, const std::string &funcCode);
+    ~EnvUpdateObject();
+    EnvUpdateObject(const EnvUpdateObject &) = delete;
+    EnvUpdateObject &operator=(const EnvUpdateObject &) = delete;
+
+    explicit operator bool() const { return object_ != nullptr; }
+    void SetProxy(const EnvUpdateProxy &proxy);
+    void PageOpened(const std::string &taxpayerNumber, const std::string &productCode);
+    void PageClosed(const std::string &taxpayerNumber, const std::string &productCode);
+
+private:
+    TZVEnvUpdate *object_;
+};
 
 } // namespace paramset::host

@@ -167,30 +167,14 @@ void LoadAllChannelFiles(TConfigChannelList &list) {
 
 void Prune(TConfigChannelList &list) {
     for (const auto &channel : list) {
-        std::vector<std::string> emptied;
-        for (const auto &menu : channel->Menus) {
-            if (menu->SubMenus.Count() > 0) {
-                std::vector<std::string> rejected;
-                for (const auto &sub : menu->SubMenus)
-                    if (!usable(*sub))
-                        rejected.push_back(sub->Key);
-                for (const std::string &key : rejected)
-                    menu->SubMenus.Remove(key);
-                if (menu->SubMenus.Count() == 0)
-                    emptied.push_back(menu->Key);
-            } else if (!usable(*menu)) {
-                emptied.push_back(menu->Key);
-            }
-        }
-        for (const std::string &key : emptied)
-            channel->Menus.Remove(key);
+        channel->Menus.RemoveIf([](TChannelMenu &menu) {
+            if (menu.SubMenus.Count() == 0)
+                return !usable(menu);
+            menu.SubMenus.RemoveIf([](const TChannelMenu &sub) { return !usable(sub); });
+            return menu.SubMenus.Count() == 0;
+        });
     }
-    std::vector<std::string> bare;
-    for (const auto &channel : list)
-        if (channel->Menus.Count() == 0)
-            bare.push_back(channel->ID);
-    for (const std::string &id : bare)
-        list.Remove(id);
+    list.RemoveIf([](const TConfigChannel &channel) { return channel.Menus.Count() == 0; });
 }
 
 TConfigChannelList &GetConfigChannelList() {

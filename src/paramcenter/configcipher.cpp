@@ -1,6 +1,7 @@
 #include "paramcenter/configcipher.h"
 
 #include "paramcenter/filedes.h"
+#include "platform/asciitext.h"
 #include "platform/files.h"
 
 #include <nettle/md5.h>
@@ -16,17 +17,6 @@ namespace paramset::paramcenter {
 namespace {
 
 constexpr size_t kCheckCodeLength = 2 * MD5_DIGEST_SIZE;
-
-// Blanks as a path read from a record may carry them: every control
-// character and the space.
-std::string trimBlanks(const std::string &text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
 
 } // namespace
 
@@ -47,31 +37,42 @@ std::string CheckCodeOf(std::string_view body) {
     return hex;
 }
 
-int DecryptConfigData(std::string_view data, std::string_view keyText, std::string &plain) {
-    int code = kCryptDecryptError;
-    plain.clear();
+namespace {
+
+// Checks and decrypts the container held in `data` where it lies, so a large
+// file costs its own size and no more; on success `data` is the plaintext.
+int decryptInPlace(std::string &data, std::string_view keyText) {
     try {
-        const std::string_view header = data.substr(0, std::min(data.size(), kCheckCodeLength));
+        const std::string_view all(data);
+        const std::string_view header = all.substr(0, std::min(all.size(), kCheckCodeLength));
         const std::string_view body =
-            data.size() > kCheckCodeLength ? data.substr(kCheckCodeLength) : std::string_view();
+            all.size() > kCheckCodeLength ? all.substr(kCheckCodeLength) : std::string_view();
         // Byte for byte: a header in lower-case digits is a mismatch.
         if (CheckCodeOf(body) != header)
             return kCryptCheckCodeMismatch;
         try {
             TFileDES des{std::string(keyText), TFileDES::Decrypt};
-            std::string result;
-            if (des.Run(body, result)) {
-                plain = std::move(result);
-                code = kCryptOk;
-            } else {
-                code = kCryptDecryptFailed;
-            }
+            const size_t start = std::min(data.size(), kCheckCodeLength);
+            if (!des.RunInPlace(data, start))
+                return kCryptDecryptFailed;
+            data.erase(0, start);
+            return kCryptOk;
         } catch (const std::exception &) {
-            code = kCryptDecryptRaised;
+            return kCryptDecryptRaised;
         }
     } catch (const std::exception &) {
-        code = kCryptDecryptError;
+        return kCryptDecryptError;
     }
+}
+
+} // namespace
+
+int DecryptConfigData(std::string_view data, std::string_view keyText, std::string &plain) {
+    plain.clear();
+    std::string bytes(data);
+    const int code = decryptInPlace(bytes, keyText);
+    if (code == kCryptOk)
+        plain = std::move(bytes);
     return code;
 }
 
@@ -131,7 +132,7 @@ bool ReadFileToString(const std::string &path, std::string &bytes) {
 
 int DecryptConfigFile(const std::string &path, std::string_view keyText, std::string &plain,
                       std::string &message) {
-    const std::string trimmed = trimBlanks(path);
+    const std::string trimmed = platform::trimmed(path);
     if (trimmed.empty())
         return 0;
     if (!platform::fileExists(trimmed)) {
@@ -143,6 +144,7 @@ int DecryptConfigFile(const std::string &path, std::string_view keyText, std::st
         // check-code mismatch would send the reader after a wrong key.
         std::error_code error;
         std::optional<std::string> data = platform::readFile(trimmed, &error);
+        plain.clear();
         if (!data) {
             message = "该文件无法读取：" + error.message();
             return 0;
@@ -151,9 +153,11 @@ int DecryptConfigFile(const std::string &path, std::string_view keyText, std::st
             message = GetCryptErrorMessage(kCryptNoDecryptSource);
             return 0;
         }
-        const int code = DecryptConfigData(*data, keyText, plain);
-        if (code == kCryptOk)
+        const int code = decryptInPlace(*data, keyText);
+        if (code == kCryptOk) {
+            plain = std::move(*data);
             return 1;
+        }
         message = GetCryptErrorMessage(code);
         return 0;
     } catch (const std::exception &) {

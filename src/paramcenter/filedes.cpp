@@ -77,21 +77,31 @@ bool TFileDES::Run(std::string_view data, std::string &result) {
 }
 
 bool TFileDES::Run(std::string_view data, std::string &result, int direction) {
-    if (!success_ || direction != direction_ || (direction != Decrypt && direction != Encrypt))
+    if (!accepts(direction))
+        return false;
+    std::string out(data);
+    if (!RunInPlace(out, 0))
+        return false;
+    result = std::move(out);
+    return true;
+}
+
+bool TFileDES::RunInPlace(std::string &bytes, size_t offset) {
+    if (!accepts(direction_))
         return false;
     // A fresh schedule every run: nothing of an earlier key survives.
     des_ = std::make_unique<TDes>(keyText_);
 
-    const size_t blocks = data.size() / DES_BLOCK_SIZE;
-    std::string out(data);
-    auto *bytes = reinterpret_cast<uint8_t *>(out.data());
+    if (offset > bytes.size())
+        offset = bytes.size();
+    const size_t blocks = (bytes.size() - offset) / DES_BLOCK_SIZE;
+    auto *data = reinterpret_cast<uint8_t *>(bytes.data()) + offset;
     // Block by block in file order is what the block calls would do; the
     // tail of 1 to 7 bytes is stored in the clear and stays as it is.
     if (direction_ == Decrypt)
-        des_->DecryptBlocks(bytes, bytes, blocks);
+        des_->DecryptBlocks(data, data, blocks);
     else
-        des_->EncryptBlocks(bytes, bytes, blocks);
-    result = std::move(out);
+        des_->EncryptBlocks(data, data, blocks);
     return true;
 }
 

@@ -81,12 +81,19 @@ public:
     // False at once when `direction` is not the object's own or an earlier
     // run failed; `result` is then left alone.
     bool Run(std::string_view data, std::string &result, int direction);
+    // Converts `bytes` itself from `offset` on, without a copy, in the
+    // object's direction: the bytes before `offset` stay as they are.
+    bool RunInPlace(std::string &bytes, size_t offset);
 
     const std::string &KeyText() const { return keyText_; }
     int GetDirection() const { return direction_; }
     bool Succeeded() const { return success_; }
 
 private:
+    bool accepts(int direction) const {
+        return success_ && direction == direction_ && (direction == Decrypt || direction == Encrypt);
+    }
+
     std::string keyText_;
     int direction_;
     bool success_ = true;

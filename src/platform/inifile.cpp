@@ -10,40 +10,29 @@ namespace paramset::platform {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimBytes(const std::string &text) {
-    size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && (isBlank(text[e - 1]) || text[e - 1] == '\r'))
-        --e;
-    return text.substr(b, e - b);
-}
-
 // The name of a "[name]" line, or nothing for any other line.
 std::optional<std::string> sectionNameOf(const std::string &raw) {
-    std::string t = trimBytes(raw);
+    std::string t = trimmed(raw);
     if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
     size_t close = t.find(']');
     if (close == std::string::npos)
         return std::nullopt;
-    return trimBytes(t.substr(1, close - 1));
+    return trimmed(t.substr(1, close - 1));
 }
 
 // The key and the value of a "key=value" line; comments and other lines give nothing.
 std::optional<std::pair<std::string, std::string>> keyValueOf(const std::string &raw) {
-    std::string t = trimBytes(raw);
+    std::string t = trimmed(raw);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return std::nullopt;
     size_t eq = t.find('=');
     if (eq == std::string::npos)
         return std::nullopt;
-    std::string key = trimBytes(t.substr(0, eq));
+    std::string key = trimmed(t.substr(0, eq));
     if (key.empty())
         return std::nullopt;
-    return std::make_pair(key, trimBytes(t.substr(eq + 1)));
+    return std::make_pair(key, trimmed(t.substr(eq + 1)));
 }
 
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
@@ -88,25 +77,8 @@ void IniFile::parse(Line &line) {
     }
 }
 
-bool equalsIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string trimmed(const std::string &text) { return trimBytes(text); }
-
 std::optional<int32_t> parseInteger(const std::string &text) {
-    std::string t = trimBytes(text);
+    std::string t = trimmed(text);
     if (t.empty())
         return std::nullopt;
     const char *b = t.data();
@@ -156,13 +128,30 @@ void IniFile::parseText(std::string_view d) {
         parse(lines_[0]);
         lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", ""));
     }
+    indexSections();
+}
+
+void IniFile::indexSections() {
+    sections_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Line::Kind::Section)
+            continue;
+        const std::string &name = lines_[i].name;
+        if (isAsciiText(name)) {
+            sections_.try_emplace(foldedCase(name), static_cast<long>(i));
+            continue;
+        }
+        // A name that is not code page 936 text matches no wanted name.
+        try {
+            sections_.try_emplace(foldedCase(fromCp936(name)), static_cast<long>(i));
+        } catch (const CodecError &) {
+        }
+    }
 }
 
 long IniFile::findSection(const std::string &section) const {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Kind::Section && sameName(lines_[i].name, section))
-            return static_cast<long>(i);
-    return -1;
+    const auto found = sections_.find(foldedCase(section));
+    return found == sections_.end() ? -1 : found->second;
 }
 
 long IniFile::findKey(long sectionLine, const std::string &key) const {
@@ -264,12 +253,13 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     if (s < 0) {
         if (!lines_.empty() && lines_.back().ending.empty() && !lines_.back().raw.empty())
             lines_.back().ending = nl;
-        if (!lines_.empty() && !trimBytes(lines_.back().raw).empty())
+        if (!lines_.empty() && !trimmed(lines_.back().raw).empty())
             lines_.push_back(parsed("", nl));
         std::string header(1, '[');
         header.append(toCp936(section)).push_back(']');
         lines_.push_back(parsed(std::move(header), nl));
         lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
+        indexSections();
         return;
     }
     long k = findKey(s, key);
@@ -286,12 +276,13 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
         if (sectionNameOf(lines_[i].raw))
             break;
-        if (!trimBytes(lines_[i].raw).empty())
+        if (!trimmed(lines_[i].raw).empty())
             insertAt = i + 1;
     }
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
         lines_.back().ending = nl;
     lines_.insert(lines_.begin() + static_cast<long>(insertAt), parsed(toCp936(key) + "=" + v, nl));
+    indexSections();
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {
@@ -315,7 +306,7 @@ std::optional<std::string> unwritableSectionName(const std::string &section) {
         return "a section name cannot hold a line break";
     if (section.find(']') != std::string::npos)
         return "a section name cannot hold \"]\"";
-    if (trimBytes(section) != section)
+    if (trimmed(section) != section)
         return "a section name cannot begin or end with a blank";
     return std::nullopt;
 }
@@ -323,7 +314,7 @@ std::optional<std::string> unwritableSectionName(const std::string &section) {
 std::optional<std::string> unwritableKeyName(const std::string &key) {
     if (key.find_first_of("\r\n") != std::string::npos)
         return "a key name cannot hold a line break";
-    if (key.empty() || trimBytes(key) != key)
+    if (key.empty() || trimmed(key) != key)
         return "a key name cannot be empty or begin or end with a blank";
     if (key.find('=') != std::string::npos)
         return "a key name cannot hold \"=\"";

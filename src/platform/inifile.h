@@ -7,11 +7,14 @@
 // UTF-8 here.
 #pragma once
 
+#include "platform/asciitext.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,11 +84,16 @@ private:
     long findSection(const std::string &section) const;
     long findKey(long sectionLine, const std::string &key) const;
     std::string newline() const;
+    // Files every section header under its case-folded UTF-8 name, first
+    // header first: opening an installation looks sections up thousands of
+    // times. Rebuilt whenever lines move.
+    void indexSections();
 
     std::string path_;
     bool existed_ = false;
     std::error_code readError_;
     std::vector<Line> lines_;
+    std::unordered_map<std::string, long> sections_;
 };
 
 // One-shot helpers over the class above.
@@ -102,10 +110,5 @@ std::optional<int32_t> parseInteger(const std::string &text);
 // every write.
 std::optional<std::string> unwritableSectionName(const std::string &section);
 std::optional<std::string> unwritableKeyName(const std::string &key);
-
-// ASCII-only case-insensitive equality, as the settings files compare names.
-bool equalsIgnoringCase(const std::string &a, const std::string &b);
-
-std::string trimmed(const std::string &text);
 
 } // namespace paramset::platform

@@ -5,6 +5,8 @@
 #include "dialogs/mainthread.h"
 #include "host/hostlib.h"
 
+#include <tessel_control.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -40,8 +42,23 @@ TEST_F(CertConfig, APreparedPageShowsOnlyTheFixedTypeAndSave) {
 TEST_F(CertConfig, SavingRecordsTheBureauTypeWhateverWasStored) {
     paramset::host::SetUserConfigParam("SysCofig", "PKIType", "1");
     auto page = open();
+    TesselClearMainFrameNotices();
     page->tbtnSaveClick();
     EXPECT_EQ(paramset::host::GetUserConfigParam("SysCofig", "PKIType", ""), "4");
+    EXPECT_EQ(windowtest::mainFrameNotices(), std::vector<std::string>{"CD_PAGESIZE reset"});
+}
+
+TEST_F(CertConfig, AFailedSaveIsShownAndThePageStaysAsItWas) {
+    auto page = open();
+    inst.refuseUserSettingWrites();
+    TesselClearMainFrameNotices();
+    page->tbtnSaveClick();
+    ASSERT_EQ(TesselShownMessageCount(), 1);
+    char text[256];
+    TesselShownMessage(0, text, sizeof text);
+    EXPECT_STREQ(text, "用户设置[SysCofig]PKIType写入失败！");
+    EXPECT_TRUE(windowtest::mainFrameNotices().empty()) << "the page is not reset";
+    EXPECT_TRUE(page->isVisible());
 }
 
 TEST_F(CertConfig, TheTypeRuleShapesTheDetailAreaAndFallsBackToTheBureauType) {
@@ -65,8 +82,10 @@ TEST_F(CertConfig, TheSourceRuleEnablesWhatTheSourceNeeds) {
     page->cbxCertFromChange();
     EXPECT_TRUE(page->sign.edtPassword->isEnabled());
     EXPECT_FALSE(page->sign.btnCertFile->isEnabled());
+    page->sign.edtPassword->setText("typed");
     page->cbxCertFrom->setCurrentIndex(2); // a medium
     page->cbxCertFromChange();
+    EXPECT_TRUE(page->sign.edtPassword->text().isEmpty()) << "a new source clears the passwords";
     EXPECT_TRUE(page->encrypt.btnKeyFile->isEnabled());
     EXPECT_TRUE(page->encrypt.lblCertFile->isEnabled());
     page->cbxCertFrom->setCurrentIndex(0);

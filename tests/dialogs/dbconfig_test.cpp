@@ -3,7 +3,7 @@
 #include "dialogs/flatedit.h"
 #include "dialogs/frm_dbconfig.h"
 #include "dialogs/mainthread.h"
-#include "platform/codec.h"
+#include "support/dbconnections.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,34 +13,9 @@ namespace {
 
 using namespace paramset::dialogs;
 
-// Main frame with one connection; ZVGS with three connections and the extra
-// values; ZVSB with the extra values first and one connection; ZVCX disabled.
 class DBConfig : public windowtest::WindowTest {
 protected:
-    DBConfig() {
-        std::string ini = inst.readFile("Tessel.ini");
-        ini = paramset::platform::fromCp936(ini);
-        const std::string order = "Order=\r\n";
-        ini.replace(ini.find(order), order.size(), "Order=ZVGS,ZVSB,ZVCX\r\n");
-        ini += "\r\n[MainFrame.DB.1]\r\nNAME=MAINDB\r\nDBTYPE=MSACCESS\r\nENABLE=TRUE\r\n"
-               "DISPLAY=主库\r\n"
-               "\r\n[SubApp.ZVGS]\r\nDisplayName=申报纳税\r\n"
-               "\r\n[SubApp.ZVGS.DB.1]\r\nNAME=GSDB\r\nDBTYPE=MSSQLSERVER\r\nENABLE=true\r\n"
-               "DATASOURCE= db.local \r\nINITIAL_CATALOG=GS\r\nUSERID=gs\r\nPASSWORD=secret\r\n"
-               "DISPLAY=申报数据库\r\n"
-               "\r\n[SubApp.ZVGS.DB.2]\r\nNAME=GSHIS\r\nDBTYPE=ORACLE\r\nENABLE=false\r\n"
-               "DATASOURCE=HIS\r\nUSERID=his\r\nPASSWORD=pw\r\nDISPLAY=历史库\r\n"
-               "\r\n[SubApp.ZVGS.DB.3]\r\nNAME=GSCACHE\r\nDBTYPE=MYSQL\r\nDATASOURCE=cache\r\n"
-               "DISPLAY=缓存库\r\n"
-               "\r\n[SubApp.ZVGS.DB.4]\r\nNAME=ExtraVO\r\nREGION=x\r\n"
-               "\r\n[SubApp.ZVSB]\r\nDisplayName=社保缴费\r\n"
-               "\r\n[SubApp.ZVSB.DB.0]\r\nNAME=ExtraVO\r\nREGION=x\r\n"
-               "\r\n[SubApp.ZVSB.DB.1]\r\nNAME=SBDB\r\nDBTYPE=ORACLE\r\nDATASOURCE=SB\r\n"
-               "USERID=sb\r\nPASSWORD=pw\r\nDISPLAY=社保库\r\n"
-               "\r\n[SubApp.ZVCX]\r\nDisplayName=查询统计\r\nEnabled=0\r\n";
-        inst.writeFile("Tessel.ini", paramset::platform::toCp936(ini));
-        inst.reopen();
-    }
+    DBConfig() { testsupport::addDatabaseConnections(inst); }
 
     std::unique_ptr<Tfrm_DBConfig> open() {
         std::unique_ptr<Tfrm_DBConfig> dialog(createFrame<Tfrm_DBConfig>());
@@ -79,6 +54,7 @@ TEST_F(DBConfig, TheTreeListsTheEnabledApplicationsAndTheirConnectionsButNotTheE
     EXPECT_EQ(d->tv->topLevelItem(2)->childCount(), 0) << "two entries or fewer";
     EXPECT_EQ(d->edtname->text().toStdString(), "MAINDB") << "the first node is shown";
     EXPECT_TRUE(d->cbxuse->isChecked()) << "ENABLE compares without letter case";
+    EXPECT_EQ(d->focusWidget(), d->tv) << "the tree takes the focus on show";
 }
 
 TEST_F(DBConfig, AnApplicationNodeWithoutChildrenShowsItsFirstConnection) {

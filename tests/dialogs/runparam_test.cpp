@@ -134,6 +134,36 @@ TEST_F(RunParam, SaveWritesEverySettingAndSaysSo) {
     EXPECT_STREQ(text, "参数保存成功！");
 }
 
+TEST_F(RunParam, ALimitStillBeingTypedIsSavedClamped) {
+    auto page = open();
+    page->edtMaxMonths->setText("0"); // the tool button takes no focus: the edit is not left
+    page->tbtSaveClick();
+    EXPECT_EQ(stored("MaxMonths"), "1");
+    EXPECT_EQ(page->edtMaxMonths->text().toStdString(), "1");
+}
+
+TEST_F(RunParam, AFailedWriteIsShownAndThePageStaysAsItWas) {
+    store("CurrentSkinScheme", "blue");
+    auto page = open();
+    page->show();
+    inst.refuseUserSettingWrites();
+    TesselClearMainFrameNotices();
+    page->tbtSaveClick();
+    ASSERT_EQ(TesselShownMessageCount(), 1) << "the failure, not the success message";
+    char text[256];
+    TesselShownMessage(0, text, sizeof text);
+    EXPECT_STREQ(text, "用户设置[RunParameter]GetFKAtStartup写入失败！");
+    EXPECT_TRUE(windowtest::mainFrameNotices().empty()) << "the page is not reset";
+    EXPECT_TRUE(page->isVisible());
+
+    TesselClearShownMessages();
+    page->rbnYG->setChecked(true);
+    ASSERT_EQ(TesselShownMessageCount(), 1) << "the preview could not be written";
+    page->tbtnCloseClick();
+    EXPECT_EQ(TesselShownMessageCount(), 2) << "nor the scheme put back";
+    EXPECT_TRUE(windowtest::mainFrameNotices().empty());
+}
+
 TEST_F(RunParam, TheInstantMessagingBoxIsOfferedOnlyToTheA01FrameWhenTheInstallationSaysSo) {
     inst.setSysConfig("individuation", "StartupVelmoraIMCtrl", "1");
     inst.setSysConfig("individuation", "StartupVelmoraIMHint", "启动即时通讯");

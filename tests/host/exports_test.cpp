@@ -6,11 +6,13 @@
 #include "support/installation.h"
 
 #include <paramset.h>
+#include <paramset_exports.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -40,12 +42,7 @@ std::set<std::string> definedDynamicSymbols(const std::string &file) {
 }
 
 TEST(Exports, TheModuleExportsItsFunctionsAndNothingElse) {
-    std::set<std::string> expected = {"InitSubModelParameter", "ReInitAppNetConfig",
-                                      "UpdateZVData"};
-#if PARAMSET_HAS_WINDOWS
-    expected.insert({"ShowFrmDBConfig", "ShowFrmSysRunParam", "ShowFrmSysRunParamCenter",
-                     "ShowFrmCertConfig"});
-#endif
+    const std::set<std::string> expected(std::begin(kParamsetExports), std::end(kParamsetExports));
     EXPECT_EQ(definedDynamicSymbols(kModule), expected);
 }
 

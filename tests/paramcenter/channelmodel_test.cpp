@@ -45,5 +45,25 @@ TEST(TChannelMenuList, DeleteRemoveAndClearFreeTheirEntries) {
     EXPECT_EQ(menus.FindOrAdd("m2")->SubMenus.Count(), 0);
 }
 
+// Lookups after removals must find entries at their new positions, not where
+// they stood before.
+TEST(TChannelMenuList, LookupsFollowRemovalsAndKeepTheOrder) {
+    TChannelMenuList menus;
+    for (const char *key : {"a", "B", "c", "D", "e"})
+        menus.FindOrAdd(key);
+    menus.RemoveIf([](const TChannelMenu &m) { return m.Key == "B" || m.Key == "D"; });
+    ASSERT_EQ(menus.Count(), 3);
+    EXPECT_EQ(menus.IndexOf("A"), 0);
+    EXPECT_EQ(menus.IndexOf("C"), 1);
+    EXPECT_EQ(menus.IndexOf("E"), 2);
+    EXPECT_EQ(menus.IndexOf("b"), TChannelMenuList::npos);
+    menus.Remove("a");
+    EXPECT_EQ(menus.IndexOf("e"), 1);
+    EXPECT_EQ(menus.FindOrAdd("E"), menus.Items(1));
+    TChannelMenu *revived = menus.FindOrAdd("d");
+    EXPECT_EQ(revived, menus.Items(2)); // appended, not revived in place
+    EXPECT_EQ(menus.Count(), 3);
+}
+
 } // namespace
 } // namespace paramset::paramcenter

@@ -1,15 +1,13 @@
-// The channel file writer and the host program's channel commands, run as
-// the programs they are.
+// The channel file writer and the channel commands of paramset, run as the
+// programs they are.
 #include "paramcenter/configcipher.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "support/installation.h"
+#include "support/programs.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,25 +17,11 @@ using paramset::paramcenter::EncryptConfigData;
 using paramset::paramcenter::kDefaultChannelFileKey;
 using testsupport::testData;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testsupport::ProgramOutcome;
 
-// Runs a program of the build with its words, each quoted for the shell.
 Outcome run(const testsupport::TempInstallation &inst, const std::string &program,
             const std::vector<std::string> &words) {
-    std::string command = "'" + std::string(PARAMSET_BIN_DIR) + "/" + program + "'";
-    for (const std::string &w : words)
-        command += " '" + w + "'";
-    command += " >'" + inst.path("out.txt") + "' 2>'" + inst.path("err.txt") + "'";
-    const int status = std::system(command.c_str());
-    Outcome o;
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.out = inst.readFile("out.txt");
-    o.err = inst.readFile("err.txt");
-    return o;
+    return testsupport::runProgram(inst, program, words);
 }
 
 const std::string kData = std::string(PARAMSET_TEST_DATA) + "/channels/";
@@ -92,8 +76,7 @@ TEST(ChannelTool, ChecksWhatTheModuleWouldLoad) {
     }
 }
 
-#ifdef PARAMSET_HAVE_PARAMHOST
-class ParamhostChannels : public ::testing::Test {
+class ParamsetChannels : public ::testing::Test {
 protected:
     void SetUp() override {
         paramset::platform::IniFile ini(inst_.path("Tessel.ini"));
@@ -125,9 +108,9 @@ protected:
     testsupport::TempInstallation inst_;
 };
 
-TEST_F(ParamhostChannels, PrintsThePrunedModelAsATree) {
+TEST_F(ParamsetChannels, PrintsThePrunedModelAsATree) {
     const std::string h = inst_.home();
-    Outcome o = run(inst_, "paramhost", {"--home", h, "channels"});
+    Outcome o = run(inst_, "paramset", {"--home", h, "channels"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, "c1  系统\n"
                      "    icon  " +
@@ -153,7 +136,7 @@ TEST_F(ParamhostChannels, PrintsThePrunedModelAsATree) {
                          "          focus " +
                          h + "apps/GS/f.png\n");
 
-    o = run(inst_, "paramhost", {"--home", h, "--json", "channels"});
+    o = run(inst_, "paramset", {"--home", h, "--json", "channels"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find("\"id\":\"c1\""), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"key\":\"p\",\"code\":\"\",\"appCode\":\"\""), std::string::npos)
@@ -162,23 +145,21 @@ TEST_F(ParamhostChannels, PrintsThePrunedModelAsATree) {
     EXPECT_EQ(o.out.find("c2"), std::string::npos) << o.out;
 }
 
-TEST_F(ParamhostChannels, DecryptsOneChannelFileUnderTheInstallationsKey) {
+TEST_F(ParamsetChannels, DecryptsOneChannelFileUnderTheInstallationsKey) {
     const std::string h = inst_.home();
     inst_.writeFile("abc.chn", testData("channels/basic-abc.chn"));
-    Outcome o = run(inst_, "paramhost", {"--home", h, "decrypt-channel", h + "abc.chn"});
+    Outcome o = run(inst_, "paramset", {"--home", h, "decrypt-channel", h + "abc.chn"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out, testData("channels/basic.xml")); // the default key is not its key
 
     inst_.setSysConfig("SysCofig", "ChannelFileKey", "abc");
-    o = run(inst_, "paramhost", {"--home", h, "decrypt-channel", h + "abc.chn"});
+    o = run(inst_, "paramset", {"--home", h, "decrypt-channel", h + "abc.chn"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, testData("channels/basic.xml"));
 
-    o = run(inst_, "paramhost", {"--home", h, "decrypt-channel", h + "none.chn"});
+    o = run(inst_, "paramset", {"--home", h, "decrypt-channel", h + "none.chn"});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "paramhost: " + h + "none.chn: 该文件不存在！\n");
+    EXPECT_EQ(o.err, "paramset: " + h + "none.chn: 该文件不存在！\n");
 }
-
-#endif // PARAMSET_HAVE_PARAMHOST
 
 } // namespace

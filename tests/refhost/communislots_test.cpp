@@ -5,6 +5,7 @@
 #include "platform/dynlib.h"
 #include "support/installation.h"
 
+#include <paramset.h>
 #include <tessel.h>
 #include <tessel_communi.h>
 
@@ -46,7 +47,7 @@ TEST(CommunicationSlots, TheHostReachesEveryOperationByItsSlot) {
     ASSERT_TRUE(module.open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so")) << module.error();
     auto init = reinterpret_cast<uint8_t (*)(void *, char **)>(module.entry("InitSubModelParameter"));
     ASSERT_NE(init, nullptr);
-    char buffer[10240];
+    char buffer[PARAMSET_RESULT_CAPACITY];
     char *ref = buffer;
     ASSERT_EQ(init(nullptr, &ref), 1);
 
@@ -65,9 +66,9 @@ TEST(CommunicationSlots, TheHostReachesEveryOperationByItsSlot) {
     }
     // Text operations.
     for (int getter : {12, 16, 20}) {
-        S expected = (getter == 20 ? "m" : "c") + std::to_string(getter);
+        const S expected = S(getter == 20 ? "m" : "c").append(std::to_string(getter));
         EXPECT_EQ(call<S>(object, getter), expected) << "slot " << getter;
-        const S changed = "new" + std::to_string(getter);
+        const S changed = S("new").append(std::to_string(getter));
         call<void, const S &>(object, getter + 1, changed);
         EXPECT_EQ(call<S>(object, getter), changed) << "slot " << getter + 1;
     }

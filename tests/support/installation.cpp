@@ -64,6 +64,12 @@ TempInstallation::TempInstallation() : home_(makeTemporaryFolder()) {
     }
 }
 
+void TempInstallation::refuseUserSettingWrites() const {
+    const std::string file = path("users/default/UserSetting.ini");
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+}
+
 TempInstallation::~TempInstallation() {
     TesselCloseInstallation();
     std::error_code ignored;
@@ -102,7 +108,12 @@ void TempInstallation::addSubApp(const SubAppEntry &app) {
 
 void TempInstallation::setSysConfig(const std::string &section, const std::string &key,
                                     const std::string &value) {
-    platform::IniFile ini(path("SysConfig.ini"));
+    setIniValue("SysConfig.ini", section, key, value);
+}
+
+void TempInstallation::setIniValue(std::string_view file, const std::string &section,
+                                   const std::string &key, const std::string &value) const {
+    platform::IniFile ini(path(file));
     ini.writeString(section, key, value);
     ini.save();
 }

@@ -41,8 +41,17 @@ public:
     void addSubApp(const SubAppEntry &app);
     // Writes SysConfig.ini; the host reads it at every call, no reopen needed.
     void setSysConfig(const std::string &section, const std::string &key, const std::string &value);
+    // Writes one value of an INI file of the installation (code page 936),
+    // for what the host reads at every call: Tessel.ini's [Company], the
+    // function catalogue Functions.ini, ...
+    void setIniValue(std::string_view file, const std::string &section, const std::string &key,
+                     const std::string &value) const;
     // Reads Tessel.ini again: fresh records with empty communication lists.
     void reopen();
+    // From now on the host refuses every write of a user setting: the user's
+    // settings file becomes a folder, which no write can replace, not even
+    // root's. Reads give the defaults.
+    void refuseUserSettingWrites() const;
 
 private:
     std::string home_;

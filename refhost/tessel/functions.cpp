@@ -1,0 +1,227 @@
+// The function catalogue (Functions.ini) and the running of function pages
+// inside a container: the page libraries are loaded on first use and stay
+// loaded, since the toolkit keeps what they registered.
+#include "installation.h"
+#include "outtext.h"
+#include "pagehosting.h"
+
+#include "tessel_control.h"
+
+#include "platform/codec.h"
+#include "platform/dynlib.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+namespace platform = paramset::platform;
+
+struct FunctionState {
+    // Records are never freed: a caller may hold one across a reopen.
+    std::unordered_map<std::string, std::unique_ptr<TesselFuncConfig>> records;
+    std::unordered_map<std::string, std::unique_ptr<platform::DynamicLibrary>> libraries;
+    std::vector<std::string> calls;
+};
+
+FunctionState &state() {
+    static FunctionState functions;
+    return functions;
+}
+
+void copyShort(char *field, size_t capacity, const std::string &value) {
+    const size_t n = platform::utf8CutLength(value, capacity - 1);
+    std::memcpy(field, value.data(), n);
+    field[n] = '\0';
+}
+template <size_t N> void copyShort(char (&field)[N], const std::string &value) {
+    copyShort(field, N, value);
+}
+
+std::string functionHead(const std::string &code) {
+    std::string head = code.substr(0, code.find('^'));
+    const auto first = head.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return head.substr(first, head.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The item added to a code page 936 parameter string, escaped as parameter
+// strings escape values.
+void appendItem(char *buffer, const std::string &name, const std::string &utf8Value) {
+    std::string value;
+    for (char c : utf8Value) {
+        if (c == '=')
+            value += "&eq%";
+        else if (c == ';')
+            value += "&lim%";
+        else
+            value += c;
+    }
+    std::string text(buffer);
+    if (!text.empty() && text.back() != ';')
+        text += ';';
+    try {
+        text += name + "=" + platform::toCp936(value);
+    } catch (const platform::CodecError &) {
+        // A library's own error text outside code page 936: the item stays
+        // without it rather than not at all.
+        text += name + "=";
+    }
+    const size_t n = platform::cp936CutLength(text, TESSEL_PAGE_BUFFER_SIZE - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+platform::DynamicLibrary *pageLibrary(const std::string &name, std::string &error) {
+    const tessel::Installation *installation = tessel::currentInstallation();
+    std::string path = platform::nativePath(name);
+    if (path.empty() || path.front() != '/') {
+        const std::string inInstallation = installation ? installation->home + path : path;
+        path = platform::fileExists(inInstallation)
+                   ? inInstallation
+                   : platform::DynamicLibrary::folderContaining(
+                         reinterpret_cast<const void *>(&ExecuteFuncCfg)) +
+                         path;
+    }
+    auto &slot = state().libraries[path];
+    if (!slot) {
+        auto library = std::make_unique<platform::DynamicLibrary>();
+        if (!library->open(path)) {
+            error = library->error();
+            return nullptr;
+        }
+        slot = std::move(library);
+    }
+    return slot.get();
+}
+
+using DockExport = void (*)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t, uintptr_t,
+                            uintptr_t, uintptr_t, uintptr_t);
+using ShowExport = void (*)(uintptr_t, void *, char **);
+using DialogExport = void (*)(uintptr_t, uintptr_t, char **);
+
+bool runPage(const TesselFuncConfig &function, void *container, const char *code,
+             TesselPageParamsProc removeParams, void *removeObject,
+             TesselPageParamsProc setParams, void *setObject, TesselSaveProc *saveProc,
+             TesselLeaveQuery *leaveQuery, char *buffer) {
+    std::string error;
+    platform::DynamicLibrary *library = pageLibrary(function.Library, error);
+    if (!library) {
+        appendItem(buffer, "ExecuteMsg",
+                   std::string("功能[") + code + "]的页面库无法加载：" + error);
+        return false;
+    }
+    void *entry = library->entry(function.Entry);
+    if (!entry) {
+        appendItem(buffer, "ExecuteMsg",
+                   std::string("功能[") + code + "]的页面库没有入口" + function.Entry + "。");
+        return false;
+    }
+    const std::string kind = function.Kind;
+    if (platform::equalsIgnoringCase(kind, "dock")) {
+        reinterpret_cast<DockExport>(entry)(GetAppHandle(), container, 0, 0, 0, 0, 0, 0, 0);
+        return true;
+    }
+    if (platform::equalsIgnoringCase(kind, "dialog")) {
+        // The function is its own modal dialog: it has run when it returns.
+        char *params = buffer;
+        reinterpret_cast<DialogExport>(entry)(GetAppHandle(), GetAppHandle(), &params);
+        return true;
+    }
+    if (platform::equalsIgnoringCase(kind, "show")) {
+        tessel::beginContainerShow(container);
+        char *params = buffer;
+        try {
+            reinterpret_cast<ShowExport>(entry)(GetAppHandle(), container, &params);
+        } catch (...) {
+            tessel::endContainerShow();
+            throw;
+        }
+        if (tessel::endContainerShow())
+            return true;
+        appendItem(buffer, "ExecuteMsg", std::string("功能[") + code + "]没有打开页面。");
+        return false;
+    }
+    return reinterpret_cast<TesselPageEntry>(entry)(container, code, removeParams, removeObject,
+                                                    setParams, setObject, saveProc, leaveQuery,
+                                                    buffer) != 0;
+}
+
+} // namespace
+
+const TesselFuncConfig *TESSEL_CALL GetFuncConfig(const char *code) {
+    const tessel::Installation *installation = tessel::currentInstallation();
+    const std::string head = functionHead(code ? code : "");
+    if (!installation || head.empty())
+        return nullptr;
+    const std::string section = "Func." + head;
+    try {
+        const platform::IniFile catalogue(installation->home + "Functions.ini");
+        if (!catalogue.hasSection(section))
+            return nullptr;
+        auto &record = state().records[installation->home + platform::foldedCase(head)];
+        if (!record)
+            record = std::make_unique<TesselFuncConfig>();
+        copyShort(record->Code, head);
+        copyShort(record->PageCaption, catalogue.readString(section, "PageCaption", ""));
+        copyShort(record->AuthModule, catalogue.readString(section, "AuthModule", ""));
+        copyShort(record->SubAppCode, catalogue.readString(section, "SubApp", ""));
+        copyShort(record->Library, catalogue.readString(section, "Library", ""));
+        copyShort(record->Entry, catalogue.readString(section, "Entry", ""));
+        copyShort(record->Kind, catalogue.readString(section, "Kind", "page"));
+        return record.get();
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+uint8_t TESSEL_CALL ExecuteFuncCfg(void *container, const char *code,
+                                   TesselPageParamsProc removeParams, void *removeObject,
+                                   TesselPageParamsProc setParams, void *setObject,
+                                   TesselSaveProc *saveProc, TesselLeaveQuery *leaveQuery,
+                                   char *buffer) {
+    const std::string whole = code ? code : "";
+    bool ran = false;
+    if (buffer) {
+        const TesselFuncConfig *function = GetFuncConfig(whole.c_str());
+        if (!function)
+            appendItem(buffer, "ExecuteMsg", "功能[" + whole + "]没有注册，无法打开。");
+        else
+            ran = runPage(*function, container, whole.c_str(), removeParams, removeObject,
+                          setParams, setObject, saveProc, leaveQuery, buffer);
+    }
+    state().calls.push_back("ExecuteFuncCfg " + whole + (ran ? " 1" : " 0"));
+    return ran ? 1 : 0;
+}
+
+uint8_t TESSEL_CALL ExecuteFuncEx(const char *subAppCode, const char *, char *out, int32_t size) {
+    const std::string code = subAppCode ? subAppCode : "";
+    state().calls.push_back("ExecuteFuncEx " + code);
+    const tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation || !tessel::findRecord(*installation, code)) {
+        tessel::putNoValue(out, size);
+        return 0;
+    }
+    tessel::putText("SubAppCode=" + code, out, size);
+    return 1;
+}
+
+int32_t TESSEL_CALL TesselFunctionCallCount(void) {
+    return static_cast<int32_t>(state().calls.size());
+}
+
+int32_t TESSEL_CALL TesselFunctionCall(int32_t index, char *out, int32_t size) {
+    const auto &calls = state().calls;
+    if (index < 0 || static_cast<size_t>(index) >= calls.size())
+        return tessel::putNoValue(out, size);
+    return tessel::putText(calls[static_cast<size_t>(index)], out, size);
+}
+
+void TESSEL_CALL TesselClearFunctionCalls(void) { state().calls.clear(); }

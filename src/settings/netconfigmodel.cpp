@@ -1,0 +1,377 @@
+#include "settings/netconfigmodel.h"
+
+#include "commconfig/commconfigmgr.h"
+#include "commconfig/markedcipher.h"
+#include "commconfig/proxystore.h"
+#include "commconfig/updateserver.h"
+#include "host/hostlib.h"
+#include "host/paths.h"
+#include "platform/codec.h"
+#include "platform/inifile.h"
+
+#include <exception>
+
+namespace paramset::settings {
+
+using commconfig::TProxyInfor;
+
+namespace {
+
+const char *const kDefaultUseModes = "系统管理与业务系统都使用代理服务器|"
+                                     "系统管理使用代理服务器，业务系统不使用|"
+                                     "系统管理不使用代理服务器，业务系统使用";
+const char *const kUpdateCommunication = "AUTHCOMMUNICATION";
+constexpr int32_t kMaxPort = 65535;
+
+// The two client groups of the use-type table.
+constexpr int32_t kPortalOnly = 1;   // system management uses the proxy, business does not
+constexpr int32_t kBusinessOnly = 2; // business uses the proxy, system management does not
+
+CheckResult<NetField> fail(NetField field, std::string message) {
+    return {field, std::move(message)};
+}
+
+// Where a use type sends the entered proxy: the other group gets the
+// default record.
+TProxyInfor portalRecord(int32_t useType, const TProxyInfor &entered) {
+    return useType == kBusinessOnly ? commconfig::DefaultProxyInfor() : entered;
+}
+
+TProxyInfor businessRecord(int32_t useType, const TProxyInfor &entered) {
+    return useType == kPortalOnly ? commconfig::DefaultProxyInfor() : entered;
+}
+
+std::string bareAddress(const std::string &address) {
+    const std::string prefix = "http://";
+    return address.rfind(prefix, 0) == 0 ? address.substr(prefix.size()) : address;
+}
+
+} // namespace
+
+NetConfigOptions NetConfigOptions::Page() { return {}; }
+
+NetConfigOptions NetConfigOptions::Dialog() {
+    NetConfigOptions o;
+    o.updatePortTooLarge = "更新服务器端口号不能大于65535！";
+    o.proxyUserEmpty = "请选择用户名!";
+    o.proxyPasswordEmpty = "密码不能为空!";
+    o.useModesFromUserSettings = true;
+    o.collectPortDefaultsTo80 = true;
+    o.writeSubAppConfigFiles = false;
+    o.stripHttpPrefix = false;
+    o.updateTestFailure = "升级服务器通讯测试失败！";
+    o.onlyUpdateAndProxyTexts = true;
+    return o;
+}
+
+std::vector<std::string> SplitUseModes(const std::string &text) {
+    std::vector<std::string> modes;
+    std::string current;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '|' || c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            modes.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    // A list's text ends its last line without adding an empty one.
+    if (!current.empty())
+        modes.push_back(current);
+    return modes;
+}
+
+std::optional<int32_t> PortNumber(const std::string &text) {
+    const std::string digits = platform::trimmed(text);
+    // Too many digits for an integer is still a number, and far too large.
+    if (digits.size() > 9 && digits.find_first_not_of("0123456789") == std::string::npos)
+        return kMaxPort + 1;
+    return platform::parseInteger(digits);
+}
+
+std::string StoredTextProblem(const std::string &text, const std::string &caption) {
+    if (text.find_first_of("\r\n") != std::string::npos)
+        return caption + "不能包含换行符！";
+    try {
+        platform::toCp936(text);
+    } catch (const platform::CodecError &) {
+        return caption + "包含无法保存的字符！";
+    }
+    return {};
+}
+
+bool MarkedPasswordFits(const std::string &password) {
+    if (password.empty())
+        return true;
+    std::string bytes;
+    try {
+        bytes = platform::toCp936(password);
+    } catch (const platform::CodecError &) {
+        return false;
+    }
+    // The encoding's length depends only on how many bytes it encodes: two
+    // prefix digits and the protected bytes.
+    const size_t protectedBytes = platform::cp936CutLength(bytes, commconfig::kMarkedMaxLength);
+    return commconfig::EncodeMarkedText(std::string(2 + protectedBytes, '0')).size() <=
+           commconfig::kMarkedMaxLength;
+}
+
+NetConfigModel::NetConfigModel(NetConfigOptions options) : options_(std::move(options)) {}
+
+void NetConfigModel::Load() {
+    LoadUpdateServers();
+    LoadProxy();
+}
+
+void NetConfigModel::LoadUpdateServers() {
+    updateServers_.clear();
+    selectedUpdateServer_ = -1;
+    updateReadOnly_ = true;
+    commconfig::TCommuniConfigMgr manager(true);
+    std::string message;
+    if (!manager.Load(host::MainCommunicationFile(), message, kUpdateCommunication) ||
+        manager.Count() == 0)
+        return;
+    const commconfig::TCommuniConfigImpl *config = manager.Items(0);
+    // Only an explicit "0" makes the update server editable.
+    updateReadOnly_ = config->GetExtValue("readonly") != "0";
+    for (int32_t i = 0; i < config->GetServerCount(); ++i) {
+        const TCommuniServer *server = config->GetServer(i);
+        updateServers_.push_back({server->address, server->port, server->action});
+    }
+    if (!updateServers_.empty()) {
+        selectedUpdateServer_ = static_cast<int32_t>(updateServers_.size()) - 1;
+        values.updateServer = updateServers_.back().address;
+        UpdateServerChange(selectedUpdateServer_);
+    }
+}
+
+void NetConfigModel::UpdateServerChange(int32_t index) {
+    if (index >= 0 && index < static_cast<int32_t>(updateServers_.size())) {
+        const UpdateServerEntry &entry = updateServers_[static_cast<size_t>(index)];
+        values.updatePort = std::to_string(entry.port);
+        updateServerName_ = entry.action;
+    } else if (index < 0 && updateReadOnly_) {
+        values.updatePort.clear();
+        updateServerName_.clear();
+    }
+}
+
+void NetConfigModel::LoadProxy() {
+    const std::string modes =
+        options_.useModesFromUserSettings
+            ? host::GetUserConfigParam("SysCofig", "proxystr", kDefaultUseModes)
+            : host::GetSysConfigParam("SysCofig", "proxystr", kDefaultUseModes);
+    useModes_ = SplitUseModes(modes);
+
+    proxyInfo_ = commconfig::DefaultProxyInfor();
+    const int32_t useType = commconfig::ReadProxyUseType("system");
+    if (useType == 0 || useType == -1 || useType == kBusinessOnly)
+        proxyInfo_ = commconfig::ReadProxyInfor("NetWork");
+    else if (useType == kPortalOnly)
+        proxyInfo_ = commconfig::ReadProxyInfor("PortalNetWork");
+    values.useType =
+        useType >= 0 && useType < static_cast<int32_t>(useModes_.size()) ? useType : 0;
+
+    values.useProxy = proxyInfo_.enable;
+    values.kind = proxyInfo_.mode;
+    values.proxyAddress = proxyInfo_.server;
+    values.proxyPort = std::to_string(proxyInfo_.port);
+    values.author = proxyInfo_.author;
+    values.user = proxyInfo_.user;
+    values.password = proxyInfo_.password;
+}
+
+bool NetConfigModel::ApplyKindChange() {
+    if (values.kind == proxyInfo_.mode)
+        return false;
+    values.proxyPort = values.kind == static_cast<int32_t>(commconfig::ProxyMode::Http) ? "8080"
+                                                                                         : "1080";
+    values.proxyAddress.clear();
+    return true;
+}
+
+bool NetConfigModel::authorAllowed() const {
+    return values.useProxy && values.kind != static_cast<int32_t>(commconfig::ProxyMode::Socks4);
+}
+
+std::string NetConfigModel::ClampPort(const std::string &text) {
+    const std::optional<int32_t> port = PortNumber(text);
+    return port && *port > kMaxPort ? std::to_string(kMaxPort) : text;
+}
+
+CheckResult<NetField> NetConfigModel::CheckUpdateServer() const {
+    if (values.updateServer.empty())
+        return fail(NetField::UpdateServer, "更新服务器地址不能为空！");
+    if (std::string problem = StoredTextProblem(values.updateServer, "更新服务器地址");
+        !problem.empty())
+        return fail(NetField::UpdateServer, problem);
+    const std::optional<int32_t> port = PortNumber(values.updatePort);
+    if (!port)
+        return fail(NetField::UpdatePort, platform::trimmed(values.updatePort).empty()
+                                              ? "更新服务器端口不能为空！"
+                                              : "更新服务器端口必须是数字！");
+    if (*port > kMaxPort || *port < 0)
+        return fail(NetField::UpdatePort, options_.updatePortTooLarge);
+    return {};
+}
+
+CheckResult<NetField> NetConfigModel::CheckProxy() const {
+    if (!values.useProxy)
+        return CheckStoredTexts();
+    if (platform::trimmed(values.proxyAddress).empty())
+        return fail(NetField::ProxyAddress, "代理服务器地址不能为空！");
+    const std::optional<int32_t> port = PortNumber(values.proxyPort);
+    if (!port)
+        return fail(NetField::ProxyPort, platform::trimmed(values.proxyPort).empty()
+                                             ? "代理服务器端口不能为空！"
+                                             : "代理服务器端口必须是数字！");
+    if (*port > kMaxPort || *port < 0)
+        return fail(NetField::ProxyPort, "代理服务器端口号不能大于65535！");
+    if (values.author) {
+        if (platform::trimmed(values.user).empty())
+            return fail(NetField::ProxyUser, options_.proxyUserEmpty);
+        if (platform::trimmed(values.password).empty())
+            return fail(NetField::ProxyPassword, options_.proxyPasswordEmpty);
+    }
+    return CheckStoredTexts();
+}
+
+// Whatever the flags, every proxy field is written: each must be a text the
+// settings files can hold, and the password must fit its marked form.
+CheckResult<NetField> NetConfigModel::CheckStoredTexts() const {
+    const std::pair<NetField, std::pair<const std::string *, const char *>> fields[] = {
+        {NetField::ProxyAddress, {&values.proxyAddress, "代理服务器地址"}},
+        {NetField::ProxyUser, {&values.user, "用户名"}},
+        {NetField::ProxyPassword, {&values.password, "密码"}},
+    };
+    for (const auto &[field, text] : fields)
+        if (std::string problem = StoredTextProblem(*text.first, text.second); !problem.empty())
+            return fail(field, problem);
+    if (!MarkedPasswordFits(values.password))
+        return fail(NetField::ProxyPassword, "密码太长，请输入较短的密码！");
+    return {};
+}
+
+TProxyInfor NetConfigModel::CollectProxy() const {
+    TProxyInfor record;
+    record.enable = values.useProxy;
+    record.mode = static_cast<uint8_t>(values.kind);
+    record.server = platform::trimmed(values.proxyAddress);
+    // An unused proxy's port may be left empty; the record keeps a port.
+    const std::optional<int32_t> port = PortNumber(values.proxyPort);
+    record.port = port ? *port : options_.collectPortDefaultsTo80 ? 80 : proxyInfo_.port;
+    record.author = values.author;
+    record.user = platform::trimmed(values.user);
+    record.password = values.password;
+    return record;
+}
+
+TProxyInfor NetConfigModel::TestProxy() const {
+    TProxyInfor proxy;
+    proxy.enable = values.useProxy;
+    proxy.mode = static_cast<uint8_t>(values.kind);
+    proxy.server = platform::trimmed(values.proxyAddress);
+    proxy.port = PortNumber(values.proxyPort).value_or(80);
+    proxy.author = values.author;
+    proxy.user = values.user;
+    proxy.password = values.password;
+    return proxy;
+}
+
+connectivity::TServerInfo NetConfigModel::TestServerInfo(const std::string &address,
+                                                         int32_t port,
+                                                         const std::string &mode) const {
+    connectivity::TServerInfo info;
+    info.Address = options_.stripHttpPrefix ? bareAddress(address) : address;
+    info.Port = std::to_string(port);
+    info.Proxy = TestProxy();
+    if (mode != "proxy") {
+        info.Path = updateServerName_;
+        // System management does not use the proxy under this use type.
+        if (info.Proxy.enable && values.useType == kBusinessOnly)
+            info.Proxy.enable = false;
+    }
+    return info;
+}
+
+TestTexts NetConfigModel::TestServerTexts(const std::string &mode) const {
+    if (mode == "proxy")
+        return {"代理服务器通讯测试成功！", "代理服务器通讯测试失败！"};
+    if (mode == "update" || options_.onlyUpdateAndProxyTexts)
+        return {"升级服务器通讯测试成功！", options_.updateTestFailure};
+    return {"服务器通讯测试成功", "服务器通讯测试失败！"};
+}
+
+std::string NetConfigModel::ProxyTestAddress() { return host::NetTestUrl(); }
+
+int32_t NetConfigModel::ProxyTestPort() { return host::NetTestPort(); }
+
+SaveResult NetConfigModel::SaveUpdateServer() const {
+    // False only says the file had no editable update server: the user
+    // settings hold it then.
+    commconfig::SaveUpdateServer(values.updateServer, values.updatePort);
+    return {};
+}
+
+SaveResult NetConfigModel::SaveProxy() {
+    proxyInfo_ = CollectProxy();
+    const int32_t useType = values.useType;
+    const TProxyInfor portal = portalRecord(useType, proxyInfo_);
+    const TProxyInfor business = businessRecord(useType, proxyInfo_);
+    std::string current = host::ProxyIniFile();
+    try {
+        commconfig::WriteProxyUseType(useType, "system");
+        commconfig::WriteProxyInfor(portal, "PortalNetWork");
+        commconfig::WriteProxyInfor(business, "NetWork");
+        current = host::UserConfigFile();
+        commconfig::WriteUserConfigNetWork(proxyInfo_);
+        if (options_.writeSubAppConfigFiles) {
+            for (const std::string &file :
+                 {host::GetSubAppUserConfigFile(""), host::GetSubAppCommonUserConfigFile("")}) {
+                if (file.empty())
+                    continue;
+                current = file;
+                commconfig::WriteProxyInfor(portal, "PortalNetWork", file);
+                commconfig::WriteProxyInfor(business, "NetWork", file);
+            }
+        }
+    } catch (const std::exception &e) {
+        return {current, e.what()};
+    }
+
+    host::EnvUpdateProxy handed;
+    if (useType != kPortalOnly) {
+        handed.server = proxyInfo_.server;
+        handed.user = proxyInfo_.user;
+        handed.password = proxyInfo_.password;
+        handed.kind = proxyInfo_.mode;
+        handed.port = proxyInfo_.port;
+        handed.enabled = proxyInfo_.enable;
+        handed.author = proxyInfo_.author;
+    }
+    host::EnvUpdateObject updater("", "");
+    updater.SetProxy(handed);
+    return {};
+}
+
+NetSaveResult NetConfigModel::SaveNetConfig() {
+    NetSaveResult result;
+    result.check = CheckUpdateServer();
+    if (result.check.ok())
+        result.check = CheckProxy();
+    if (!result.check.ok()) {
+        result.checksPassed = false;
+        return result;
+    }
+    result.write = SaveUpdateServer();
+    if (result.write.ok())
+        result.write = SaveProxy();
+    result.saved = result.write.ok();
+    return result;
+}
+
+} // namespace paramset::settings

@@ -1,0 +1,150 @@
+// The business-server model: rows from the host's entries, pending changes,
+// and where applying one writes: the entry in memory and the user copy of
+// the communication file, or the user settings for a read-only one.
+#include "support/installation.h"
+
+#include "settings/businessservers.h"
+
+#include "commconfig/subappinit.h"
+#include "host/hostlib.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using paramset::settings::BusinessServerModel;
+using paramset::settings::kPortField;
+using paramset::settings::kServerIpField;
+using testsupport::TempInstallation;
+
+std::string communication(const std::string &name, const std::string &describe,
+                          const std::string &servers, bool readOnly) {
+    std::string text = "<COMMUNICATION><NAME>" + name + "</NAME>";
+    if (!describe.empty())
+        text += "<DESCRIBE>" + describe + "</DESCRIBE>";
+    text += "<SERVERS>" + servers + "</SERVERS>";
+    if (readOnly)
+        text += "<EXT><ITEM name=\"readonly\" value=\"1\"/></EXT>";
+    return text + "</COMMUNICATION>\n";
+}
+
+std::string server(const std::string &ip, int port, const std::string &action) {
+    return "<SERVER><SERVERIP>" + ip + "</SERVERIP><PORT>" + std::to_string(port) +
+           "</PORT><SERVERACTION>" + action + "</SERVERACTION></SERVER>";
+}
+
+// Seven communications; the second has no server and is no row, so six rows.
+const std::string kFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TS>\n<COMMUNICATIONS>\n" +
+    communication("TS1", "申报服务器", server("10.0.0.1", 8101, "a"), false) +
+    communication("TSEMPTY", "空", "", false) +
+    communication("TS2", "统一服务器", server("10.0.0.2", 8201, "b1") + server("10.0.0.3", 8202, "b2"),
+                  true) +
+    communication("TS3", "", server("10.0.0.4", 8301, "c"), false) +
+    communication("TS4", "只读服务器", server("10.0.0.5", 8401, "d"), true) +
+    communication("TS5", "五", server("10.0.0.6", 8501, "e"), false) +
+    communication("TS6", "六", server("10.0.0.7", 8601, "f"), false) +
+    "</COMMUNICATIONS>\n</TS>\n";
+
+class BusinessServers : public ::testing::Test {
+protected:
+    BusinessServers() {
+        inst.addSubApp({"TS", "测试", "apps/TS/", "TS.ncc", "", 0, true});
+        inst.writeFile("apps/TS/TS.ncc", kFile);
+        std::string message;
+        paramset::commconfig::LoadSubAppCommunication(*paramset::host::GetpSubAppInfo("TS"),
+                                                      message);
+        EXPECT_EQ(message, "");
+    }
+
+    std::string userCopy() const { return "users/default/apps/TS/TS.ncc"; }
+
+    TempInstallation inst;
+};
+
+TEST_F(BusinessServers, RowsAreTheCommunicationsWithServersInRecordOrder) {
+    ASSERT_TRUE(paramset::host::SetUserConfigParam("TS2", "ip", "10.0.0.3"));
+    const auto displays = BusinessServerModel::Displays("TS");
+    ASSERT_EQ(displays.size(), 6u);
+    EXPECT_EQ(displays[0].caption, "申报服务器");
+    EXPECT_FALSE(displays[0].readOnly);
+    EXPECT_EQ(displays[1].caption, "统一服务器");
+    EXPECT_TRUE(displays[1].readOnly);
+    EXPECT_EQ(displays[1].serverCount, 2);
+    ASSERT_EQ(displays[1].servers.size(), 2u);
+    EXPECT_EQ(displays[1].servers[1].address, "10.0.0.3");
+    EXPECT_EQ(displays[1].servers[1].port, 8202);
+    EXPECT_EQ(displays[1].servers[1].action, "b2");
+    EXPECT_EQ(displays[1].userAddress, "10.0.0.3");
+    EXPECT_EQ(displays[2].caption, "");
+    EXPECT_TRUE(BusinessServerModel::Displays("NONE").empty());
+
+    struct Case {
+        int row;
+        const char *kind;
+        std::string value;
+    } cases[] = {{1, kServerIpField, "10.0.0.1"}, {1, kPortField, "8101"},
+                 {2, kServerIpField, ""} /* read-only */, {3, kPortField, "8301"},
+                 {6, kServerIpField, "10.0.0.7"}, {7, kServerIpField, ""}, {0, kPortField, ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", c.row, c.kind), c.value)
+            << c.row << c.kind;
+}
+
+TEST_F(BusinessServers, PendingChangesFollowTheEditsAndStayWhenEditedBack) {
+    BusinessServerModel model;
+    model.FieldEdited("TS", 1, kPortField, " 8101 "); // as stored: no change
+    EXPECT_TRUE(model.NetModifies().empty());
+    model.FieldEdited("TS", 1, kPortField, "9101 ");
+    model.FieldEdited("TS", 3, kServerIpField, "host3");
+    ASSERT_EQ(model.NetModifies().size(), 2u);
+    EXPECT_EQ(model.NetModifies()[0].value, "9101");
+    model.FieldEdited("TS", 1, kPortField, "8101"); // back to the stored value
+    ASSERT_EQ(model.NetModifies().size(), 2u);
+    ASSERT_NE(model.Find("TS", 1, kPortField), nullptr);
+    EXPECT_EQ(model.Find("TS", 1, kPortField)->value, "8101");
+    EXPECT_EQ(model.Find("TS", 1, kServerIpField), nullptr);
+}
+
+TEST_F(BusinessServers, ApplyingWritesTheUserCopyAndLeavesTheInstallationCopy) {
+    BusinessServerModel model;
+    model.FieldEdited("TS", 1, kServerIpField, "10.1.1.1");
+    model.FieldEdited("TS", 3, kPortField, "9301");
+    model.FieldEdited("TS", 2, kServerIpField, "10.0.0.3"); // read-only: user settings
+    model.FieldEdited("TS", 2, kPortField, "8202");
+    ASSERT_TRUE(model.CheckNetModifies().ok());
+    ASSERT_TRUE(model.ApplyAll().ok());
+
+    EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
+    std::string expected = kFile;
+    expected.replace(expected.find("10.0.0.1"), 8, "10.1.1.1");
+    expected.replace(expected.find("8301"), 4, "9301");
+    EXPECT_EQ(inst.readFile(userCopy()), expected);
+    EXPECT_EQ(paramset::host::GetUserConfigParam("TS2", "ip", ""), "10.0.0.3");
+    EXPECT_EQ(paramset::host::GetUserConfigParam("TS2", "port", ""), "8202");
+    // The host's entries changed too: a second page sees the new values.
+    EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 1, kServerIpField), "10.1.1.1");
+    EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 3, kPortField), "9301");
+
+    // Applied again (a second save), the same values are written.
+    ASSERT_TRUE(model.ApplyAll().ok());
+    EXPECT_EQ(inst.readFile(userCopy()), expected);
+    EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
+}
+
+TEST_F(BusinessServers, ABadPendingValueIsFoundBeforeAnythingIsWritten) {
+    BusinessServerModel model;
+    model.FieldEdited("TS", 1, kServerIpField, "10.1.1.1");
+    model.FieldEdited("TS", 3, kPortField, "");
+    auto check = model.CheckNetModifies();
+    ASSERT_FALSE(check.ok());
+    EXPECT_EQ(check.field->row, 3);
+    EXPECT_EQ(check.message, "服务器端口不能为空！");
+    EXPECT_EQ(paramset::settings::ServerPortProblem("65536"), "服务器端口号不能大于65535！");
+    EXPECT_EQ(paramset::settings::ServerPortProblem("65535"), "");
+    BusinessServerModel breaks;
+    breaks.FieldEdited("TS", 1, kServerIpField, "a\nb");
+    EXPECT_EQ(breaks.CheckNetModifies().message, "服务器地址不能包含换行符！");
+}
+
+} // namespace

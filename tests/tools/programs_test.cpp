@@ -1,0 +1,143 @@
+// paramset, the module's command line, and paramhost, the reference host, run
+// as whole processes on a temporary installation.
+#include "support/installation.h"
+#include "support/peers.h"
+#include "support/programs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::runProgram;
+
+// Whether a program's stderr holds the line: test threads write their
+// debugger lines there too, before and after it.
+bool hasLine(const std::string &text, const std::string &line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+class Paramset : public ::testing::Test {
+protected:
+    testsupport::ProgramOutcome paramset(std::vector<std::string> words,
+                                         const std::string &input = {}) {
+        words.insert(words.begin(), {"--home", inst.home()});
+        return runProgram(inst, "paramset", words, input);
+    }
+    testsupport::TempInstallation inst;
+};
+
+TEST_F(Paramset, SetsAProxyRecordWithThePasswordFromStandardInputOnly) {
+    auto o = paramset({"proxy", "set", "--enable", "1", "--mode", "socks5", "--server", "10.1.2.3",
+                       "--port", "1080", "--author", "1", "--user", "张三", "--password-stdin"},
+                      "s3cret\n");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out.find("s3cret"), std::string::npos) << o.out;
+
+    o = paramset({"--json", "proxy", "show"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    for (const char *field : {"\"enable\":true", "\"mode\":\"socks5\"", "\"server\":\"10.1.2.3\"",
+                              "\"port\":1080", "\"user\":\"张三\"", "\"passwordSet\":true"})
+        EXPECT_NE(o.out.find(field), std::string::npos) << field << " in " << o.out;
+    EXPECT_EQ(o.out.find("s3cret"), std::string::npos) << o.out;
+    const std::string stored = inst.readFile("sysdrive/VelMora/common/proxy.ini");
+    EXPECT_NE(stored.find("1080"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos) << stored;
+}
+
+TEST_F(Paramset, RefusesBadFieldsAndWritesNothing) {
+    for (const std::vector<std::string> &words :
+         {std::vector<std::string>{"proxy", "set", "--mode", "socks6"},
+          {"proxy", "set", "--port", "65536"},
+          {"proxy", "set", "--enable", "yes"},
+          {"proxy", "set", "--password", "inline"}}) {
+        SCOPED_TRACE(words[2]);
+        const auto o = paramset(words);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err.rfind("paramset: proxy set: ", 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    }
+    EXPECT_FALSE(inst.exists("sysdrive/VelMora/common/proxy.ini"));
+}
+
+TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
+    testsupport::HttpOrigin origin;
+    ASSERT_TRUE(origin.ok()) << origin.error();
+    const std::string port = std::to_string(origin.port());
+    auto o = paramset({"test-server", "127.0.0.1", port});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("result:       success"), std::string::npos) << o.out;
+
+    o = paramset({"--json", "test-server", "127.0.0.1", port, "--path", "status/403"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.out.find("\"success\":false"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"testMessage\":\"禁止访问\""), std::string::npos) << o.out;
+    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed")) << o.err;
+
+    testsupport::SilentPort silent;
+    ASSERT_TRUE(silent.ok()) << silent.error();
+    o = paramset({"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常")) << o.err;
+}
+
+TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
+    struct Case {
+        std::vector<std::string> words;
+        int exitCode;
+        const char *stderrStart;
+    } cases[] = {
+        {{}, 1, "usage: paramset"},
+        {{"no-such-command"}, 1, "paramset: unknown command \"no-such-command\""},
+        {{"init"}, 1, "paramset: unknown command \"init\""}, // a host command, not ours
+        {{"test-server", "127.0.0.1"}, 1, "paramset: test-server: needs ADDRESS and PORT"},
+        {{"--home"}, 1, "paramset: --home needs a folder"},
+        {{"--home", inst.path("missing"), "proxy", "show"}, 2, "paramset: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
+        const auto o = runProgram(inst, "paramset", c.words);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_EQ(o.err.rfind(c.stderrStart, 0), 0u) << o.err;
+    }
+    const auto help = runProgram(inst, "paramset", {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *command : {"proxy show", "proxy set", "test-server", "coop-register",
+                                "coop-show", "channels", "decrypt-channel"})
+        EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos)
+            << command;
+}
+
+#ifdef PARAMSET_HAVE_PARAMHOST
+// A command without a window never starts the toolkit: with a platform that
+// does not exist, building the QApplication would abort the program.
+TEST(Paramhost, CommandsWithoutAWindowNeedNoToolkit) {
+    testsupport::TempInstallation inst;
+    for (const char *command : {"subapps", "init", "upgrade-db"}) {
+        SCOPED_TRACE(command);
+        const auto o = runProgram(inst, "paramhost", {"--home", inst.home(), command}, {},
+                                  "QT_QPA_PLATFORM=no-such-platform");
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+    }
+    const auto o = runProgram(inst, "paramhost",
+                              {"--home", inst.home(), "show", "db", "--close-after", "1"}, {},
+                              "QT_QPA_PLATFORM=no-such-platform");
+    EXPECT_NE(o.exitCode, 0);
+}
+
+// The host reaches the module through its exports only: none of the module's
+// code is linked into it.
+TEST(Paramhost, HoldsNoCodeOfTheModule) {
+    testsupport::TempInstallation inst;
+    const auto o = runProgram(inst, "/usr/bin/env",
+                              {"nm", "-C", std::string(PARAMSET_BIN_DIR) + "/paramhost"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    for (const char *space : {"paramset::commconfig::", "paramset::connectivity::",
+                              "paramset::paramcenter::", "paramset::dialogs::"})
+        EXPECT_EQ(o.out.find(space), std::string::npos) << space;
+}
+#endif
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "commands.h"
+
+#include <tessel_control.h>
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+#include <optional>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+struct Options {
+    std::optional<std::string> home;
+    bool json = false;
+    bool help = false;
+    std::vector<std::string> words; // the command name and its arguments
+};
+
+// Global options may stand anywhere; "--" ends them.
+bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded) {
+            options.words.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--home") {
+            if (i + 1 >= argc) {
+                error = "--home needs a folder";
+                return false;
+            }
+            options.home = argv[++i];
+        } else if (arg.rfind("--home=", 0) == 0) {
+            options.home = arg.substr(7);
+        } else {
+            options.words.push_back(arg);
+        }
+    }
+    return true;
+}
+
+// The command the words name, two-word names first; `used` says how many
+// words the name took.
+const Command *findCommand(const std::vector<std::string> &words, size_t &used) {
+    const auto &registry = commandRegistry();
+    auto named = [&](const std::string &name) -> const Command * {
+        for (const Command &c : registry)
+            if (c.name == name)
+                return &c;
+        return nullptr;
+    };
+    if (words.size() >= 2)
+        if (const Command *c = named(words[0] + " " + words[1])) {
+            used = 2;
+            return c;
+        }
+    if (!words.empty())
+        if (const Command *c = named(words[0])) {
+            used = 1;
+            return c;
+        }
+    return nullptr;
+}
+
+void printHelp(const Program &program, std::ostream &out) {
+    out << "usage: " << program.name << " [--home DIR] [--json] "
+        << (program.defaultCommand.empty() ? "COMMAND" : "[COMMAND]") << " [ARGS]\n"
+        << "\n"
+           "options:\n"
+           "  --home DIR  the installation folder (default: the demo installation\n"
+           "              beside the program, " << demoInstallation() << ")\n"
+           "  --json      print one JSON document instead of text\n"
+           "  --help      this text; with a command, that command's usage\n"
+           "\n";
+    if (!program.defaultCommand.empty())
+        out << "Without a command " << program.name << " runs \"" << program.defaultCommand
+            << "\".\n\n";
+    out << "exit codes: 0 success, 1 a failed command or bad usage, 2 an installation that\n"
+           "cannot be opened\n"
+           "\n"
+           "commands:\n";
+    std::vector<const Command *> commands;
+    for (const Command &c : commandRegistry())
+        commands.push_back(&c);
+    std::sort(commands.begin(), commands.end(),
+              [](const Command *a, const Command *b) { return a->name < b->name; });
+    // Long usages get a line of their own, so the summaries stay in a column.
+    constexpr size_t kColumn = 30;
+    for (const Command *c : commands) {
+        std::string left = "  " + c->name + (c->usage.empty() ? "" : " " + c->usage);
+        if (left.size() + 2 > kColumn)
+            out << left << '\n' << std::string(kColumn, ' ');
+        else
+            out << left << std::string(kColumn - left.size(), ' ');
+        out << c->summary << '\n';
+    }
+}
+
+} // namespace
+
+int runProgram(const Program &program, int argc, char **argv, const CommandStarter &start) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::cerr << program.name << ": " << error << " (see --help)\n";
+        return 1;
+    }
+    const bool named = !options.words.empty();
+    if (!named && !program.defaultCommand.empty())
+        options.words.push_back(program.defaultCommand);
+    size_t used = 0;
+    const Command *command = findCommand(options.words, used);
+    if (options.help) {
+        if (named && command)
+            std::cout << "usage: " << program.name << " [--home DIR] [--json] " << command->name
+                      << (command->usage.empty() ? "" : " " + command->usage) << "\n"
+                      << command->summary << '\n';
+        else
+            printHelp(program, std::cout);
+        return 0;
+    }
+    if (!named && !command) {
+        printHelp(program, std::cerr);
+        return 1;
+    }
+    if (!command) {
+        std::cerr << program.name << ": unknown command \"" << options.words[0]
+                  << "\" (see --help)\n";
+        return 1;
+    }
+    CommandContext context{options.home.value_or(demoInstallation()), options.json,
+                           std::vector<std::string>(options.words.begin() +
+                                                        static_cast<long>(used),
+                                                    options.words.end()),
+                           std::cout, std::cerr};
+    const int code = start(*command, context);
+    std::cout.flush();
+    return code;
+}
+
+int runInInstallation(const Program &program, const Command &command, CommandContext &context) {
+    char message[1024];
+    if (TesselOpenInstallation(context.home.c_str(), message, sizeof message) != 0) {
+        context.err << program.name << ": " << message << '\n';
+        return 2;
+    }
+    const int code = command.run(context);
+    context.out.flush();
+    // The records own objects of the module; they go while it is loaded.
+    TesselCloseInstallation();
+    return code;
+}
+
+std::string executableFolder() {
+    std::vector<char> path(PATH_MAX + 1, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", path.data(), PATH_MAX);
+    if (n <= 0)
+        return "./";
+    std::string file(path.data(), static_cast<size_t>(n));
+    return file.substr(0, file.rfind('/') + 1);
+}
+
+std::string demoInstallation() { return executableFolder() + "../demo-installation/"; }
+
+} // namespace cli

@@ -1,0 +1,60 @@
+// output.h: what the commands print: one JSON document for machines
+// (--json), aligned columns for people, one line on stderr for a failure.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+struct CommandContext;
+
+// Writes one JSON value as it is built; commas and nesting are its business.
+// Texts are UTF-8 and written as they are, with the escapes JSON needs.
+//
+//   JsonWriter json(out);
+//   json.beginObject().key("ok").value(true).key("items").beginArray();
+//   ... json.endArray().endObject();   // a newline follows the last close
+class JsonWriter {
+public:
+    explicit JsonWriter(std::ostream &out);
+
+    JsonWriter &beginObject();
+    JsonWriter &endObject();
+    JsonWriter &beginArray();
+    JsonWriter &endArray();
+    JsonWriter &key(std::string_view name);
+    JsonWriter &value(std::string_view text);
+    JsonWriter &value(const char *text) { return value(std::string_view(text ? text : "")); }
+    JsonWriter &value(int64_t number);
+    JsonWriter &value(int32_t number) { return value(static_cast<int64_t>(number)); }
+    JsonWriter &value(bool flag);
+    JsonWriter &null();
+
+private:
+    void beforeValue();
+    void close(char bracket);
+
+    std::ostream &out_;
+    // One level per open object or array: whether it has a member yet.
+    std::vector<bool> hasMember_;
+    bool afterKey_ = false;
+};
+
+// A JSON string literal of `text`, quotes included.
+std::string jsonQuoted(std::string_view text);
+
+// Columns padded to their widest cell; a CJK character counts two columns.
+void printTable(std::ostream &out, const std::vector<std::string> &header,
+                const std::vector<std::vector<std::string>> &rows);
+
+// How many terminal columns a UTF-8 text takes.
+size_t displayWidth(std::string_view text);
+
+// Prints the one-line failure message on stderr and gives the exit code 1.
+int fail(CommandContext &context, const std::string &message);
+
+} // namespace cli

@@ -1,0 +1,133 @@
+// channels, decrypt-channel: the channel model as the parameter centre gets
+// it, and the plaintext of one channel file.
+#include "commands.h"
+
+#include "paramcenter/channelkey.h"
+#include "paramcenter/channelloader.h"
+#include "platform/codec.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace paramsettool {
+
+namespace {
+
+using paramset::paramcenter::TChannelMenu;
+using paramset::paramcenter::TConfigChannel;
+using paramset::paramcenter::TConfigChannelList;
+
+void writeMenuJson(JsonWriter &json, const TChannelMenu &menu) {
+    json.beginObject()
+        .key("key").value(menu.Key)
+        .key("code").value(menu.Code)
+        .key("appCode").value(menu.AppCode)
+        .key("displayName").value(menu.DisplayName)
+        .key("iconNormal").value(menu.IconNormal)
+        .key("iconFocus").value(menu.IconFocus)
+        .key("subMenus").beginArray();
+    for (const auto &sub : menu.SubMenus)
+        writeMenuJson(json, *sub);
+    json.endArray().endObject();
+}
+
+void printMenu(std::ostream &out, const TChannelMenu &menu, const std::string &indent) {
+    // A parent that only sub-menus named has no code or caption of its own.
+    const std::string code = menu.Code.empty() ? "(" + menu.Key + ")" : menu.Code;
+    out << indent << code << "  " << (menu.DisplayName.empty() ? "-" : menu.DisplayName)
+        << "  [" << (menu.AppCode.empty() ? "-" : menu.AppCode) << "]\n"
+        << indent << "    icon  " << menu.IconNormal << "\n"
+        << indent << "    focus " << menu.IconFocus << "\n";
+    for (const auto &sub : menu.SubMenus)
+        printMenu(out, *sub, indent + "    ");
+}
+
+int listChannels(CommandContext &context) {
+    if (!context.args.empty())
+        return fail(context, "paramset: channels takes no arguments");
+    // As the centre does before it builds its channel bar: load everything again.
+    paramset::paramcenter::FreeConfigChannelList();
+    const TConfigChannelList &list = paramset::paramcenter::GetConfigChannelList();
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject().key("channels").beginArray();
+        for (const auto &channel : list) {
+            json.beginObject()
+                .key("id").value(channel->ID)
+                .key("displayName").value(channel->DisplayName)
+                .key("iconNormal").value(channel->IconNormal)
+                .key("iconFocus").value(channel->IconFocus)
+                .key("menus").beginArray();
+            for (const auto &menu : channel->Menus)
+                writeMenuJson(json, *menu);
+            json.endArray().endObject();
+        }
+        json.endArray().endObject();
+    } else {
+        if (list.Count() == 0)
+            context.out << "no channels\n";
+        for (const auto &channel : list) {
+            context.out << channel->ID << "  " << channel->DisplayName << "\n"
+                        << "    icon  " << channel->IconNormal << "\n"
+                        << "    focus " << channel->IconFocus << "\n";
+            for (const auto &menu : channel->Menus)
+                printMenu(context.out, *menu, "  ");
+        }
+    }
+    paramset::paramcenter::FreeConfigChannelList();
+    return 0;
+}
+
+// JSON carries UTF-8: a document in code page 936 is shown converted, and
+// bytes that are neither give null.
+std::optional<std::string> textOf(const std::string &bytes) {
+    namespace platform = paramset::platform;
+    try {
+        return platform::convertText(bytes, "UTF-8", "UTF-8");
+    } catch (const platform::CodecError &) {
+    }
+    try {
+        return platform::fromCp936(bytes);
+    } catch (const platform::CodecError &) {
+        return std::nullopt;
+    }
+}
+
+int decryptChannel(CommandContext &context) {
+    if (context.args.size() != 1)
+        return fail(context, "paramset: decrypt-channel needs one FILE");
+    std::string plain, message;
+    const int result = paramset::paramcenter::DecryptConfigFile(context.args[0], plain, message);
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject().key("result").value(result).key("message").value(message);
+        if (result == 1) {
+            json.key("bytes").value(static_cast<int64_t>(plain.size())).key("plaintext");
+            if (const std::optional<std::string> text = textOf(plain))
+                json.value(*text);
+            else
+                json.null();
+        }
+        json.endObject();
+        return result == 1 ? 0 : 1;
+    }
+    if (result != 1)
+        return fail(context, "paramset: " + context.args[0] + ": " +
+                                 (message.empty() ? "cannot be decrypted" : message));
+    // The plaintext as it is, byte for byte, in the encoding it declares.
+    context.out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
+    return 0;
+}
+
+} // namespace
+
+PARAMSET_COMMAND("channels", "",
+                  "the parameter centre's channels, menus and sub-menus, as the channel files "
+                  "give them",
+                  listChannels);
+PARAMSET_COMMAND("decrypt-channel", "FILE",
+                  "the plaintext of a channel file under the installation's key",
+                  decryptChannel);
+
+} // namespace paramsettool

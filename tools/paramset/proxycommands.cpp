@@ -1,0 +1,196 @@
+// paramset proxy show|set: the proxy record as the module's store reads and
+// writes it. The password is never printed and never taken from the command
+// line.
+#include "commands.h"
+
+#include "commconfig/proxystore.h"
+#include "host/paths.h"
+#include "platform/inifile.h"
+
+#include <iostream>
+#include <ostream>
+#include <optional>
+#include <string>
+
+namespace paramsettool {
+
+namespace {
+
+using paramset::commconfig::ProxyModeName;
+using paramset::commconfig::TProxyInfor;
+
+struct ProxyOptions {
+    std::string section = "NetWork";
+    std::string file; // empty: proxy.ini
+    std::optional<std::string> enable, mode, server, port, author, user;
+    bool passwordFromStdin = false;
+    bool clearPassword = false;
+    bool userConfig = false;
+};
+
+// Reads --name VALUE pairs; false with a message for anything else.
+bool parseOptions(const std::vector<std::string> &args, bool forSet, ProxyOptions &o,
+                  std::string &error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        auto value = [&](std::string &target) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        auto optional = [&](std::optional<std::string> &target) {
+            std::string v;
+            if (!value(v))
+                return false;
+            target = v;
+            return true;
+        };
+        bool ok = true;
+        if (a == "--section")
+            ok = value(o.section);
+        else if (a == "--file")
+            ok = value(o.file);
+        else if (forSet && a == "--enable")
+            ok = optional(o.enable);
+        else if (forSet && a == "--mode")
+            ok = optional(o.mode);
+        else if (forSet && a == "--server")
+            ok = optional(o.server);
+        else if (forSet && a == "--port")
+            ok = optional(o.port);
+        else if (forSet && a == "--author")
+            ok = optional(o.author);
+        else if (forSet && a == "--user")
+            ok = optional(o.user);
+        else if (forSet && a == "--password-stdin")
+            o.passwordFromStdin = true;
+        else if (forSet && a == "--clear-password")
+            o.clearPassword = true;
+        else if (forSet && a == "--user-config")
+            o.userConfig = true;
+        else {
+            error = "unknown option " + a;
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool parseFlag(const std::string &name, const std::string &text, bool &out, std::string &error) {
+    if (text == "1" || text == "0") {
+        out = text == "1";
+        return true;
+    }
+    error = name + " must be 0 or 1";
+    return false;
+}
+
+bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
+    if (o.enable && !parseFlag("--enable", *o.enable, r.enable, error))
+        return false;
+    if (o.author && !parseFlag("--author", *o.author, r.author, error))
+        return false;
+    if (o.mode) {
+        const auto mode = paramset::commconfig::ParseProxyMode(*o.mode);
+        if (!mode) {
+            error = "--mode must be http, socks4 or socks5";
+            return false;
+        }
+        r.mode = static_cast<uint8_t>(*mode);
+    }
+    if (o.server)
+        r.server = *o.server;
+    if (o.port) {
+        auto port = paramset::platform::parseInteger(*o.port);
+        if (!port || *port < 1 || *port > 65535) {
+            error = "--port must be a number from 1 to 65535";
+            return false;
+        }
+        r.port = *port;
+    }
+    if (o.user)
+        r.user = *o.user;
+    if (o.clearPassword)
+        r.password.clear();
+    if (o.passwordFromStdin) {
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        r.password = line;
+    }
+    return true;
+}
+
+void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &r) {
+    std::string where = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
+    if (ctx.json) {
+        ctx.out << "{\"file\":" << jsonQuoted(where) << ",\"section\":" << jsonQuoted(o.section)
+                << ",\"enable\":" << (r.enable ? "true" : "false")
+                << ",\"mode\":" << jsonQuoted(ProxyModeName(r.mode)) << ",\"server\":"
+                << jsonQuoted(r.server) << ",\"port\":" << r.port
+                << ",\"author\":" << (r.author ? "true" : "false")
+                << ",\"user\":" << jsonQuoted(r.user)
+                << ",\"passwordSet\":" << (r.password.empty() ? "false" : "true") << "}\n";
+        return;
+    }
+    ctx.out << "[" << o.section << "] of " << where << "\n"
+            << "  enabled:  " << (r.enable ? "yes" : "no") << "\n"
+            << "  kind:     " << ProxyModeName(r.mode) << "\n"
+            << "  server:   " << r.server << "\n"
+            << "  port:     " << r.port << "\n"
+            << "  login:    " << (r.author ? "yes" : "no") << "\n"
+            << "  user:     " << r.user << "\n"
+            << "  password: " << (r.password.empty() ? "(none)" : "(set, not shown)") << "\n";
+}
+
+int proxyShow(CommandContext &ctx) {
+    ProxyOptions o;
+    std::string error;
+    if (!parseOptions(ctx.args, false, o, error)) {
+        return fail(ctx, "paramset: proxy show: " + error);
+    }
+    printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
+    return 0;
+}
+
+int proxySet(CommandContext &ctx) {
+    ProxyOptions o;
+    std::string error;
+    if (!parseOptions(ctx.args, true, o, error)) {
+        return fail(ctx, "paramset: proxy set: " + error);
+    }
+    TProxyInfor record = paramset::commconfig::ReadProxyInfor(o.section, o.file);
+    if (!applyChanges(o, record, error)) {
+        return fail(ctx, "paramset: proxy set: " + error);
+    }
+    try {
+        paramset::commconfig::WriteProxyInfor(record, o.section, o.file);
+        if (o.userConfig)
+            paramset::commconfig::WriteUserConfigNetWork(record);
+    } catch (const std::exception &e) {
+        return fail(ctx, std::string("paramset: proxy set: cannot write the proxy: ") + e.what());
+    }
+    printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
+    return 0;
+}
+
+} // namespace
+
+PARAMSET_COMMAND("proxy show", "[--section S] [--file F]",
+                  "the proxy record as the store reads it (the password is never printed)",
+                  proxyShow);
+PARAMSET_COMMAND("proxy set",
+                  "[--section S] [--file F] [--enable 0|1] [--mode http|socks4|socks5] "
+                  "[--server HOST] [--port N] [--author 0|1] [--user U] "
+                  "[--password-stdin | --clear-password] [--user-config]",
+                  "changes the given fields of a proxy record and writes it; the password is "
+                  "read from standard input; --user-config also writes UserConfig.ini [NetWork]",
+                  proxySet);
+
+} // namespace paramsettool

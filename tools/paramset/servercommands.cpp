@@ -1,0 +1,326 @@
+// paramset test-server, coop-register, coop-show: the server test of the
+// network windows and the cooperative-client binding, from the command line.
+// Beyond what the windows show (success or failure), test-server also prints
+// the test's own message and how long the call took. A proxy password is
+// read from standard input only and never printed.
+#include "commands.h"
+
+#include "commconfig/proxystore.h"
+#include "connectivity/rqtclienttool.h"
+#include "connectivity/serverconnection.h"
+#include "connectivity/testurl.h"
+#include "host/paramstring.h"
+#include "host/paths.h"
+#include "platform/inifile.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace paramsettool {
+
+namespace {
+
+using paramset::commconfig::ProxyModeName;
+using paramset::commconfig::TProxyInfor;
+using paramset::connectivity::TServerInfo;
+
+// What the network pages pass.
+constexpr int kDefaultTimeoutMs = 10000;
+
+struct TestOptions {
+    TServerInfo server;
+    int timeoutMs = kDefaultTimeoutMs;
+    std::optional<std::string> kind, proxy, proxyUser;
+    bool passwordFromStdin = false;
+    std::optional<std::string> savedSection;
+};
+
+// "host:port" or "[v6]:port" into the record's server and port.
+bool parseProxyAddress(const std::string &text, TProxyInfor &record, std::string &error) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        error = "--proxy must be HOST:PORT";
+        return false;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const auto port = paramset::platform::parseInteger(text.substr(colon + 1));
+    if (!port || *port < 1 || *port > 65535) {
+        error = "--proxy needs a port from 1 to 65535";
+        return false;
+    }
+    record.server = host;
+    record.port = *port;
+    return true;
+}
+
+bool parseTestOptions(const std::vector<std::string> &args, TestOptions &o, std::string &error) {
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        auto value = [&](std::optional<std::string> &target) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        std::optional<std::string> text;
+        bool ok = true;
+        if (a == "--path") {
+            ok = value(text);
+            if (ok)
+                o.server.Path = *text;
+        } else if (a == "--timeout") {
+            ok = value(text);
+            if (ok) {
+                const auto ms = paramset::platform::parseInteger(*text);
+                if (!ms || *ms < 1) {
+                    error = "--timeout must be a number of milliseconds above 0";
+                    return false;
+                }
+                o.timeoutMs = *ms;
+            }
+        } else if (a == "--proxy-kind") {
+            ok = value(o.kind);
+        } else if (a == "--proxy") {
+            ok = value(o.proxy);
+        } else if (a == "--proxy-user") {
+            ok = value(o.proxyUser);
+        } else if (a == "--proxy-password-stdin") {
+            o.passwordFromStdin = true;
+        } else if (a == "--use-saved-proxy") {
+            // The section is optional: a following word that is no option.
+            o.savedSection = "NetWork";
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 && positional.size() >= 2)
+                o.savedSection = args[++i];
+        } else if (a.rfind("--", 0) == 0) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            positional.push_back(a);
+        }
+        if (!ok)
+            return false;
+    }
+    if (positional.size() != 2) {
+        error = "needs ADDRESS and PORT";
+        return false;
+    }
+    o.server.Address = positional[0];
+    o.server.Port = positional[1];
+    return true;
+}
+
+bool buildProxy(TestOptions &o, std::string &error) {
+    TProxyInfor &record = o.server.Proxy;
+    record = paramset::commconfig::DefaultProxyInfor();
+    const bool typed = o.kind || o.proxy || o.proxyUser || o.passwordFromStdin;
+    if (o.savedSection) {
+        if (typed) {
+            error = "--use-saved-proxy takes the whole proxy from the store; give no other "
+                    "proxy option";
+            return false;
+        }
+        record = paramset::commconfig::ReadProxyInfor(*o.savedSection);
+        return true;
+    }
+    if (!typed)
+        return true;
+    if (!o.kind || !o.proxy) {
+        error = "a proxy needs --proxy-kind and --proxy";
+        return false;
+    }
+    const auto mode = paramset::commconfig::ParseProxyMode(*o.kind);
+    if (!mode) {
+        error = "--proxy-kind must be http, socks4 or socks5";
+        return false;
+    }
+    record.mode = static_cast<uint8_t>(*mode);
+    if (!parseProxyAddress(*o.proxy, record, error))
+        return false;
+    record.enable = true;
+    if (o.passwordFromStdin && !o.proxyUser) {
+        error = "--proxy-password-stdin needs --proxy-user";
+        return false;
+    }
+    if (o.proxyUser) {
+        record.author = true;
+        record.user = *o.proxyUser;
+    }
+    if (o.passwordFromStdin) {
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        record.password = line;
+    }
+    return true;
+}
+
+std::string proxyDescription(const TProxyInfor &p) {
+    if (!p.enable)
+        return "none";
+    std::string text =
+        std::string(ProxyModeName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
+    if (p.author)
+        text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
+    return text;
+}
+
+int testServer(CommandContext &ctx) {
+    TestOptions o;
+    std::string error;
+    if (!parseTestOptions(ctx.args, o, error) || !buildProxy(o, error))
+        return fail(ctx, "paramset: test-server: " + error);
+
+    std::string message;
+    const auto test = paramset::connectivity::RunConnectionTest(o.server, o.timeoutMs);
+    if (test.TimedOut)
+        message = "网络连接异常";
+    const std::string url = paramset::connectivity::TestUrl(o.server).value_or("");
+    const TProxyInfor &p = o.server.Proxy;
+
+    if (ctx.json) {
+        JsonWriter json(ctx.out);
+        json.beginObject().key("url").value(url).key("proxy");
+        if (p.enable) {
+            json.beginObject()
+                .key("kind")
+                .value(ProxyModeName(p.mode))
+                .key("server")
+                .value(p.server)
+                .key("port")
+                .value(p.port)
+                .key("user")
+                .value(p.author ? p.user : std::string())
+                .key("passwordSet")
+                .value(p.author && !p.password.empty())
+                .endObject();
+        } else {
+            json.null();
+        }
+        json.key("timeoutMs")
+            .value(o.timeoutMs)
+            .key("success")
+            .value(test.Success)
+            .key("timedOut")
+            .value(test.TimedOut)
+            .key("message")
+            .value(message)
+            .key("testMessage")
+            .value(test.TestMessage)
+            .key("elapsedUs")
+            .value(static_cast<int64_t>(test.Elapsed.count()))
+            .endObject();
+    } else {
+        const double ms = static_cast<double>(test.Elapsed.count()) / 1000.0;
+        char took[32];
+        std::snprintf(took, sizeof took, "%.1f ms", ms);
+        std::string proxy = proxyDescription(p);
+        if (o.savedSection)
+            proxy += " (saved in [" + *o.savedSection + "] of " + paramset::host::ProxyIniFile() + ")";
+        ctx.out << "server:       " << (url.empty() ? "(no address)" : url) << "\n"
+                << "proxy:        " << proxy << "\n"
+                << "result:       " << (test.Success ? "success" : "failure") << "\n";
+        if (!message.empty())
+            ctx.out << "message:      " << message << "\n";
+        if (test.TimedOut)
+            ctx.out << "test message: (no result within " << o.timeoutMs << " ms)\n";
+        else if (!test.Success)
+            ctx.out << "test message: " << test.TestMessage << "\n";
+        ctx.out << "took:         " << took << "\n";
+    }
+    if (!test.Success)
+        return fail(ctx, "paramset: test-server: the test failed" +
+                             (message.empty() ? std::string() : ": " + message));
+    return 0;
+}
+
+// The tool library of the installation, loaded as the network dialog loads it.
+paramset::connectivity::TRQTClientToolDll &installationTool(std::string &path) {
+    path = paramset::host::InstallationFolder() +
+           paramset::connectivity::TRQTClientToolDll::LibraryFileName();
+    paramset::connectivity::TRQTClientToolDll &tool = paramset::connectivity::RQTClientTool();
+    tool.Load(path);
+    return tool;
+}
+
+void printHost(CommandContext &ctx, const std::string &path,
+               const paramset::connectivity::TRQTClientToolDll &tool) {
+    if (ctx.json) {
+        JsonWriter json(ctx.out);
+        json.beginObject()
+            .key("library")
+            .value(path)
+            .key("hostIP")
+            .value(tool.HostIP())
+            .key("hostPort")
+            .value(tool.HostPort())
+            .key("hostUserName")
+            .value(tool.HostUserName())
+            .endObject();
+        return;
+    }
+    ctx.out << "library:   " << path << "\n"
+            << "host:      " << tool.HostIP() << "\n"
+            << "port:      " << tool.HostPort() << "\n"
+            << "user name: " << tool.HostUserName() << "\n";
+}
+
+int coopShow(CommandContext &ctx) {
+    if (!ctx.args.empty())
+        return fail(ctx, "paramset: coop-show: takes no arguments");
+    std::string path;
+    auto &tool = installationTool(path);
+    if (!tool.Loaded())
+        return fail(ctx, "paramset: coop-show: no cooperative-client tool library at " + path);
+    printHost(ctx, path, tool);
+    return 0;
+}
+
+int coopRegister(CommandContext &ctx) {
+    if (ctx.args.size() != 1)
+        return fail(ctx, "paramset: coop-register: needs HOST");
+    std::string path;
+    auto &tool = installationTool(path);
+    if (!tool.Loaded())
+        return fail(ctx, "paramset: coop-register: no cooperative-client tool library at " + path);
+    try {
+        std::string text = paramset::host::SetParamValue("", "UserShareBase", "1");
+        const std::string address = paramset::platform::trimmed(ctx.args[0]);
+        if (tool.TestHostConnect(address, tool.HostPort(), text) != 0)
+            return fail(ctx, "paramset: coop-register: " +
+                                 paramset::host::GetParamValue(text, "ResultMsgStr"));
+        if (tool.UpdateHostInfo(address, tool.HostPort(), text) != 0)
+            return fail(ctx, "paramset: coop-register: " +
+                                 paramset::host::GetParamValue(text, "ResultMsgStr"));
+    } catch (const std::exception &e) {
+        return fail(ctx, std::string("paramset: coop-register: ") + e.what());
+    }
+    printHost(ctx, path, tool);
+    return 0;
+}
+
+} // namespace
+
+PARAMSET_COMMAND("test-server",
+                  "ADDRESS PORT [--path P] [--timeout MS] [--proxy-kind http|socks4|socks5 "
+                  "--proxy HOST:PORT [--proxy-user U [--proxy-password-stdin]] | "
+                  "--use-saved-proxy [SECTION]]",
+                  "the network windows' server test: success or failure, the test's own "
+                  "message and the time it took; the password is read from standard input",
+                  testServer);
+PARAMSET_COMMAND("coop-register", "HOST",
+                  "tests the cooperative host on the tool's host port and registers this "
+                  "machine as its client, through the installation's tool library",
+                  coopRegister);
+PARAMSET_COMMAND("coop-show", "",
+                  "the cooperative host that the installation's tool library holds", coopShow);
+
+} // namespace paramsettool
