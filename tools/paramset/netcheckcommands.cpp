@@ -5,6 +5,7 @@
 // What an administrator runs first when the network does not work.
 #include "commands.h"
 
+#include "commconfig/proxyinfor.h"
 #include "commconfig/subappinit.h"
 #include "connectivity/httptestthread.h"
 #include "connectivity/testurl.h"
@@ -52,19 +53,11 @@ struct CheckedServer {
     std::chrono::microseconds elapsed{0};
 };
 
-const char *kindName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "none";
-    }
-}
-
 std::string via(const TProxyInfor &p) {
     if (!p.enable)
         return "none";
-    std::string text = std::string(kindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
+    std::string text = std::string(paramset::commconfig::ProxyModeName(p.mode)) + " " + p.server +
+                       ":" + std::to_string(p.port);
     if (p.author)
         text += " as " + p.user;
     return text;
@@ -208,7 +201,7 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
         if (p.enable)
             json.beginObject()
                 .key("kind")
-                .value(kindName(p.mode))
+                .value(paramset::commconfig::ProxyModeName(p.mode))
                 .key("server")
                 .value(p.server)
                 .key("port")
