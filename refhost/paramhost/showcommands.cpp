@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <ostream>
@@ -32,6 +33,7 @@ struct ShowOptions {
     std::string params;
     std::string screenshot;
     int closeAfter = -1;
+    int tab = -1; // the window's tab to show, as a click on it would
 };
 
 bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
@@ -54,6 +56,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.screenshot = *v;
+        } else if (args[i] == "--tab") {
+            const std::string *v = value("--tab");
+            if (!v)
+                return false;
+            options.tab = std::atoi(v->c_str());
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v)
@@ -79,6 +86,15 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
     return image.save(QString::fromStdString(file), "PNG");
 }
 
+// Brings tab `index` of the window's first tab control to the front, as a
+// click on it would; nothing for -1 or a window without tabs.
+void showTab(QWidget *window, int index) {
+    if (!window || index < 0)
+        return;
+    if (auto *tabs = window->findChild<QTabWidget *>())
+        tabs->setCurrentIndex(index);
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -87,7 +103,8 @@ void waitFor(int milliseconds) {
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center or cert");
+        return fail(context, "show needs a window: db, runparam, runparam-center, cert, "
+                             "net-dialog or net-dialog-docked");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -97,6 +114,8 @@ int show(CommandContext &context) {
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
+                             : which == "net-dialog"      ? "ShowFrmNetConfigNew"
+                             : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
     if (!exportName)
         return fail(context, "unknown window " + which);
@@ -112,10 +131,11 @@ int show(CommandContext &context) {
     bool saved = true;
     const bool unattended = offScreen() || options.closeAfter >= 0;
 
-    if (which == "db") {
+    if (which == "db" || which == "net-dialog") {
         // The dialog is modal: the shot and the close happen inside its run.
         QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
+            showTab(dialog, options.tab);
             if (!options.screenshot.empty())
                 saved = saveScreenshot(options.screenshot, mainWindow, dialog);
             if (dialog && unattended)
@@ -123,11 +143,12 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center")
+        if (which == "runparam-center" || which == "net-dialog-docked")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
+        showTab(mainWindow->pageArea(), options.tab);
         waitFor(100);
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -143,8 +164,8 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert [--params S] [--screenshot FILE] "
-                          "[--close-after MS]",
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net-dialog|net-dialog-docked "
+                          "[--params S] [--screenshot FILE] [--close-after MS] [--tab N]",
                   "open a window of the module in the host main window", show, true);
 
 } // namespace
