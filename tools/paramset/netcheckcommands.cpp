@@ -4,8 +4,8 @@
 // sub-application, each through the saved proxy as the page would use it.
 // What an administrator runs first when the network does not work.
 #include "commands.h"
+#include "proxytext.h"
 
-#include "commconfig/proxyinfor.h"
 #include "commconfig/subappinit.h"
 #include "connectivity/httptestthread.h"
 #include "connectivity/testurl.h"
@@ -39,8 +39,8 @@ constexpr int kDefaultTimeoutMs = 10000;
 constexpr int kThreadInterval = 10000;
 
 struct CheckedServer {
-    std::string what;          // for people: "update server", "申报纳税 申报服务器"
-    std::string kind;          // "update", "proxy" or "business"
+    std::string what;   // for people: "update server", "申报纳税 申报服务器"
+    std::string kind;   // "update", "proxy" or "business"
     std::string subApp; // the sub-application's code, for business servers
     int32_t row = 0;    // the row of the page (1, 2, ...), for business servers
     TServerInfo info;
@@ -52,16 +52,6 @@ struct CheckedServer {
     std::string message;
     std::chrono::microseconds elapsed{0};
 };
-
-std::string via(const TProxyInfor &p) {
-    if (!p.enable)
-        return "none";
-    std::string text = std::string(paramset::commconfig::ProxyModeName(p.mode)) + " " + p.server +
-                       ":" + std::to_string(p.port);
-    if (p.author)
-        text += " as " + p.user;
-    return text;
-}
 
 // The rows the page shows for a sub-application, all of them: each row's
 // first server, or the one the user picked from a read-only row's list.
@@ -194,23 +184,10 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
     JsonWriter json(ctx.out);
     json.beginObject().key("timeoutMs").value(timeoutMs).key("servers").beginArray();
     for (const CheckedServer &s : servers) {
-        const TProxyInfor &p = s.info.Proxy;
         json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
         json.key("subApp").value(s.subApp).key("row").value(s.row);
         json.key("url").value(url(s)).key("proxy");
-        if (p.enable)
-            json.beginObject()
-                .key("kind")
-                .value(paramset::commconfig::ProxyModeName(p.mode))
-                .key("server")
-                .value(p.server)
-                .key("port")
-                .value(p.port)
-                .key("user")
-                .value(p.author ? p.user : std::string())
-                .endObject();
-        else
-            json.null();
+        writeProxyJson(json, s.info.Proxy);
         json.key("tested")
             .value(s.refused.empty())
             .key("success")
@@ -250,8 +227,8 @@ int netCheck(CommandContext &ctx) {
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const CheckedServer &s : servers)
-            rows.push_back({s.what, url(s).empty() ? "(no address)" : url(s), via(s.info.Proxy),
-                            resultText(s, timeoutMs), timeText(s)});
+            rows.push_back({s.what, url(s).empty() ? "(no address)" : url(s),
+                            proxyDescription(s.info.Proxy), resultText(s, timeoutMs), timeText(s)});
         printTable(ctx.out, {"what", "address", "via", "result", "time"}, rows);
     }
     if (failed > 0)
