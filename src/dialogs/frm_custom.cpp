@@ -18,10 +18,25 @@
 
 namespace paramset::dialogs {
 
+namespace {
+
+// Under a style sheet a toolbar paints its background from the sheet, so
+// its colour is there.
+QString pageStyleSheet() {
+    return flatStyleSheet() +
+           QStringLiteral("QToolBar#ModuleToolbar { background: %1; border: none; }")
+               .arg(skinColour(host::gclModuleToolBarColor()).name());
+}
+
+} // namespace
+
 Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
     // A server test waits in the window's own event loop.
     installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_Custom"));
+    // Before any control exists: each is then styled once as it is polished,
+    // instead of the whole window again when the skin is applied.
+    setStyleSheet(pageStyleSheet());
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
@@ -79,11 +94,8 @@ void Tfrm_Custom::FormCreate() {
 
 void Tfrm_Custom::ApplySkinScheme() {
     // The style sheet first: setting one again repolishes the window, which
-    // puts back the palettes its controls had before. Under a style sheet a
-    // toolbar paints its background from the sheet, so its colour is there.
-    const QString sheet =
-        flatStyleSheet() + QStringLiteral("QToolBar#ModuleToolbar { background: %1; border: none; }")
-                               .arg(skinColour(host::gclModuleToolBarColor()).name());
+    // puts back the palettes its controls had before.
+    const QString sheet = pageStyleSheet();
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
     QFont f = font();
