@@ -4,6 +4,7 @@
 // the test's own message and how long the call took. A proxy password is
 // read from standard input only and never printed.
 #include "commands.h"
+#include "proxytext.h"
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
@@ -23,7 +24,6 @@ namespace paramsettool {
 
 namespace {
 
-using paramset::commconfig::ProxyModeName;
 using paramset::commconfig::TProxyInfor;
 using paramset::connectivity::TServerInfo;
 
@@ -163,16 +163,6 @@ bool buildProxy(TestOptions &o, std::string &error) {
     return true;
 }
 
-std::string proxyDescription(const TProxyInfor &p) {
-    if (!p.enable)
-        return "none";
-    std::string text =
-        std::string(ProxyModeName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
-    if (p.author)
-        text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
-    return text;
-}
-
 int testServer(CommandContext &ctx) {
     TestOptions o;
     std::string error;
@@ -189,22 +179,7 @@ int testServer(CommandContext &ctx) {
     if (ctx.json) {
         JsonWriter json(ctx.out);
         json.beginObject().key("url").value(url).key("proxy");
-        if (p.enable) {
-            json.beginObject()
-                .key("kind")
-                .value(ProxyModeName(p.mode))
-                .key("server")
-                .value(p.server)
-                .key("port")
-                .value(p.port)
-                .key("user")
-                .value(p.author ? p.user : std::string())
-                .key("passwordSet")
-                .value(p.author && !p.password.empty())
-                .endObject();
-        } else {
-            json.null();
-        }
+        writeProxyJson(json, p);
         json.key("timeoutMs")
             .value(o.timeoutMs)
             .key("success")
