@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -212,6 +213,13 @@ TEST_F(NetConfigNew, ABadFieldShowsItsTabAndMessageAndWritesNothing) {
              d.edtProxySvrPort->clear();
          },
          "代理服务器端口不能为空！", proxyPort},
+        {"proxy port above 65535, never clamped on leaving it",
+         [](Tfrm_NetConfignew &d) {
+             typeProxy(d, 0, "proxy.local", 70000);
+             QFocusEvent leave(QEvent::FocusOut);
+             QApplication::sendEvent(d.edtProxySvrPort, &leave);
+         },
+         "代理服务器端口号不能大于65535！", proxyPort},
         {"blank user",
          [](Tfrm_NetConfignew &d) {
              typeProxy(d, 0, "proxy.local", 3128);
