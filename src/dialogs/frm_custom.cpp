@@ -2,6 +2,7 @@
 
 #include "framemessages.h"
 #include "mainframelink.h"
+#include "qtuiloop.h"
 #include "skinstyle.h"
 
 #include "host/hostlib.h"
@@ -18,6 +19,8 @@
 namespace paramset::dialogs {
 
 Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
+    // A server test waits in the window's own event loop.
+    installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_Custom"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);

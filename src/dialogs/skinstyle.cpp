@@ -40,6 +40,7 @@ QString flatStyleSheet() {
         "QPushButton { border: 1px solid #3c8ce6; border-radius: 3px; background: #4a96ea;"
         " color: white; min-width: 72px; min-height: 24px; }"
         "QPushButton:hover { background: #5aa4f2; }"
+        "QPushButton:disabled { background: #b4c8de; border-color: #a4bad4; color: #eef2f7; }"
         "QToolButton { border: none; padding: 2px 6px; }"
         "QToolButton:hover { background: rgba(255,255,255,90); border-radius: 3px; }"
         "QTreeWidget { border: none; }");

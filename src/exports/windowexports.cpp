@@ -5,6 +5,7 @@
 #include "dialogs/applicationwindow.h"
 #include "dialogs/frm_certconfiginner.h"
 #include "dialogs/frm_dbconfig.h"
+#include "dialogs/frm_netconfiginner.h"
 #include "dialogs/frm_netconfignew.h"
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
@@ -105,6 +106,24 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *
     page->Prepare();
     paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
                                        parameters(params));
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfig(uintptr_t appHandle, void *hostValue,
+                                                    char **params) {
+    dialogs::setApplicationWindow(appHandle);
+    auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(nullptr);
+    paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
+                                       parameters(params));
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigEx(uintptr_t appHandle, void *parent, uintptr_t,
+                                                      uintptr_t, uintptr_t, uintptr_t, uintptr_t,
+                                                      uintptr_t, uintptr_t) {
+    dialogs::setApplicationWindow(appHandle);
+    auto *container = static_cast<QWidget *>(parent);
+    auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(container);
+    page->setWindowState(page->windowState() | Qt::WindowMaximized);
+    dock(page, container);
 }
 
 } // extern "C"
