@@ -31,6 +31,9 @@ const QColor kGroupBorder(0xc8, 0xd2, 0xde);
 const QColor kButtonFill(0x4a, 0x96, 0xea);
 const QColor kButtonHover(0x5a, 0xa4, 0xf2);
 const QColor kButtonBorder(0x3c, 0x8c, 0xe6);
+const QColor kButtonDisabledFill(0xb4, 0xc8, 0xde);
+const QColor kButtonDisabledBorder(0xa4, 0xba, 0xd4);
+const QColor kButtonDisabledText(0xee, 0xf2, 0xf7);
 const QColor kToolHover(255, 255, 255, 90);
 
 constexpr int kGroupTitleIndent = 10;
@@ -189,12 +192,12 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
     case PE_PanelButtonCommand: {
         const bool hover = (option->state & State_MouseOver) && (option->state & State_Enabled);
         const bool down = option->state & (State_Sunken | State_On);
-        QColor fill = hover ? kButtonHover : kButtonFill;
-        if (down)
-            fill = kButtonBorder;
-        if (!(option->state & State_Enabled))
-            fill = fill.lighter(130);
-        drawBox(painter, option->rect, fill, kButtonBorder);
+        if (!(option->state & State_Enabled)) {
+            drawBox(painter, option->rect, kButtonDisabledFill, kButtonDisabledBorder);
+            return;
+        }
+        drawBox(painter, option->rect, down ? kButtonBorder : hover ? kButtonHover : kButtonFill,
+                kButtonBorder);
         return;
     }
     case PE_FrameFocusRect:
@@ -233,7 +236,9 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption *option,
     }
     if (element == CE_PushButtonLabel) {
         QStyleOptionButton label(*qstyleoption_cast<const QStyleOptionButton *>(option));
-        label.palette.setColor(QPalette::ButtonText, Qt::white);
+        label.palette.setColor(QPalette::ButtonText,
+                               (option->state & State_Enabled) ? QColor(Qt::white)
+                                                               : kButtonDisabledText);
         QProxyStyle::drawControl(element, &label, painter, widget);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "framemessages.h"
 #include "mainframelink.h"
+#include "qtuiloop.h"
 #include "skinstyle.h"
 
 #include "host/hostlib.h"
@@ -20,6 +21,8 @@
 namespace paramset::dialogs {
 
 Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
+    // A server test waits in the window's own event loop.
+    installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_Custom"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);

@@ -8,6 +8,7 @@
 #include "mainframelink.h"
 #include "mainthread.h"
 #include "pngimagebutton.h"
+#include "qtuiloop.h"
 #include "skinstyle.h"
 
 #include "host/hostlib.h"
@@ -93,6 +94,8 @@ TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const QImage &
 
 Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    // A server test waits in the window's own event loop.
+    installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_CustomDlgNew"));
     QFont f(QString::fromUtf8("微软雅黑"));
     f.setPixelSize(12);

@@ -1,6 +1,7 @@
 #include "paramcenter/configcipher.h"
 
 #include "paramcenter/filedes.h"
+#include "platform/asciitext.h"
 #include "platform/files.h"
 
 #include <nettle/md5.h>
@@ -9,23 +10,13 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <system_error>
 
 namespace paramset::paramcenter {
 
 namespace {
 
 constexpr size_t kCheckCodeLength = 2 * MD5_DIGEST_SIZE;
-
-// Blanks as a path read from a record may carry them: every control
-// character and the space.
-std::string trimBlanks(const std::string &text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
 
 } // namespace
 
@@ -141,7 +132,7 @@ bool ReadFileToString(const std::string &path, std::string &bytes) {
 
 int DecryptConfigFile(const std::string &path, std::string_view keyText, std::string &plain,
                       std::string &message) {
-    const std::string trimmed = trimBlanks(path);
+    const std::string trimmed = platform::trimmed(path);
     if (trimmed.empty())
         return 0;
     if (!platform::fileExists(trimmed)) {
@@ -149,13 +140,22 @@ int DecryptConfigFile(const std::string &path, std::string_view keyText, std::st
         return 0;
     }
     try {
-        // An unreadable file gives no bytes, which the check code then refuses.
-        std::string data;
-        ReadFileToString(trimmed, data);
+        // A file that cannot be read, or holds nothing, is said to be so: a
+        // check-code mismatch would send the reader after a wrong key.
+        std::error_code error;
+        std::optional<std::string> data = platform::readFile(trimmed, &error);
         plain.clear();
-        const int code = decryptInPlace(data, keyText);
+        if (!data) {
+            message = "该文件无法读取：" + error.message();
+            return 0;
+        }
+        if (data->empty()) {
+            message = GetCryptErrorMessage(kCryptNoDecryptSource);
+            return 0;
+        }
+        const int code = decryptInPlace(*data, keyText);
         if (code == kCryptOk) {
-            plain = std::move(data);
+            plain = std::move(*data);
             return 1;
         }
         message = GetCryptErrorMessage(code);

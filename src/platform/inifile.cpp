@@ -10,40 +10,29 @@ namespace paramset::platform {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimBytes(const std::string &text) {
-    size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && (isBlank(text[e - 1]) || text[e - 1] == '\r'))
-        --e;
-    return text.substr(b, e - b);
-}
-
 // The name of a "[name]" line, or nothing for any other line.
 std::optional<std::string> sectionNameOf(const std::string &raw) {
-    std::string t = trimBytes(raw);
+    std::string t = trimmed(raw);
     if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
     size_t close = t.find(']');
     if (close == std::string::npos)
         return std::nullopt;
-    return trimBytes(t.substr(1, close - 1));
+    return trimmed(t.substr(1, close - 1));
 }
 
 // The key and the value of a "key=value" line; comments and other lines give nothing.
 std::optional<std::pair<std::string, std::string>> keyValueOf(const std::string &raw) {
-    std::string t = trimBytes(raw);
+    std::string t = trimmed(raw);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return std::nullopt;
     size_t eq = t.find('=');
     if (eq == std::string::npos)
         return std::nullopt;
-    std::string key = trimBytes(t.substr(0, eq));
+    std::string key = trimmed(t.substr(0, eq));
     if (key.empty())
         return std::nullopt;
-    return std::make_pair(key, trimBytes(t.substr(eq + 1)));
+    return std::make_pair(key, trimmed(t.substr(eq + 1)));
 }
 
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
@@ -88,29 +77,8 @@ void IniFile::parse(Line &line) {
     }
 }
 
-namespace {
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-} // namespace
-
-bool equalsIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-std::string foldedCase(std::string text) {
-    for (char &c : text)
-        c = lowerAscii(c);
-    return text;
-}
-
-std::string trimmed(const std::string &text) { return trimBytes(text); }
-
 std::optional<int32_t> parseInteger(const std::string &text) {
-    std::string t = trimBytes(text);
+    std::string t = trimmed(text);
     if (t.empty())
         return std::nullopt;
     const char *b = t.data();
@@ -124,24 +92,35 @@ std::optional<int32_t> parseInteger(const std::string &text) {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-    std::optional<std::string> data = readFile(path_);
+    std::error_code error;
+    std::optional<std::string> data = readFile(path_, &error);
     existed_ = data.has_value();
-    if (!data)
+    if (!data) {
+        if (!isMissingFileError(error))
+            readError_ = error;
         return;
-    const std::string &d = *data;
+    }
+    parseText(*data);
+}
+
+IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(path)), existed_(true) {
+    parseText(bytes);
+}
+
+void IniFile::parseText(std::string_view d) {
     size_t pos = 0;
     // A byte-order mark stays in the first line's raw text and is skipped when parsing.
     while (pos < d.size()) {
         size_t nl = d.find('\n', pos);
         if (nl == std::string::npos) {
-            lines_.push_back(parsed(d.substr(pos), ""));
+            lines_.push_back(parsed(std::string(d.substr(pos)), ""));
             break;
         }
         size_t end = nl;
         const bool crlf = end > pos && d[end - 1] == '\r';
         if (crlf)
             --end;
-        lines_.push_back(parsed(d.substr(pos, end - pos), crlf ? "\r\n" : "\n"));
+        lines_.push_back(parsed(std::string(d.substr(pos, end - pos)), crlf ? "\r\n" : "\n"));
         pos = nl + 1;
     }
     if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -196,6 +175,22 @@ std::optional<std::string> IniFile::value(const std::string &section,
     return fromCp936(lines_[static_cast<size_t>(k)].value);
 }
 
+std::optional<std::string> IniFile::storedBytes(const std::string &section,
+                                                const std::string &key) const {
+    long s = findSection(section);
+    if (s < 0)
+        return std::nullopt;
+    long k = findKey(s, key);
+    if (k < 0)
+        return std::nullopt;
+    return lines_[static_cast<size_t>(k)].value;
+}
+
+void IniFile::throwIfUnreadable() const {
+    if (readError_)
+        throw std::system_error(readError_, "cannot read " + path_);
+}
+
 std::string IniFile::readString(const std::string &section, const std::string &key,
                                 const std::string &defaultValue) const {
     auto v = value(section, key);
@@ -248,13 +243,17 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     for (const std::string *text : {&section, &key, &value})
         if (text->find_first_of("\r\n") != std::string::npos)
             throw std::invalid_argument("a settings value cannot hold a line break");
+    if (auto why = unwritableSectionName(section))
+        throw std::invalid_argument(*why);
+    if (auto why = unwritableKeyName(key))
+        throw std::invalid_argument(*why);
     std::string v = toCp936(value);
     std::string nl = newline();
     long s = findSection(section);
     if (s < 0) {
         if (!lines_.empty() && lines_.back().ending.empty() && !lines_.back().raw.empty())
             lines_.back().ending = nl;
-        if (!lines_.empty() && !trimBytes(lines_.back().raw).empty())
+        if (!lines_.empty() && !trimmed(lines_.back().raw).empty())
             lines_.push_back(parsed("", nl));
         std::string header(1, '[');
         header.append(toCp936(section)).push_back(']');
@@ -277,7 +276,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
         if (sectionNameOf(lines_[i].raw))
             break;
-        if (!trimBytes(lines_[i].raw).empty())
+        if (!trimmed(lines_[i].raw).empty())
             insertAt = i + 1;
     }
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
@@ -297,7 +296,32 @@ std::string IniFile::text() const {
     return out;
 }
 
-void IniFile::save() const { writeFileAtomically(path_, text()); }
+void IniFile::save(mode_t newFileMode) const {
+    throwIfUnreadable();
+    writeFileAtomically(path_, text(), newFileMode);
+}
+
+std::optional<std::string> unwritableSectionName(const std::string &section) {
+    if (section.find_first_of("\r\n") != std::string::npos)
+        return "a section name cannot hold a line break";
+    if (section.find(']') != std::string::npos)
+        return "a section name cannot hold \"]\"";
+    if (trimmed(section) != section)
+        return "a section name cannot begin or end with a blank";
+    return std::nullopt;
+}
+
+std::optional<std::string> unwritableKeyName(const std::string &key) {
+    if (key.find_first_of("\r\n") != std::string::npos)
+        return "a key name cannot hold a line break";
+    if (key.empty() || trimmed(key) != key)
+        return "a key name cannot be empty or begin or end with a blank";
+    if (key.find('=') != std::string::npos)
+        return "a key name cannot hold \"=\"";
+    if (key.front() == ';' || key.front() == '[')
+        return "a key name cannot begin with \";\" or \"[\"";
+    return std::nullopt;
+}
 
 std::string readIniString(const std::string &file, const std::string &section,
                           const std::string &key, const std::string &defaultValue) {

@@ -7,7 +7,6 @@
 #include "host/paths.h"
 #include "platform/inifile.h"
 
-#include <iostream>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -16,16 +15,8 @@ namespace paramsettool {
 
 namespace {
 
+using paramset::commconfig::ProxyModeName;
 using paramset::commconfig::TProxyInfor;
-
-const char *modeName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "unknown";
-    }
-}
 
 struct ProxyOptions {
     std::string section = "NetWork";
@@ -104,16 +95,12 @@ bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
     if (o.author && !parseFlag("--author", *o.author, r.author, error))
         return false;
     if (o.mode) {
-        if (*o.mode == "http")
-            r.mode = 0;
-        else if (*o.mode == "socks4")
-            r.mode = 1;
-        else if (*o.mode == "socks5")
-            r.mode = 2;
-        else {
+        const auto mode = paramset::commconfig::ParseProxyMode(*o.mode);
+        if (!mode) {
             error = "--mode must be http, socks4 or socks5";
             return false;
         }
+        r.mode = static_cast<uint8_t>(*mode);
     }
     if (o.server)
         r.server = *o.server;
@@ -129,13 +116,8 @@ bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
         r.user = *o.user;
     if (o.clearPassword)
         r.password.clear();
-    if (o.passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        r.password = line;
-    }
+    if (o.passwordFromStdin)
+        r.password = cli::readInputLine();
     return true;
 }
 
@@ -144,7 +126,7 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
     if (ctx.json) {
         ctx.out << "{\"file\":" << jsonQuoted(where) << ",\"section\":" << jsonQuoted(o.section)
                 << ",\"enable\":" << (r.enable ? "true" : "false")
-                << ",\"mode\":" << jsonQuoted(modeName(r.mode)) << ",\"server\":"
+                << ",\"mode\":" << jsonQuoted(ProxyModeName(r.mode)) << ",\"server\":"
                 << jsonQuoted(r.server) << ",\"port\":" << r.port
                 << ",\"author\":" << (r.author ? "true" : "false")
                 << ",\"user\":" << jsonQuoted(r.user)
@@ -153,7 +135,7 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
     }
     ctx.out << "[" << o.section << "] of " << where << "\n"
             << "  enabled:  " << (r.enable ? "yes" : "no") << "\n"
-            << "  kind:     " << modeName(r.mode) << "\n"
+            << "  kind:     " << ProxyModeName(r.mode) << "\n"
             << "  server:   " << r.server << "\n"
             << "  port:     " << r.port << "\n"
             << "  login:    " << (r.author ? "yes" : "no") << "\n"

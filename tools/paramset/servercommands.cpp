@@ -4,6 +4,7 @@
 // the test's own message and how long the call took. A proxy password is
 // read from standard input only and never printed.
 #include "commands.h"
+#include "proxytext.h"
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
@@ -14,7 +15,6 @@
 #include "platform/inifile.h"
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,15 +28,6 @@ using paramset::connectivity::TServerInfo;
 
 // What the network pages pass.
 constexpr int kDefaultTimeoutMs = 10000;
-
-const char *kindName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "none";
-    }
-}
 
 struct TestOptions {
     TServerInfo server;
@@ -144,16 +135,12 @@ bool buildProxy(TestOptions &o, std::string &error) {
         error = "a proxy needs --proxy-kind and --proxy";
         return false;
     }
-    if (*o.kind == "http")
-        record.mode = 0;
-    else if (*o.kind == "socks4")
-        record.mode = 1;
-    else if (*o.kind == "socks5")
-        record.mode = 2;
-    else {
+    const auto mode = paramset::commconfig::ParseProxyMode(*o.kind);
+    if (!mode) {
         error = "--proxy-kind must be http, socks4 or socks5";
         return false;
     }
+    record.mode = static_cast<uint8_t>(*mode);
     if (!parseProxyAddress(*o.proxy, record, error))
         return false;
     record.enable = true;
@@ -165,23 +152,9 @@ bool buildProxy(TestOptions &o, std::string &error) {
         record.author = true;
         record.user = *o.proxyUser;
     }
-    if (o.passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        record.password = line;
-    }
+    if (o.passwordFromStdin)
+        record.password = cli::readInputLine();
     return true;
-}
-
-std::string proxyDescription(const TProxyInfor &p) {
-    if (!p.enable)
-        return "none";
-    std::string text = std::string(kindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
-    if (p.author)
-        text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
-    return text;
 }
 
 int testServer(CommandContext &ctx) {
@@ -200,22 +173,7 @@ int testServer(CommandContext &ctx) {
     if (ctx.json) {
         JsonWriter json(ctx.out);
         json.beginObject().key("url").value(url).key("proxy");
-        if (p.enable) {
-            json.beginObject()
-                .key("kind")
-                .value(kindName(p.mode))
-                .key("server")
-                .value(p.server)
-                .key("port")
-                .value(p.port)
-                .key("user")
-                .value(p.author ? p.user : std::string())
-                .key("passwordSet")
-                .value(p.author && !p.password.empty())
-                .endObject();
-        } else {
-            json.null();
-        }
+        writeProxyJson(json, p);
         json.key("timeoutMs")
             .value(o.timeoutMs)
             .key("success")
