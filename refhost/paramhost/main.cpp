@@ -20,7 +20,7 @@ namespace paramhost {
 
 namespace {
 
-const cli::Program kProgram{"paramhost", "init"};
+const cli::Program kProgram{"paramhost", "start"};
 
 // No display to talk to: render off screen, before Qt picks a platform.
 void chooseQtPlatform() {

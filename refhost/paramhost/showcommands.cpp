@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <ostream>
 
 namespace paramhost {
@@ -206,6 +207,39 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                           "net-dialog-docked [--params S] [--node TEXT] [--tab N] "
                           "[--screenshot FILE] [--close-after MS]",
                   "open a window of the module in the host main window", show, true);
+
+// With a display to talk to, a window can be seen; off screen it cannot.
+bool displayAvailable() {
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string(platform) == "offscreen")
+        return false;
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+// paramhost without a command: the module's main job, the network settings
+// page, in the host main window; with no display, how to see the windows,
+// and then what the host does at start-up.
+int start(CommandContext &context) {
+    if (displayAvailable() && !context.json) {
+        context.args = {"net"};
+        return show(context);
+    }
+    context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
+                   "a display (for example: xvfb-run paramhost), or write a picture of one: "
+                   "paramhost show net --screenshot net.png. Running init.\n";
+    for (const Command &command : cli::commandRegistry())
+        if (command.name == "init")
+            return command.run(context);
+    return fail(context, "no init command");
+}
+
+// Decided when the program starts: only with a display does it build the toolkit.
+PARAMHOST_COMMAND("start", "",
+                  "with a display, the network settings page in the host main window; without "
+                  "one, says how to see the windows and runs init",
+                  start, displayAvailable());
 
 } // namespace
 

@@ -165,6 +165,8 @@ QWidget *Tfrm_NetConfignew::buildServerTab() {
     lbl2 = labelFor(tsNetSet, "lbl2", "升级服务器端口：", UpdatePort, QRect(30, 72, 120, 26));
     BtnTestUpdate = named(new QPushButton(utf8("测试连接"), tsNetSet), "BtnTestUpdate");
     BtnTestUpdate->setGeometry(290, 72, 90, 26);
+    // Both test buttons say "测试连接": a screen reader tells them apart by this.
+    BtnTestUpdate->setAccessibleDescription(utf8("测试升级服务器的连接"));
     return tsNetSet;
 }
 
@@ -196,6 +198,7 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     lbl5 = labelFor(grp1, "lbl5", "端口：", edtProxySvrPort, QRect(14, 116, 86, 26));
     BtnTestProxy = named(new QPushButton(utf8("测试连接"), grp1), "BtnTestProxy");
     BtnTestProxy->setGeometry(220, 116, 90, 26);
+    BtnTestProxy->setAccessibleDescription(utf8("通过代理服务器测试连接"));
 
     chkProxyUserValidate = named(new QCheckBox(utf8("需要用户验证"), n1), "chkProxyUserValidate");
     chkProxyUserValidate->setGeometry(16, 190, 200, 24);

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -212,6 +213,13 @@ TEST_F(NetConfigNew, ABadFieldShowsItsTabAndMessageAndWritesNothing) {
              d.edtProxySvrPort->clear();
          },
          "代理服务器端口不能为空！", proxyPort},
+        {"proxy port above 65535, never clamped on leaving it",
+         [](Tfrm_NetConfignew &d) {
+             typeProxy(d, 0, "proxy.local", 70000);
+             QFocusEvent leave(QEvent::FocusOut);
+             QApplication::sendEvent(d.edtProxySvrPort, &leave);
+         },
+         "代理服务器端口号不能大于65535！", proxyPort},
         {"blank user",
          [](Tfrm_NetConfignew &d) {
              typeProxy(d, 0, "proxy.local", 3128);
@@ -350,6 +358,55 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
     d->UpdatePort->setText(QString::number(testsupport::unusedLoopbackPort()));
     d->BtnTestUpdate->click();
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"});
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(NetConfigNew, AWaitingTestKeepsTheWindowWorkingAndNoButtonStartsASecondOne) {
+    auto silent = std::make_unique<testsupport::SilentPort>();
+    ASSERT_TRUE(silent->ok()) << silent->error();
+    inst.writeFile("MainCommunication.ncc", mainCommunication("127.0.0.1", silent->port(), true));
+    auto d = open();
+    typeProxy(*d, 0, "127.0.0.1", silent->port());
+    d->cbx_proxyusetype->setCurrentIndex(2); // the update test goes direct
+    d->show();
+    PaintCounter counter;
+    d->lblSysTitle->installEventFilter(&counter);
+    bool timerRan = false, buttonsDisabled = false;
+    int paintsBefore = -1, paintsAfter = -1;
+    QTimer::singleShot(100, d.get(), [&] {
+        timerRan = true;
+        buttonsDisabled = !d->BtnTestUpdate->isEnabled() && !d->BtnTestProxy->isEnabled();
+        d->BtnTestUpdate->click();
+        d->BtnTestProxy->click();
+        paintsBefore = counter.paints;
+        d->lblSysTitle->update();
+    });
+    // The window painted while the test waited; then the server goes away
+    // and the test ends.
+    QTimer::singleShot(400, d.get(), [&] {
+        paintsAfter = counter.paints;
+        silent.reset();
+    });
+    d->BtnTestUpdate->click();
+    EXPECT_TRUE(timerRan) << "timers run while the test waits";
+    EXPECT_TRUE(buttonsDisabled);
+    EXPECT_GT(paintsAfter, paintsBefore) << "the window paints while the test waits";
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"})
+        << "one test, one message";
+    EXPECT_TRUE(d->BtnTestUpdate->isEnabled());
+    EXPECT_TRUE(d->BtnTestProxy->isEnabled());
 }
 
 TEST_F(NetConfigNew, TheProxyTestGoesThroughTheTypedProxyToTheInstallationsTarget) {

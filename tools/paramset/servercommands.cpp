@@ -15,7 +15,6 @@
 #include "platform/inifile.h"
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -153,13 +152,8 @@ bool buildProxy(TestOptions &o, std::string &error) {
         record.author = true;
         record.user = *o.proxyUser;
     }
-    if (o.passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        record.password = line;
-    }
+    if (o.passwordFromStdin)
+        record.password = cli::readInputLine();
     return true;
 }
 
