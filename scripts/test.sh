@@ -110,6 +110,7 @@ for stage in "${selected[@]}"; do
     exit 2
   fi
 done
+say "builds in $BUILD_ROOT"
 for stage in "${selected[@]}"; do
   start=$SECONDS
   "stage_$stage"

@@ -20,7 +20,7 @@ namespace paramhost {
 
 namespace {
 
-const cli::Program kProgram{"paramhost", "init"};
+const cli::Program kProgram{"paramhost", "start"};
 
 // No display to talk to: render off screen, before Qt picks a platform.
 void chooseQtPlatform() {
@@ -34,13 +34,14 @@ void chooseQtPlatform() {
 
 // Off screen without a session Qt says on every start that it has no runtime
 // folder, and the off-screen platform on every window that it cannot pass
-// size hints on; a command's stderr should hold its own failure.
+// size hints on or raise; a command's stderr should hold its own failure.
 QtMessageHandler qtDefaultHandler = nullptr;
 
 void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &text) {
     if (type == QtWarningMsg &&
         (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
-         text == QLatin1String("This plugin does not support propagateSizeHints()")))
+         text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         text == QLatin1String("This plugin does not support raise()")))
         return;
     qtDefaultHandler(type, context, text);
 }

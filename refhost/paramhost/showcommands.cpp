@@ -17,7 +17,9 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include <cstdlib>
 #include <ostream>
 
 namespace paramhost {
@@ -32,6 +34,7 @@ using DockedExport = void (*)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t
 struct ShowOptions {
     std::string params;
     std::string screenshot;
+    std::string node; // a tree node to select first (the network page)
     int closeAfter = -1;
     int tab = -1; // the window's tab to show, as a click on it would
 };
@@ -56,6 +59,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.screenshot = *v;
+        } else if (args[i] == "--node") {
+            const std::string *v = value("--node");
+            if (!v)
+                return false;
+            options.node = *v;
         } else if (args[i] == "--tab") {
             const std::string *v = value("--tab");
             if (!v)
@@ -86,6 +94,27 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
     return image.save(QString::fromStdString(file), "PNG");
 }
 
+// What the host does when it starts: every sub-application's communications
+// into its record.
+bool loadCommunications(std::string &error) {
+    InitOutcome outcome = callInitExport("InitSubModelParameter");
+    error = outcome.error;
+    return outcome.called;
+}
+
+// As a click on the node would.
+bool selectNode(QWidget *mainWindow, const std::string &text) {
+    for (auto *tree : mainWindow->findChildren<QTreeWidget *>()) {
+        const auto found =
+            tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) {
+            tree->setCurrentItem(found.front());
+            return true;
+        }
+    }
+    return false;
+}
+
 // Brings tab `index` of the window's first tab control to the front, as a
 // click on it would; nothing for -1 or a window without tabs.
 void showTab(QWidget *window, int index) {
@@ -103,8 +132,8 @@ void waitFor(int milliseconds) {
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center, cert, "
-                             "net-dialog or net-dialog-docked");
+        return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
+                             "net-docked, net-dialog or net-dialog-docked");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -114,6 +143,8 @@ int show(CommandContext &context) {
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
+                             : which == "net"             ? "ShowFrmNetConfig"
+                             : which == "net-docked"      ? "ShowFrmNetConfigEx"
                              : which == "net-dialog"      ? "ShowFrmNetConfigNew"
                              : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
@@ -122,6 +153,11 @@ int show(CommandContext &context) {
     void *entry = moduleExport(exportName, error);
     if (!entry)
         return fail(context, error);
+
+    // The network page shows the business servers the host loaded at start-up.
+    if (which == "net" || which == "net-docked")
+        if (!loadCommunications(error))
+            return fail(context, error);
 
     auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
     mainWindow->show();
@@ -143,11 +179,14 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center" || which == "net-dialog-docked")
+        if (which == "runparam-center" || which == "net-docked" ||
+            which == "net-dialog-docked")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
+        if (!options.node.empty() && !selectNode(mainWindow, options.node))
+            return fail(context, "no tree node " + options.node);
         showTab(mainWindow->pageArea(), options.tab);
         waitFor(100);
         if (!options.screenshot.empty())
@@ -164,9 +203,43 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net-dialog|net-dialog-docked "
-                          "[--params S] [--screenshot FILE] [--close-after MS] [--tab N]",
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
+                          "net-dialog-docked [--params S] [--node TEXT] [--tab N] "
+                          "[--screenshot FILE] [--close-after MS]",
                   "open a window of the module in the host main window", show, true);
+
+// With a display to talk to, a window can be seen; off screen it cannot.
+bool displayAvailable() {
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string(platform) == "offscreen")
+        return false;
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+// paramhost without a command: the module's main job, the network settings
+// page, in the host main window; with no display, how to see the windows,
+// and then what the host does at start-up.
+int start(CommandContext &context) {
+    if (displayAvailable() && !context.json) {
+        context.args = {"net"};
+        return show(context);
+    }
+    context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
+                   "a display (for example: xvfb-run paramhost), or write a picture of one: "
+                   "paramhost show net --screenshot net.png. Running init.\n";
+    for (const Command &command : cli::commandRegistry())
+        if (command.name == "init")
+            return command.run(context);
+    return fail(context, "no init command");
+}
+
+// Decided when the program starts: only with a display does it build the toolkit.
+PARAMHOST_COMMAND("start", "",
+                  "with a display, the network settings page in the host main window; without "
+                  "one, says how to see the windows and runs init",
+                  start, displayAvailable());
 
 } // namespace
 

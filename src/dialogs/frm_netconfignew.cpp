@@ -4,9 +4,9 @@
 #include "flatedit.h"
 
 #include "connectivity/rqtclienttool.h"
+#include "connectivity/serverconnection.h"
 #include "host/hostlib.h"
 #include "host/paramstring.h"
-#include "connectivity/serverconnection.h"
 #include "platform/windowmessages.h"
 
 #include <QCheckBox>
@@ -16,8 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -165,6 +165,8 @@ QWidget *Tfrm_NetConfignew::buildServerTab() {
     lbl2 = labelFor(tsNetSet, "lbl2", "升级服务器端口：", UpdatePort, QRect(30, 72, 120, 26));
     BtnTestUpdate = named(new QPushButton(utf8("测试连接"), tsNetSet), "BtnTestUpdate");
     BtnTestUpdate->setGeometry(290, 72, 90, 26);
+    // Both test buttons say "测试连接": a screen reader tells them apart by this.
+    BtnTestUpdate->setAccessibleDescription(utf8("测试升级服务器的连接"));
     return tsNetSet;
 }
 
@@ -196,6 +198,7 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     lbl5 = labelFor(grp1, "lbl5", "端口：", edtProxySvrPort, QRect(14, 116, 86, 26));
     BtnTestProxy = named(new QPushButton(utf8("测试连接"), grp1), "BtnTestProxy");
     BtnTestProxy->setGeometry(220, 116, 90, 26);
+    BtnTestProxy->setAccessibleDescription(utf8("通过代理服务器测试连接"));
 
     chkProxyUserValidate = named(new QCheckBox(utf8("需要用户验证"), n1), "chkProxyUserValidate");
     chkProxyUserValidate->setGeometry(16, 190, 200, 24);
@@ -296,8 +299,7 @@ void Tfrm_NetConfignew::ShowCoopMessage(const QString &text, int state) {
         imgKHJMsg->setPixmap(pictures.imgWait);
         colour = QColor(204, 204, 204);
         break;
-    default:
-        break;
+    default: break;
     }
     lblKHJMsg->setText(text);
     if (colour.isValid()) {
@@ -366,9 +368,9 @@ void Tfrm_NetConfignew::collectValues() {
 }
 
 void Tfrm_NetConfignew::enableProxyControls(bool enabled) {
-    for (QWidget *w : std::initializer_list<QWidget *>{cbxProxySvrType, edtProxySvrAddress,
-                                                       edtProxySvrPort, BtnTestProxy,
-                                                       chkProxyUserValidate, cbx_proxyusetype})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cbxProxySvrType, edtProxySvrAddress, edtProxySvrPort,
+                                          BtnTestProxy, chkProxyUserValidate, cbx_proxyusetype})
         w->setEnabled(enabled);
     cbxProxySvrTypeChange();
     chkProxyUserValidateClick();

@@ -8,7 +8,6 @@
 #include "host/paths.h"
 #include "platform/inifile.h"
 
-#include <iostream>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -131,10 +130,7 @@ bool changeOf(const ProxyOptions &o, TProxyChange &c, std::string &error) {
     if (o.clearPassword)
         c.password = std::string();
     if (o.passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string line = cli::readInputLine();
         // Clearing is --clear-password's job: an empty or missing line is a
         // mistake (a closed pipe, a forgotten echo), not a wish.
         if (line.empty()) {
