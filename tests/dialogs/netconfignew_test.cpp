@@ -303,13 +303,13 @@ TEST_F(NetConfigNew, ASuccessfulModalSaveEndsTheRunWithOk) {
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"保存成功。"});
 }
 
-TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelAndTheTabOrderFollowsTheLayout) {
+TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelWithoutTheColonAndTheTabOrderFollowsTheLayout) {
     auto d = open();
     const std::pair<QWidget *, const char *> named[] = {
-        {d->UpdateServer, "升级服务器地址："},   {d->UpdatePort, "升级服务器端口："},
-        {d->cbx_proxyusetype, "使用方式："},     {d->cbxProxySvrType, "代理类型："},
-        {d->edtProxySvrAddress, "服务器地址："}, {d->edtProxySvrPort, "端口："},
-        {d->edtProxyUserName, "用户名："},       {d->edtProxyUserPwd, "密码："},
+        {d->UpdateServer, "升级服务器地址"},   {d->UpdatePort, "升级服务器端口"},
+        {d->cbx_proxyusetype, "使用方式"},     {d->cbxProxySvrType, "代理类型"},
+        {d->edtProxySvrAddress, "服务器地址"}, {d->edtProxySvrPort, "端口"},
+        {d->edtProxyUserName, "用户名"},       {d->edtProxyUserPwd, "密码"},
         {d->edtHostIP, "请输入主机IP"}};
     for (const auto &[widget, label] : named)
         EXPECT_EQ(widget->accessibleName().toStdString(), label)
@@ -362,10 +362,10 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::Paint)
             ++paints;
