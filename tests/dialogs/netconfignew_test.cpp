@@ -50,23 +50,23 @@ std::string mainCommunication(const std::string &ip, int port, bool editable) {
 
 // The cooperative host: accepts connections and counts them.
 class CountingHost final : public testsupport::LoopbackServer {
-  public:
+public:
     CountingHost() { start(); }
     ~CountingHost() override { stop(); }
     int connections() const { return connections_; }
 
-  protected:
+protected:
     void serve(int connection) override {
         ++connections_;
         ::close(connection);
     }
 
-  private:
+private:
     std::atomic<int> connections_{0};
 };
 
 class NetConfigNew : public windowtest::WindowTest {
-  protected:
+protected:
     NetConfigNew() { TesselClearRestartRequests(); }
 
     // A proxy as the user types it into the proxy tab.
@@ -90,7 +90,7 @@ class NetConfigNew : public windowtest::WindowTest {
 // A cooperative installation with its own copy of the tool library, whose
 // host record (beside it) names the given port.
 class Cooperative : public NetConfigNew {
-  protected:
+protected:
     Cooperative() {
         inst.setSysConfig("SysCofig", "Cooperative", "1");
         inst.writeFile("MainCommunication.ncc", mainCommunication("10.0.0.7", 8007, false));
@@ -362,10 +362,10 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-  public:
+public:
     int paints = 0;
 
-  protected:
+protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::Paint)
             ++paints;

@@ -36,7 +36,7 @@ DynamicLibrary &module() {
 }
 
 class WindowExports : public windowtest::WindowTest {
-  protected:
+protected:
     template <typename F> F get(const char *name) {
         auto fn = reinterpret_cast<F>(module().entry(name));
         EXPECT_NE(fn, nullptr) << name << ": " << module().error();
@@ -53,8 +53,8 @@ TEST_F(WindowExports, AHostedPageIsPresentedInTheHostsPageAreaAndFreesItselfOnCl
         SCOPED_TRACE(name);
         char *nullText = nullptr;
         get<HostedExport>(name)(app(), nullptr, &nullText);
-        const char *className = std::string(name) == "ShowFrmCertConfig" ? "Tfrm_CertConfigInner"
-                                                                         : "Tfrm_SysRunParamInner";
+        const char *className =
+            std::string(name) == "ShowFrmCertConfig" ? "Tfrm_CertConfigInner" : "Tfrm_SysRunParamInner";
         QPointer<QWidget> page = presented(className);
         ASSERT_FALSE(page.isNull());
         EXPECT_FALSE(page->isHidden());
