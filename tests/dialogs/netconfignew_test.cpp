@@ -56,10 +56,9 @@ public:
     int connections() const { return connections_; }
 
 protected:
-    void serve(int connection) override {
-        ++connections_;
-        ::close(connection);
-    }
+    // The server closes the connection after serve(); closing it here too
+    // would close whatever descriptor another thread got that number for.
+    void serve(int) override { ++connections_; }
 
 private:
     std::atomic<int> connections_{0};
