@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "hostwindow.h"
 #include "mainframe.h"
+#include "menugallery.h"
 #include "module.h"
 #include "output.h"
 
@@ -133,12 +134,14 @@ void waitFor(int milliseconds) {
 int show(CommandContext &context) {
     if (context.args.empty())
         return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
-                             "net-docked, net-dialog or net-dialog-docked");
+                             "net-docked, net-dialog, net-dialog-docked or menus");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
         return fail(context, error);
+    if (which == "menus")
+        return showMenuGallery(context, options.screenshot, options.closeAfter);
     const char *exportName = which == "db"                ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
@@ -204,7 +207,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|menus [--params S] [--node TEXT] [--tab N] "
                           "[--screenshot FILE] [--close-after MS]",
                   "open a window of the module in the host main window", show, true);
 

@@ -1,5 +1,7 @@
 #include "frm_customdlgnew.h"
 
+#include "flatstyle.h"
+
 #include "formshadow.h"
 #include "framemessages.h"
 #include "kavopanel.h"
@@ -175,12 +177,9 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
-    // The style sheet first: setting one again repolishes the window, which
-    // puts back the palettes its controls had before.
-    if (styleSheet() != flatStyleSheet())
-        setStyleSheet(flatStyleSheet());
+    applyFlatStyle(this);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, skinColour(host::gclSysFontColor()));
+    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     setPalette(p);
     QPalette white = pnlBody->palette();
