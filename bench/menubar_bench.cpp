@@ -1,8 +1,9 @@
 // Laying out and painting a menu bar column, and a layout against Qt's own
 // list widget holding the same items, in one run.
 //
-//   bench_menubar   prints t(10,000 items) : t(1,000 items) (goal: at most 11)
-//                   and the layout of 1,000 items : QListWidget's (goal: at most 1)
+//   bench_menubar   prints t(10,000 items) : t(1,000 items) of layout and paint
+//                   (goal: at most 11) and of the layout alone, and the layout of
+//                   1,000 items : QListWidget's (goal: at most 1)
 #include "paramcenter/menubar/menubar.h"
 
 #include "benchrun.h"
@@ -54,8 +55,8 @@ template <int N> void BM_MenuColumn(benchmark::State &state) {
     }
 }
 
-void BM_MenuLayout1000(benchmark::State &state) {
-    auto bar = column(1000);
+template <int N> void BM_MenuLayout(benchmark::State &state) {
+    auto bar = column(N);
     for (auto _ : state)
         bar->Menus().LayoutItems({0, 0, kWidth, kHeight});
 }
@@ -71,7 +72,8 @@ void BM_QListWidgetLayout1000(benchmark::State &state) {
 
 BENCHMARK_TEMPLATE(BM_MenuColumn, 1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_MenuColumn, 10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MenuLayout1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MenuLayout, 1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_MenuLayout, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QListWidgetLayout1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -84,7 +86,10 @@ int main(int argc, char **argv) {
     benchsupport::RatioReporter reporter;
     reporter.addRatio("BM_MenuColumn<10000>", "BM_MenuColumn<1000>",
                       "layout and paint of 10,000 items", "1,000 items", "at most 11");
-    reporter.addRatio("BM_MenuLayout1000", "BM_QListWidgetLayout1000",
+    // The layout alone: painting draws only what the bar shows.
+    reporter.addRatio("BM_MenuLayout<10000>", "BM_MenuLayout<1000>", "layout of 10,000 items",
+                      "1,000 items");
+    reporter.addRatio("BM_MenuLayout<1000>", "BM_QListWidgetLayout1000",
                       "menu bar layout of 1,000 items", "QListWidget's layout of the same items",
                       "at most 1");
     benchmark::RunSpecifiedBenchmarks(&reporter);
