@@ -1,8 +1,19 @@
-// benchrun.h: which reported run stands for a benchmark when a program
-// prints its ratio to a floor.
+// benchrun.h: how every benchmark program reports: the usual table, then each
+// figure as a ratio to the floor it is measured against, from the same run.
+//
+//   benchsupport::RatioReporter reporter;
+//   reporter.addRatio("BM_Thing", "BM_Floor", "the thing", "the floor", "at most 1.2");
+//   benchmark::RunSpecifiedBenchmarks(&reporter);
+//
+// prints "the thing: 1.07 x the floor (goal: at most 1.2)" after the table.
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -15,5 +26,66 @@ inline bool standsForTheBenchmark(const benchmark::BenchmarkReporter::Run &run) 
         return run.aggregate_name == "median";
     return run.repetitions <= 1;
 }
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Benchmarks are named as registered, template arguments included
+    // ("BM_Window<Tfrm_DBConfig>"). The goal may be empty.
+    void addRatio(std::string figure, std::string floor, std::string what,
+                  std::string floorWhat, std::string goal = {}) {
+        ratios_.push_back({std::move(figure), std::move(floor), std::move(what),
+                           std::move(floorWhat), std::move(goal)});
+    }
+
+    // The real time per iteration of a benchmark's standing run, in seconds;
+    // 0 when it did not run.
+    double time(const std::string &name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second;
+    }
+    // A counter of that run; 0 when missing.
+    double counter(const std::string &name, const std::string &counterName) const {
+        auto it = counters_.find(name);
+        if (it == counters_.end())
+            return 0;
+        auto c = it->second.find(counterName);
+        return c == it->second.end() ? 0 : c->second.value;
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (!standsForTheBenchmark(run))
+                continue;
+            const std::string &name = run.run_name.function_name;
+            // One unit for every figure, so ratios of differing units hold.
+            times_[name] = run.GetAdjustedRealTime() /
+                           benchmark::GetTimeUnitMultiplier(run.time_unit);
+            counters_[name] = run.counters;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Ratio &r : ratios_) {
+            const double figure = time(r.figure), floor = time(r.floor);
+            if (figure <= 0 || floor <= 0)
+                continue;
+            std::printf("%s: %.2f x %s", r.what.c_str(), figure / floor, r.floorWhat.c_str());
+            if (!r.goal.empty())
+                std::printf(" (goal: %s)", r.goal.c_str());
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Ratio {
+        std::string figure, floor, what, floorWhat, goal;
+    };
+    std::vector<Ratio> ratios_;
+    std::map<std::string, double> times_; // seconds per iteration
+    std::map<std::string, benchmark::UserCounters> counters_;
+};
 
 } // namespace benchsupport

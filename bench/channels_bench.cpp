@@ -8,6 +8,8 @@
 #include "platform/inifile.h"
 #include "support/installation.h"
 
+#include "benchrun.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <nettle/des.h>
@@ -104,7 +106,7 @@ Applications &applications() {
         a.inst = std::make_unique<testsupport::TempInstallation>();
         for (int i = 1; i < kApplications; ++i) {
             testsupport::SubAppEntry app;
-            app.code = "A" + std::to_string(i);
+            app.code = std::string("A").append(std::to_string(i));
             app.folder = "apps/" + app.code + "/";
             app.channelFile = "channel.chn";
             a.inst->addSubApp(app);
@@ -155,38 +157,18 @@ BENCHMARK(BM_FloorDesEcbMd5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllChannelFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorParsePlaintexts)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time so that the figures can be put beside their floors.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter &reporter, const char *figure, const char *floor,
-                const char *goal) {
-    auto f = reporter.times.find(figure), g = reporter.times.find(floor);
-    if (f == reporter.times.end() || g == reporter.times.end() || g->second <= 0)
-        return;
-    std::printf("%-24s %10.2f ms  floor %-24s %10.2f ms  ratio %.2f%s\n", figure, f->second, floor,
-                g->second, f->second / g->second, goal);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
+    reporter.addRatio("BM_DecryptConfigData", "BM_FloorDesEcbMd5", "DecryptConfigData",
+                      "Nettle's DES-ECB and MD5 over the same bytes", "at most 1.10");
+    reporter.addRatio("BM_LoadAllChannelFiles", "BM_FloorParsePlaintexts",
+                      "LoadAllChannelFiles", "parsing the plaintexts alone");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    printRatio(reporter, "BM_DecryptConfigData", "BM_FloorDesEcbMd5", "  (goal: at most 1.10)");
-    printRatio(reporter, "BM_LoadAllChannelFiles", "BM_FloorParsePlaintexts", "");
     benchmark::Shutdown();
     return 0;
 }

@@ -105,39 +105,6 @@ BENCHMARK(BM_BareCurlHead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TestHttpServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TestServerConnection)->Unit(benchmark::kMicrosecond);
 
-// Prints the ratio and the wake delay beside the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!benchsupport::standsForTheBenchmark(run))
-                continue;
-            const std::string &name = run.run_name.function_name;
-            if (name == "BM_BareCurlHead")
-                floor_ = run.GetAdjustedRealTime();
-            if (name == "BM_TestServerConnection") {
-                call_ = run.GetAdjustedRealTime();
-                auto wake = run.counters.find("wake_us");
-                if (wake != run.counters.end())
-                    wake_ = wake->second.value;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (call_ > 0 && floor_ > 0)
-            std::printf("TestServerConnection on loopback: %.2f x a bare libcurl HEAD "
-                        "(goal: at most 1.2)\n",
-                        call_ / floor_);
-        if (call_ > 0)
-            std::printf("worker result to caller awake: %.1f us (goal: under 5000 us)\n", wake_);
-    }
-
-private:
-    double floor_ = 0, call_ = 0, wake_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -148,8 +115,13 @@ int main(int argc, char **argv) {
         return 1;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
+    reporter.addRatio("BM_TestServerConnection", "BM_BareCurlHead",
+                      "TestServerConnection on loopback", "a bare libcurl HEAD", "at most 1.2");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.time("BM_TestServerConnection") > 0)
+        std::printf("worker result to caller awake: %.1f us (goal: under 5000 us)\n",
+                    reporter.counter("BM_TestServerConnection", "wake_us"));
     benchmark::Shutdown();
     return 0;
 }

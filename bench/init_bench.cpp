@@ -85,38 +85,16 @@ void BM_Libxml2ParseOnly(benchmark::State &state) {
 BENCHMARK(BM_InitSubModelParameter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libxml2ParseOnly)->Unit(benchmark::kMillisecond);
 
-// Prints the ratio of the two runs beside the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!benchsupport::standsForTheBenchmark(run))
-                continue;
-            if (run.run_name.function_name == "BM_InitSubModelParameter")
-                init_ = run.GetAdjustedRealTime();
-            if (run.run_name.function_name == "BM_Libxml2ParseOnly")
-                floor_ = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (init_ > 0 && floor_ > 0)
-            std::printf("InitSubModelParameter over %d applications x %d communications: "
-                        "%.2f x the libxml2 parse floor (goal: at most 1.3)\n",
-                        kApps, kCommunications, init_ / floor_);
-    }
-
-private:
-    double init_ = 0, floor_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     installation(); // built before any timing starts
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
+    reporter.addRatio("BM_InitSubModelParameter", "BM_Libxml2ParseOnly",
+                      "InitSubModelParameter over " + std::to_string(kApps) + " applications x " +
+                          std::to_string(kCommunications) + " communications",
+                      "the libxml2 parse floor", "at most 1.3");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -86,46 +86,6 @@ BENCHMARK_TEMPLATE(BM_Window, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecon
 BENCHMARK_TEMPLATE(BM_Floor, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
 
-// Prints each window's ratio to its floor beside the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!benchsupport::standsForTheBenchmark(run))
-                continue;
-            const std::string &name = run.run_name.function_name; // "BM_Window<T>"
-            const auto open = name.find('<');
-            if (open == std::string::npos)
-                continue;
-            const std::string window = name.substr(open + 1, name.size() - open - 2);
-            const double time = run.GetAdjustedRealTime();
-            if (name.rfind("BM_Window", 0) == 0)
-                windows_[window] = time;
-            else if (name.rfind("BM_StyledFloor", 0) == 0)
-                styledFloors_[window] = time;
-            else
-                floors_[window] = time;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto &[window, time] : windows_) {
-            if (floors_[window] > 0)
-                std::printf("%s to its first paint: %.2f x a bare QDialog with as many widgets "
-                            "(goal: at most 1.5)\n",
-                            window.c_str(), time / floors_[window]);
-            if (styledFloors_[window] > 0)
-                std::printf("%s to its first paint: %.2f x the same QDialog under the flat "
-                            "style sheet\n",
-                            window.c_str(), time / styledFloors_[window]);
-        }
-    }
-
-private:
-    std::map<std::string, double> windows_, floors_, styledFloors_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -137,7 +97,15 @@ int main(int argc, char **argv) {
         testsupport::TempInstallation inst;
         paramhost::MainFrame mainFrame;
         mainFrame.install();
-        RatioReporter reporter;
+        benchsupport::RatioReporter reporter;
+        for (const char *window : {"Tfrm_DBConfig", "Tfrm_SysRunParamInner", "Tfrm_CertConfigInner"}) {
+            const std::string w = window;
+            reporter.addRatio("BM_Window<" + w + ">", "BM_Floor<" + w + ">",
+                              w + " to its first paint", "a bare QDialog with as many widgets",
+                              "at most 1.5");
+            reporter.addRatio("BM_Window<" + w + ">", "BM_StyledFloor<" + w + ">",
+                              w + " to its first paint", "the same QDialog under the flat style sheet");
+        }
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();

@@ -18,8 +18,11 @@ const std::string kTail = "</COMMUNICATIONS></ROOT>\n";
 
 std::string names(const TCommuniConfigMgr &m) {
     std::string out;
-    for (int32_t i = 0; i < m.Count(); ++i)
-        out += (i ? "," : "") + m.Items(i)->GetName();
+    for (int32_t i = 0; i < m.Count(); ++i) {
+        if (i)
+            out += ',';
+        out += m.Items(i)->GetName();
+    }
     return out;
 }
 

@@ -97,8 +97,8 @@ TEST(KeyedCipher, RejectsMalformedText) {
         {"00", "Invalid buffer size for decryption"},
         {valid.substr(0, 31), nullptr},            // a lone digit is no byte
         {valid.substr(0, 30) + "G0", nullptr},     // not a hex digit
-        {"0x" + valid.substr(2), nullptr},         // no prefixes
-        {" " + valid.substr(1), nullptr},          // no blanks
+        {std::string("0x").append(valid, 2), nullptr}, // no prefixes
+        {std::string(" ").append(valid, 1), nullptr},  // no blanks
         {valid.substr(0, 31) + "-", nullptr},
     };
     for (const Case &c : cases) {

@@ -175,6 +175,18 @@ protected:
     Network &net = Network::get();
 };
 
+TEST_F(HttpTest, Socks5LeavesTheServersNameToTheProxy) {
+    testsupport::Socks5Recorder proxy;
+    ASSERT_PEER(&proxy);
+    TServerInfo info = originServer();
+    info.Address = "localhost";
+    info.Proxy = proxyRecord(2, proxy.port());
+    std::string message;
+    EXPECT_TRUE(TestHttpServer(info, message, kTimeoutMs)) << message;
+    EXPECT_EQ(proxy.destinations(), std::vector<std::string>{"name localhost:" + info.Port})
+        << "a client behind a proxy often cannot resolve the name itself";
+}
+
 TEST_F(HttpTest, EveryErrorStatusHasItsMessage) {
     struct Status {
         int code;

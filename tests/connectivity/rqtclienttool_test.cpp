@@ -162,23 +162,29 @@ TEST(RQTClientTool, ASecondLoadReplacesTheFirstLibrary) {
     EXPECT_EQ(tool.HostPort(), 7102);
 }
 
-TEST(RQTClientTool, ALongTextIsCutOnACharacterBoundaryToFitTheBuffer) {
-    // "a" and then two-byte characters: a cut at 10239 bytes would tear the
-    // last character in half.
+TEST(RQTClientTool, ALongTextIsCutToFitTheBufferWithItsTerminatingZero) {
+    // One byte stays for the zero: without it the library would read past
+    // the buffer, and our stand-in refuses such a text. "a" and then two-byte
+    // characters: a cut at 10239 bytes would tear the last character in half.
+    std::string chinese = "a", fitted = "a";
+    for (int i = 0; i < 6000; ++i)
+        chinese += "中";
+    for (int i = 0; i < 5119; ++i)
+        fitted += "中";
+    const std::string ascii = "HostUserName=" + std::string(20000, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {chinese, fitted}, {ascii, ascii.substr(0, kRQTTextCapacity - 1)}};
     ToolCopy copy;
     TRQTClientToolDll tool;
     tool.Load(copy.path());
     ASSERT_TRUE(tool.Loaded());
-    std::string text = "a";
-    for (int i = 0; i < 6000; ++i)
-        text += "中";
-    ASSERT_EQ(tool.UpdateHostInfo("127.0.0.1", 7101, text), 0);
-    // What the tool echoed back is what fitted: 1 + 2 * 5119 = 10239 bytes.
-    std::string expected = "a";
-    for (int i = 0; i < 5119; ++i)
-        expected += "中";
-    ASSERT_EQ(paramset::platform::toCp936(expected).size(), kRQTTextCapacity - 1);
-    EXPECT_EQ(text, expected);
+    for (const auto &[sent, echoed] : cases) {
+        SCOPED_TRACE(sent.substr(0, 16));
+        ASSERT_EQ(paramset::platform::toCp936(echoed).size(), kRQTTextCapacity - 1);
+        std::string text = sent;
+        EXPECT_EQ(tool.UpdateHostInfo("127.0.0.1", 7101, text), 0) << text.substr(0, 80);
+        EXPECT_EQ(text, echoed);
+    }
 }
 
 } // namespace

@@ -53,6 +53,63 @@ protected:
     }
 };
 
+// A user-interface thread that gets to a handed call at once, on the spot,
+// but only after `before` ran: with a stop there, the stop reaches the call
+// before the waiting worker can notice it.
+class ImmediateLoop final : public paramset::connectivity::UiLoop {
+public:
+    std::function<void()> before;
+    void post(std::function<void()> call) override {
+        if (before)
+            before();
+        call();
+    }
+    void wake() override {}
+    bool waitUntil(const std::function<bool()> &ready, Clock::time_point) override {
+        return ready();
+    }
+};
+
+// Hands one call to the user-interface thread and keeps what came of it.
+class SynchronizingThread final : public TZVThread {
+public:
+    explicit SynchronizingThread(std::shared_ptr<ImmediateLoop> loop)
+        : TZVThread("TSynchronizingThread", std::move(loop)) {}
+    static std::shared_ptr<SynchronizingThread> Create(std::shared_ptr<ImmediateLoop> loop) {
+        auto thread = std::make_shared<SynchronizingThread>(std::move(loop));
+        Launch(thread, true);
+        return thread;
+    }
+    std::atomic<bool> called{false};
+    std::atomic<bool> synchronized{false};
+    std::atomic<bool> finished{false};
+
+protected:
+    void Execute() override {
+        synchronized = Synchronize([this] { called = true; });
+        finished = true;
+    }
+};
+
+TEST(ZVThread, ACallHandedToTheUserInterfaceThreadRunsUnlessAStopCameFirst) {
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped" : "not stopped");
+        auto loop = std::make_shared<ImmediateLoop>();
+        auto thread = SynchronizingThread::Create(loop);
+        std::weak_ptr<SynchronizingThread> weak = thread;
+        if (stopFirst)
+            loop->before = [weak] {
+                if (auto t = weak.lock())
+                    t->Stop();
+            };
+        thread->Start();
+        ASSERT_TRUE(becomes([&] { return thread->finished.load(); }, 5s));
+        EXPECT_EQ(thread->called.load(), !stopFirst);
+        EXPECT_EQ(thread->synchronized.load(), !stopFirst);
+        thread->Stop();
+    }
+}
+
 TEST(ZVThread, ASuspendedThreadRunsOnlyOnceStarted) {
     auto loop = std::make_shared<CallQueueLoop>();
     testing::internal::CaptureStderr();

@@ -65,9 +65,9 @@ TEST(CommunicationSlots, TheHostReachesEveryOperationByItsSlot) {
     }
     // Text operations.
     for (int getter : {12, 16, 20}) {
-        S expected = (getter == 20 ? "m" : "c") + std::to_string(getter);
+        const S expected = S(getter == 20 ? "m" : "c").append(std::to_string(getter));
         EXPECT_EQ(call<S>(object, getter), expected) << "slot " << getter;
-        const S changed = "new" + std::to_string(getter);
+        const S changed = S("new").append(std::to_string(getter));
         call<void, const S &>(object, getter + 1, changed);
         EXPECT_EQ(call<S>(object, getter), changed) << "slot " << getter + 1;
     }

@@ -169,6 +169,19 @@ bool LoopbackServer::waitReadable(int connection, int timeoutMs) const {
     return ready > 0 && (watch[1].revents & POLLIN) == 0 && (watch[0].revents != 0);
 }
 
+bool LoopbackServer::readRequestHead(int connection, std::string &head) const {
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+        if (!waitReadable(connection, 5000))
+            return false;
+        ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        head.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 void LoopbackServer::run() {
     for (;;) {
         pollfd watch[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
@@ -205,15 +218,8 @@ size_t HttpOrigin::requestCount() const {
 
 void HttpOrigin::serve(int connection) {
     std::string request;
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-        if (!waitReadable(connection, 5000))
-            return;
-        ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return;
-        request.append(buffer, static_cast<size_t>(n));
-    }
+    if (!readRequestHead(connection, request))
+        return;
     const std::string line = request.substr(0, request.find("\r\n"));
     {
         std::lock_guard lock(mutex_);
@@ -250,6 +256,84 @@ void SilentPort::serve(int connection) {
         std::lock_guard lock(mutex_);
         received_.append(buffer, static_cast<size_t>(n));
     }
+}
+
+// --- Socks5Recorder ---
+
+Socks5Recorder::Socks5Recorder() { start(); }
+
+Socks5Recorder::~Socks5Recorder() { stop(); }
+
+std::vector<std::string> Socks5Recorder::destinations() const {
+    std::lock_guard lock(mutex_);
+    return destinations_;
+}
+
+bool Socks5Recorder::readExactly(int connection, void *into, size_t size) const {
+    auto *p = static_cast<unsigned char *>(into);
+    while (size > 0) {
+        if (!waitReadable(connection, 5000))
+            return false;
+        ssize_t n = ::recv(connection, p, size, 0);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void Socks5Recorder::serve(int connection) {
+    unsigned char head[2];
+    if (!readExactly(connection, head, 2) || head[0] != 5)
+        return;
+    std::string methods(head[1], '\0');
+    if (!readExactly(connection, methods.data(), methods.size()))
+        return;
+    const bool noAuth = methods.find('\0') != std::string::npos;
+    writeAll(connection, std::string{5, static_cast<char>(noAuth ? 0x00 : 0xff)});
+    if (!noAuth)
+        return;
+
+    unsigned char request[4]; // version, command, reserved, address type
+    if (!readExactly(connection, request, 4) || request[1] != 1)
+        return;
+    std::string destination;
+    if (request[3] == 3) {
+        unsigned char length = 0;
+        std::string name;
+        if (!readExactly(connection, &length, 1))
+            return;
+        name.resize(length);
+        if (!readExactly(connection, name.data(), length))
+            return;
+        destination = "name " + name;
+    } else if (request[3] == 1 || request[3] == 4) {
+        const int family = request[3] == 1 ? AF_INET : AF_INET6;
+        unsigned char address[16];
+        char text[INET6_ADDRSTRLEN] = {};
+        if (!readExactly(connection, address, family == AF_INET ? 4 : 16))
+            return;
+        ::inet_ntop(family, address, text, sizeof text);
+        destination = std::string("address ") + text;
+    } else {
+        return;
+    }
+    unsigned char port[2];
+    if (!readExactly(connection, port, 2))
+        return;
+    destination += ":" + std::to_string(port[0] << 8 | port[1]);
+    {
+        std::lock_guard lock(mutex_);
+        destinations_.push_back(destination);
+    }
+    // Granted, bound to 0.0.0.0:0.
+    writeAll(connection, std::string("\x05\x00\x00\x01\0\0\0\0\0\0", 10));
+
+    std::string httpRequest;
+    if (!readRequestHead(connection, httpRequest))
+        return;
+    writeAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 }
 
 // --- ProxyProcess ---

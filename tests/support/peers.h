@@ -51,6 +51,9 @@ protected:
     virtual void serve(int connection) = 0;
     // Waits until the connection has data or the server stops; false then.
     bool waitReadable(int connection, int timeoutMs) const;
+    // Reads up to the blank line that ends an HTTP request's head; false when
+    // the client stops sending first.
+    bool readRequestHead(int connection, std::string &head) const;
 
 private:
     void run();
@@ -94,6 +97,26 @@ protected:
 private:
     mutable std::mutex mutex_;
     std::string received_;
+};
+
+// A SOCKS5 proxy without authentication that stands in for every
+// destination: it records what the client asked to reach, "name HOST:PORT"
+// or "address IP:PORT", and answers the HTTP request itself with 200. So a
+// test sees whether the client left the name to the proxy.
+class Socks5Recorder final : public LoopbackServer {
+public:
+    Socks5Recorder();
+    ~Socks5Recorder() override;
+    std::vector<std::string> destinations() const;
+
+protected:
+    void serve(int connection) override;
+
+private:
+    bool readExactly(int connection, void *into, size_t size) const;
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> destinations_;
 };
 
 // A proxy program listening on 127.0.0.1:port(), in a folder of its own.

@@ -25,11 +25,17 @@ ProgramOutcome runProgram(const TempInstallation &inst, const std::string &progr
     inst.writeFile("program-in.txt", input);
     const std::string file =
         program.front() == '/' ? program : std::string(PARAMSET_BIN_DIR) + "/" + program;
-    std::string command = environment + " " + quoted(file);
+    std::string command = environment;
+    auto add = [&command](const char *separator, const std::string &word) {
+        command += separator;
+        command += quoted(word);
+    };
+    add(" ", file);
     for (const std::string &w : words)
-        command += " " + quoted(w);
-    command += " <" + quoted(inst.path("program-in.txt")) + " >" +
-               quoted(inst.path("program-out.txt")) + " 2>" + quoted(inst.path("program-err.txt"));
+        add(" ", w);
+    add(" <", inst.path("program-in.txt"));
+    add(" >", inst.path("program-out.txt"));
+    add(" 2>", inst.path("program-err.txt"));
     const int status = std::system(command.c_str());
     ProgramOutcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

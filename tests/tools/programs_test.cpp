@@ -13,13 +13,10 @@ namespace {
 
 using testsupport::runProgram;
 
-// The last line of a program's stderr: threads write their debugger lines
-// there before it.
-std::string lastLine(const std::string &text) {
-    if (text.size() < 2)
-        return text;
-    const size_t before = text.rfind('\n', text.size() - 2);
-    return before == std::string::npos ? text : text.substr(before + 1);
+// Whether a program's stderr holds the line: test threads write their
+// debugger lines there too, before and after it.
+bool hasLine(const std::string &text, const std::string &line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
 class Paramset : public ::testing::Test {
@@ -77,13 +74,13 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.out.find("\"success\":false"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"testMessage\":\"禁止访问\""), std::string::npos) << o.out;
-    EXPECT_EQ(lastLine(o.err), "paramset: test-server: the test failed\n");
+    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed")) << o.err;
 
     testsupport::SilentPort silent;
     ASSERT_TRUE(silent.ok()) << silent.error();
     o = paramset({"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(lastLine(o.err), "paramset: test-server: the test failed: 网络连接异常\n");
+    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常")) << o.err;
 }
 
 TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -23,19 +24,25 @@ namespace {
 // How long the host machine may take to accept the test connection.
 constexpr int kConnectTimeoutMs = 3000;
 
-std::string readText(char **text) {
+// The caller's text; nothing when the buffer holds no terminating zero. A
+// library that read such a text as a C string would run past the buffer, so
+// it is refused, not cut: the caller sees its fault.
+std::optional<std::string> readText(char **text) {
     if (!text || !*text)
-        return {};
+        return std::string();
     const char *data = *text;
     const void *zero = std::memchr(data, '\0', kRQTTextCapacity);
-    size_t length = zero ? static_cast<size_t>(static_cast<const char *>(zero) - data)
-                         : kRQTTextCapacity - 1;
+    if (!zero)
+        return std::nullopt;
+    const size_t length = static_cast<size_t>(static_cast<const char *>(zero) - data);
     try {
         return paramset::platform::fromCp936(std::string_view(data, length));
     } catch (const paramset::platform::CodecError &) {
-        return {};
+        return std::string();
     }
 }
+
+const char *const kUnterminated = "参数文本没有结束符";
 
 void writeText(char **text, const std::string &utf8) {
     if (!text || !*text)
@@ -95,7 +102,10 @@ COOPCLIENT_EXPORT int32_t RQT_CALL RQTHasHostInfo() { return currentRecord().ip.
 #ifndef COOPCLIENT_LEGACY
 COOPCLIENT_EXPORT int32_t RQT_CALL RQTTestHostConnect(const char *address, int32_t port,
                                                       char **text) {
-    const std::string params = readText(text);
+    const std::optional<std::string> read = readText(text);
+    if (!read)
+        return fail(text, {}, kUnterminated);
+    const std::string &params = *read;
     try {
         const std::string host = address ? paramset::platform::fromCp936(address) : std::string();
         if (std::string why = coopclient::connectToHost(host, port, kConnectTimeoutMs);
@@ -111,7 +121,10 @@ COOPCLIENT_EXPORT int32_t RQT_CALL RQTTestHostConnect(const char *address, int32
 
 COOPCLIENT_EXPORT int32_t RQT_CALL RQTUpdateHostInfo(const char *address, int32_t port,
                                                      char **text) {
-    const std::string params = readText(text);
+    const std::optional<std::string> read = readText(text);
+    if (!read)
+        return fail(text, {}, kUnterminated);
+    const std::string &params = *read;
     try {
         coopclient::HostRecord record;
         record.ip = address ? paramset::platform::fromCp936(address) : std::string();

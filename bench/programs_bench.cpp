@@ -1,0 +1,96 @@
+// The module's command line as an administrator runs it, a whole process
+// each time, against the floor of curl doing the same request: paramset
+// test-server and curl -sI to the same loopback origin, side by side.
+//
+//   bench_programs   prints paramset/op and curl/op and the ratio
+//                    paramset : curl (goal: at most 1.0)
+#include "support/installation.h"
+#include "support/peers.h"
+
+#include "benchrun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+testsupport::HttpOrigin &origin() {
+    static testsupport::HttpOrigin *shared = new testsupport::HttpOrigin; // until exit
+    return *shared;
+}
+
+testsupport::TempInstallation &installation() {
+    static testsupport::TempInstallation *shared = new testsupport::TempInstallation;
+    return *shared;
+}
+
+// Runs the program with its output thrown away; its exit code, or -1.
+int runProcess(const std::vector<std::string> &words) {
+    std::vector<char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void runEach(benchmark::State &state, const std::vector<std::string> &words) {
+    for (auto _ : state)
+        if (runProcess(words) != 0) {
+            state.SkipWithError((words[0] + " failed").c_str());
+            break;
+        }
+}
+
+void BM_ParamsetTestServer(benchmark::State &state) {
+    runEach(state, {std::string(PARAMSET_BIN_DIR) + "/paramset", "--home", installation().home(),
+                    "test-server", "127.0.0.1", std::to_string(origin().port())});
+}
+
+void BM_CurlHead(benchmark::State &state) {
+    runEach(state, {"curl", "-sI", "http://127.0.0.1:" + std::to_string(origin().port()) + "/"});
+}
+
+BENCHMARK(BM_CurlHead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParamsetTestServer)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!origin().ok()) {
+        std::fprintf(stderr, "bench_programs: the origin did not start: %s\n",
+                     origin().error().c_str());
+        return 1;
+    }
+    installation(); // made before any timing starts
+    benchsupport::RatioReporter reporter;
+    reporter.addRatio("BM_ParamsetTestServer", "BM_CurlHead",
+                      "paramset test-server on loopback, a whole process",
+                      "curl -sI to the same origin", "at most 1.0");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

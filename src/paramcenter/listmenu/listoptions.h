@@ -1,0 +1,478 @@
+// listoptions.h: the option classes of the popup list menu: margins,
+// borders, pictures, captions, item styles, dividers, the list's own options
+// and its scroll bar.
+//
+// Every option object reports a change to its owner through its change
+// handler; sub-objects report to the object that owns them, so a change
+// anywhere climbs to the top. A setter reports only when the value changes.
+// Assign copies the part the two objects share under one update lock, so a
+// whole copy reports once.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+namespace paramset::listmenu {
+
+// Sizes and margins: never negative (a negative value reads as 0).
+using TUISize = int;
+
+// A colour as the stored styles give it: an RGB value as $00BBGGRR, or a
+// system colour (high byte $FF, low byte the colour's index) that the
+// palette resolves when painting.
+using TColor = uint32_t;
+constexpr TColor clScrollBar = 0xFF000000;
+constexpr TColor clMenu = 0xFF000004;
+constexpr TColor clWindow = 0xFF000005;
+constexpr TColor clWindowText = 0xFF000008;
+constexpr TColor clInactiveBorder = 0xFF00000B;
+constexpr TColor clBtnFace = 0xFF00000F;
+constexpr TColor cl3DDkShadow = 0xFF000015;
+constexpr TColor clMenuBar = 0xFF00001E;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+// $00BBGGRR from the three components.
+constexpr TColor rgbColor(int red, int green, int blue) {
+    return static_cast<TColor>((blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF));
+}
+
+enum TShowStyle { ssPopup, ssPanel };
+enum TPopupWay { pwFocus, pwClick };
+enum TMenuItemAlign { miaTop, miaBottom, miaLeft, miaRight };
+enum TGlyphLayout { glGlyphLeft, glGlyphRight, glGlyphTop, glGlyphBottom };
+enum TScrollBarType { stSlider, stSideButton, stSpinButton };
+enum TSpinButtonPosition { spFirst, spLast };
+enum TSliderPosition { spLeft, spRight, spTop, spBottom };
+enum TMenuType { mtMenu, mtDivider };
+enum TStretchEffect { seNone, seStretchX, seStretchY, seStretchAll, seStretchProportional };
+enum TRepeatEffect { reNone, reRepeatX, reRepeatY, reRepeatAll };
+enum THorzAlign { haLeft, haCenter, haRight };
+enum TVertAlign { vaTop, vaCenter, vaBottom };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TGradientDirection {
+    gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox,
+    gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox, gdBigSquareBox
+};
+
+// Sets of sides and of corners, as bit masks.
+enum TSide : unsigned { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
+using TSides = unsigned;
+constexpr TSides allSides = sdLeft | sdTop | sdRight | sdBottom;
+enum TRound : unsigned { rdLeftTop = 1, rdTopRight = 2, rdLeftBottom = 4, rdRightBottom = 8 };
+using TRounds = unsigned;
+constexpr TRounds allRounds = rdLeftTop | rdTopRight | rdLeftBottom | rdRightBottom;
+
+class TOptions {
+public:
+    using ChangeHandler = std::function<void()>;
+
+    TOptions() = default;
+    TOptions(const TOptions &) = delete;
+    TOptions &operator=(const TOptions &) = delete;
+    virtual ~TOptions() = default;
+
+    void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    void BeginUpdate() { ++updateLock_; }
+    void EndUpdate();
+    // Reports to the handler unless an update is open.
+    virtual void Changed();
+    // Copies the part of `source` this object shares with it, reporting once.
+    void Assign(const TOptions &source);
+
+protected:
+    // Copies this class's own properties when `source` has them, then the
+    // base's. Every override calls its base.
+    virtual void AssignFrom(const TOptions &source) { (void)source; }
+    template <class T> void set(T &field, T value) {
+        if (field == value)
+            return;
+        field = value;
+        Changed();
+    }
+    void setSize(TUISize &field, TUISize value) { set(field, value < 0 ? 0 : value); }
+    // Makes `child`'s changes this object's changes.
+    void own(TOptions &child) { child.SetOnChange([this] { Changed(); }); }
+
+private:
+    ChangeHandler onChange_;
+    int updateLock_ = 0;
+};
+
+class TMargins : public TOptions {
+public:
+    TUISize Left() const { return left_; }
+    TUISize Top() const { return top_; }
+    TUISize Right() const { return right_; }
+    TUISize Bottom() const { return bottom_; }
+    void SetLeft(TUISize v) { setSize(left_, v); }
+    void SetTop(TUISize v) { setSize(top_, v); }
+    void SetRight(TUISize v) { setSize(right_, v); }
+    void SetBottom(TUISize v) { setSize(bottom_, v); }
+    void SetAll(TUISize left, TUISize top, TUISize right, TUISize bottom);
+    int Horizontal() const { return left_ + right_; }
+    int Vertical() const { return top_ + bottom_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TUISize left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+};
+
+class TPadding : public TMargins {};
+
+class TContainerOptions : public TOptions {
+public:
+    TContainerOptions() { own(margins_); }
+    TUISize Width() const { return width_; }
+    TUISize Height() const { return height_; }
+    TUISize Size() const { return size_; }
+    void SetWidth(TUISize v) { setSize(width_, v); }
+    void SetHeight(TUISize v) { setSize(height_, v); }
+    void SetSize(TUISize v) { setSize(size_, v); }
+    TMargins &Margins() { return margins_; }
+    const TMargins &Margins() const { return margins_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TUISize width_ = 32, height_ = 32, size_ = 32;
+    TMargins margins_;
+};
+
+class TRoundOptions : public TOptions {
+public:
+    TUISize Width() const { return width_; }
+    TUISize Height() const { return height_; }
+    TRounds Rounds() const { return rounds_; }
+    void SetWidth(TUISize v) { setSize(width_, v); }
+    void SetHeight(TUISize v) { setSize(height_, v); }
+    void SetRounds(TRounds v) { set(rounds_, v & allRounds); }
+    bool IsRounded() const { return width_ > 0 && height_ > 0 && rounds_ != 0; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TUISize width_ = 0, height_ = 0;
+    TRounds rounds_ = allRounds;
+};
+
+class TCaptionOptions : public TContainerOptions {
+public:
+    TCaptionOptions();
+    TAlignment Alignment() const { return alignment_; }
+    const QFont &Font() const { return font_; }
+    TColor FontColor() const { return fontColor_; }
+    TTextLayout Layout() const { return layout_; }
+    bool WordWrap() const { return wordWrap_; }
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetAlignment(TAlignment v) { set(alignment_, v); }
+    void SetFont(const QFont &v) { set(font_, v); }
+    void SetFontColor(TColor v) { set(fontColor_, v); }
+    void SetLayout(TTextLayout v) { set(layout_, v); }
+    void SetWordWrap(bool v) { set(wordWrap_, v); }
+    void SetShowAccelChar(bool v) { set(showAccelChar_, v); }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TAlignment alignment_ = taLeftJustify;
+    QFont font_;
+    TColor fontColor_ = clWindowText;
+    TTextLayout layout_ = tlCenter;
+    bool wordWrap_ = false;
+    bool showAccelChar_ = true;
+};
+
+class TPictureOptions : public TContainerOptions {
+public:
+    bool AutoSize() const { return autoSize_; }
+    TStretchEffect StretchEffect() const { return stretch_; }
+    TRepeatEffect RepeatEffect() const { return repeat_; }
+    THorzAlign HorzAlign() const { return horzAlign_; }
+    TVertAlign VertAlign() const { return vertAlign_; }
+    bool Transparent() const { return transparent_; }
+    const QImage &Picture() const { return picture_; }
+    bool HasPicture() const { return !picture_.isNull() && picture_.width() > 0 && picture_.height() > 0; }
+    void SetAutoSize(bool v) { set(autoSize_, v); }
+    void SetStretchEffect(TStretchEffect v) { set(stretch_, v); }
+    void SetRepeatEffect(TRepeatEffect v) { set(repeat_, v); }
+    void SetHorzAlign(THorzAlign v) { set(horzAlign_, v); }
+    void SetVertAlign(TVertAlign v) { set(vertAlign_, v); }
+    void SetTransparent(bool v) { set(transparent_, v); }
+    void SetPicture(const QImage &picture);
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    bool autoSize_ = false;
+    TStretchEffect stretch_ = seNone;
+    TRepeatEffect repeat_ = reNone;
+    THorzAlign horzAlign_ = haLeft;
+    TVertAlign vertAlign_ = vaTop;
+    bool transparent_ = true;
+    QImage picture_;
+};
+
+class TIconOptions : public TPictureOptions {
+public:
+    int ImageIndex() const { return imageIndex_; }
+    bool Visible() const { return visible_; }
+    void SetImageIndex(int v) { set(imageIndex_, v); }
+    void SetVisible(bool v) { set(visible_, v); }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    int imageIndex_ = -1;
+    bool visible_ = true;
+};
+
+class TBackgroundImage : public TPictureOptions {};
+
+class TBorderOptions : public TOptions {
+public:
+    TSides BorderSides() const { return sides_; }
+    TUISize Width() const { return width_; }
+    TColor Color() const { return color_; }
+    void SetBorderSides(TSides v) { set(sides_, v & allSides); }
+    void SetWidth(TUISize v) { setSize(width_, v); }
+    void SetColor(TColor v) { set(color_, v); }
+    // The width on one side: 0 when that side is not listed.
+    int On(TSide side) const { return (sides_ & side) ? width_ : 0; }
+    int Horizontal() const { return On(sdLeft) + On(sdRight); }
+    int Vertical() const { return On(sdTop) + On(sdBottom); }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TSides sides_ = allSides;
+    TUISize width_ = 0;
+    TColor color_ = clInactiveBorder;
+};
+
+class TGraphicContainerOptions : public TContainerOptions {
+public:
+    TGraphicContainerOptions();
+    TColor Color() const { return color_; }
+    TColor GradientColorStart() const { return gradientStart_; }
+    TColor GradientColorStop() const { return gradientStop_; }
+    TGradientDirection GradientDirection() const { return gradientDirection_; }
+    bool UseGradients() const { return useGradients_; }
+    bool Transparent() const { return transparent_; }
+    void SetColor(TColor v) { set(color_, v); }
+    void SetGradientColorStart(TColor v) { set(gradientStart_, v); }
+    void SetGradientColorStop(TColor v) { set(gradientStop_, v); }
+    void SetGradientDirection(TGradientDirection v) { set(gradientDirection_, v); }
+    void SetUseGradients(bool v) { set(useGradients_, v); }
+    void SetTransparent(bool v) { set(transparent_, v); }
+    TRoundOptions &RoundOptions() { return round_; }
+    const TRoundOptions &RoundOptions() const { return round_; }
+    TBorderOptions &BorderOptions() { return border_; }
+    const TBorderOptions &BorderOptions() const { return border_; }
+    TBackgroundImage &BackgroundOptions() { return background_; }
+    const TBackgroundImage &BackgroundOptions() const { return background_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TColor color_ = clWindow;
+    TColor gradientStart_ = 0xFFFFFF;
+    TColor gradientStop_ = clBtnFace;
+    TGradientDirection gradientDirection_ = gdHorizontalEnd;
+    bool useGradients_ = false;
+    bool transparent_ = false;
+    TRoundOptions round_;
+    TBorderOptions border_;
+    TBackgroundImage background_;
+};
+
+class TMenuContainerOptions : public TGraphicContainerOptions {
+public:
+    TMenuContainerOptions() { own(padding_); }
+    TUISize MinWidth() const { return minWidth_; }
+    TUISize MinHeight() const { return minHeight_; }
+    bool AutoWidth() const { return autoWidth_; }
+    bool AutoHeight() const { return autoHeight_; }
+    void SetMinWidth(TUISize v) { setSize(minWidth_, v); }
+    void SetMinHeight(TUISize v) { setSize(minHeight_, v); }
+    void SetAutoWidth(bool v) { set(autoWidth_, v); }
+    void SetAutoHeight(bool v) { set(autoHeight_, v); }
+    TPadding &Padding() { return padding_; }
+    const TPadding &Padding() const { return padding_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TUISize minWidth_ = 0, minHeight_ = 0;
+    bool autoWidth_ = true, autoHeight_ = true;
+    TPadding padding_;
+};
+
+class TMenuStyle : public TGraphicContainerOptions {
+public:
+    TMenuStyle();
+    TCaptionOptions &CaptionOptions() { return caption_; }
+    const TCaptionOptions &CaptionOptions() const { return caption_; }
+    TIconOptions &IconOptions() { return icon_; }
+    const TIconOptions &IconOptions() const { return icon_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TCaptionOptions caption_;
+    TIconOptions icon_;
+};
+
+// An item's look in each of its states: 0 normal, 1 disabled, 2 focused,
+// 3 selected.
+class TStyles : public TOptions {
+public:
+    TStyles();
+    TMenuStyle &NormalStyle() { return normal_; }
+    TMenuStyle &DisableStyle() { return disable_; }
+    TMenuStyle &FocusedStyle() { return focused_; }
+    TMenuStyle &SelectedStyle() { return selected_; }
+    TMenuStyle &ForState(int state);
+    const TMenuStyle &ForState(int state) const;
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TMenuStyle normal_, disable_, focused_, selected_;
+};
+
+class TDividerOptions : public TGraphicContainerOptions {};
+
+class TMenuOptions : public TContainerOptions {
+public:
+    TMenuOptions();
+    TShowStyle ShowStyle() const { return showStyle_; }
+    TPopupWay PopupWay() const { return popupWay_; }
+    TMenuItemAlign Align() const { return align_; }
+    TGlyphLayout GlyphLayout() const { return glyphLayout_; }
+    bool Hereditary() const { return hereditary_; }
+    bool Wrapable() const { return wrapable_; }
+    QObject *Images() const { return images_; }
+    void SetShowStyle(TShowStyle v) { set(showStyle_, v); }
+    void SetPopupWay(TPopupWay v) { set(popupWay_, v); }
+    void SetAlign(TMenuItemAlign v) { set(align_, v); }
+    void SetGlyphLayout(TGlyphLayout v) { set(glyphLayout_, v); }
+    void SetHereditary(bool v) { set(hereditary_, v); }
+    void SetWrapable(bool v) { set(wrapable_, v); }
+    // Kept only; it reads as null once that object is destroyed.
+    void SetImages(QObject *images);
+    bool IsVertical() const { return align_ == miaTop || align_ == miaBottom; }
+    TPadding &Padding() { return padding_; }
+    const TPadding &Padding() const { return padding_; }
+    TMenuContainerOptions &ContainerOptions() { return container_; }
+    const TMenuContainerOptions &ContainerOptions() const { return container_; }
+    TStyles &Styles() { return styles_; }
+    const TStyles &Styles() const { return styles_; }
+    TDividerOptions &DividerOptions() { return divider_; }
+    const TDividerOptions &DividerOptions() const { return divider_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TShowStyle showStyle_ = ssPanel;
+    TPopupWay popupWay_ = pwClick;
+    TMenuItemAlign align_ = miaTop;
+    TGlyphLayout glyphLayout_ = glGlyphLeft;
+    bool hereditary_ = true;
+    bool wrapable_ = false;
+    QPointer<QObject> images_;
+    TPadding padding_;
+    TMenuContainerOptions container_;
+    TStyles styles_;
+    TDividerOptions divider_;
+};
+
+class TScrollButtonOptions : public TGraphicContainerOptions {};
+class TScrollBarSliderOptions : public TGraphicContainerOptions {};
+
+class TScrollBarStyle : public TGraphicContainerOptions {
+public:
+    TScrollBarStyle();
+    TScrollBarSliderOptions &SliderOptions() { return slider_; }
+    const TScrollBarSliderOptions &SliderOptions() const { return slider_; }
+    TScrollButtonOptions &FirstScrollButton() { return first_; }
+    const TScrollButtonOptions &FirstScrollButton() const { return first_; }
+    TScrollButtonOptions &LastScrollButton() { return last_; }
+    const TScrollButtonOptions &LastScrollButton() const { return last_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TScrollBarSliderOptions slider_;
+    TScrollButtonOptions first_, last_;
+};
+
+class TScrollBarOptions : public TContainerOptions {
+public:
+    TScrollBarOptions();
+    TScrollBarType ScrollBarType() const { return type_; }
+    TSliderPosition SliderPosition() const { return sliderPosition_; }
+    TSpinButtonPosition SpinButtonPosition() const { return spinPosition_; }
+    int Increment() const { return increment_; }
+    bool Tracking() const { return tracking_; }
+    bool Visible() const { return visible_; }
+    bool AutoShow() const { return autoShow_; }
+    bool HiddenOnLosefocus() const { return hiddenOnLoseFocus_; }
+    TUISize SliderMinSize() const { return sliderMinSize_; }
+    TUISize ArrowSize() const { return arrowSize_; }
+    void SetScrollBarType(TScrollBarType v) { set(type_, v); }
+    void SetSliderPosition(TSliderPosition v) { set(sliderPosition_, v); }
+    void SetSpinButtonPosition(TSpinButtonPosition v) { set(spinPosition_, v); }
+    void SetIncrement(int v) { set(increment_, v); }
+    void SetTracking(bool v) { set(tracking_, v); }
+    void SetVisible(bool v) { set(visible_, v); }
+    void SetAutoShow(bool v) { set(autoShow_, v); }
+    void SetHiddenOnLosefocus(bool v) { set(hiddenOnLoseFocus_, v); }
+    void SetSliderMinSize(TUISize v) { setSize(sliderMinSize_, v); }
+    void SetArrowSize(TUISize v) { setSize(arrowSize_, v); }
+    TScrollBarStyle &NormalStyle() { return normal_; }
+    TScrollBarStyle &FocusedStyle() { return focused_; }
+    TScrollBarStyle &DisableStyle() { return disable_; }
+    TScrollBarStyle &DownStyle() { return down_; }
+    const TScrollBarStyle &NormalStyle() const { return normal_; }
+    const TScrollBarStyle &FocusedStyle() const { return focused_; }
+    const TScrollBarStyle &DisableStyle() const { return disable_; }
+    TMargins &SliderMargins() { return sliderMargins_; }
+    const TMargins &SliderMargins() const { return sliderMargins_; }
+    TMargins &ArrowMargins() { return arrowMargins_; }
+    const TMargins &ArrowMargins() const { return arrowMargins_; }
+
+protected:
+    void AssignFrom(const TOptions &source) override;
+
+private:
+    TScrollBarType type_ = stSpinButton;
+    TSliderPosition sliderPosition_ = spRight;
+    TSpinButtonPosition spinPosition_ = spLast;
+    int increment_ = 8;
+    bool tracking_ = true, visible_ = false, autoShow_ = false, hiddenOnLoseFocus_ = false;
+    TUISize sliderMinSize_ = 20, arrowSize_ = 20;
+    TScrollBarStyle normal_, focused_, disable_, down_;
+    TMargins sliderMargins_, arrowMargins_;
+};
+
+} // namespace paramset::listmenu
