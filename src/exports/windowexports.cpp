@@ -8,11 +8,14 @@
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
 #include "host/hostlib.h"
+#include "paramcenter/frm_paramcenter.h"
+#include "paramcenter/paramcentermodel.h"
 #include "platform/codec.h"
 
 #include <QLayout>
 #include <QWidget>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -74,6 +77,26 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *
     page->Prepare();
     paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
                                        parameters(params));
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle, void *owner,
+                                                            char **params) {
+    namespace pc = paramset::paramcenter;
+    dialogs::setApplicationWindow(appHandle);
+    const std::string text = parameters(params);
+    paramset::host::WriteDebugLog("ShowFrmParamConfigCenter := " + text);
+    QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
+    std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
+        dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text), [](pc::Tfrm_ParamCenter *c) {
+            pc::SetCurrentParamCenter(nullptr);
+            dialogs::destroyFrame(c);
+        });
+    pc::SetCurrentParamCenter(centre.get());
+    centre->exec();
+    if (params && *params) {
+        const std::string back = pc::PageBufferText(centre->ParamStr(), PARAMSET_RESULT_CAPACITY);
+        std::memcpy(*params, back.c_str(), back.size() + 1);
+    }
 }
 
 } // extern "C"
