@@ -20,15 +20,21 @@ namespace paramhost {
 
 namespace {
 
-const cli::Program kProgram{"paramhost", "init"};
+bool haveDisplay() {
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+// With a display, paramhost without a command shows the whole module: the
+// parameter centre; without one it initialises and prints.
+const cli::Program kProgram{"paramhost", haveDisplay() ? "centre" : "init"};
 
 // No display to talk to: render off screen, before Qt picks a platform.
 void chooseQtPlatform() {
     if (std::getenv("QT_QPA_PLATFORM"))
         return;
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland))
+    if (!haveDisplay())
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 

@@ -12,12 +12,16 @@
 #include <tessel.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 namespace paramhost {
 
@@ -32,6 +36,10 @@ struct ShowOptions {
     std::string params;
     std::string screenshot;
     int closeAfter = -1;
+    // The centre only: what to click before the shot.
+    int channel = -1;
+    int menu = -1;
+    bool overflow = false;
 };
 
 bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
@@ -54,6 +62,13 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.screenshot = *v;
+        } else if (args[i] == "--channel" || args[i] == "--menu") {
+            const std::string *v = value(args[i].c_str());
+            if (!v)
+                return false;
+            (args[i] == "--channel" ? options.channel : options.menu) = std::atoi(v->c_str());
+        } else if (args[i] == "--overflow") {
+            options.overflow = true;
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v)
@@ -79,21 +94,105 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
     return image.save(QString::fromStdString(file), "PNG");
 }
 
+// The main window with every other window of the process that shows (the
+// centre, its popup list) where it stands over it.
+bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
+    QImage image = mainWindow->grab().toImage();
+    QPainter painter(&image);
+    const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != mainWindow && w->isVisible() && !(w->windowFlags() & Qt::Popup) &&
+            w->objectName() != QLatin1String("TFormShadow"))
+            shown.push_back(w);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
+            shown.push_back(w);
+    for (QWidget *w : shown)
+        painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+    return image.save(QString::fromStdString(file), "PNG");
+}
+
+// A left click in the middle of `at` on `widget`, as the user gives it.
+void clickAt(QWidget *widget, const QPoint &at) {
+    if (!widget)
+        return;
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
+// The centre as ShowFrmParamConfigCenter opens it: modal, over the main
+// window; what it hands back is printed. The channel strip's items are 101
+// pixels apart after a 34-pixel margin, the left menu's 32 after 10.
+int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
+               MainFrame *mainWindow) {
+    std::vector<char> buffer(10240, '\0');
+    const std::string params = paramset::platform::toCp936(options.params);
+    std::copy_n(params.begin(), std::min(params.size(), buffer.size() - 1), buffer.begin());
+    char *paramsRef = buffer.data();
+    bool saved = true;
+    const bool unattended = offScreen() || options.closeAfter >= 0;
+    QTimer::singleShot(unattended ? std::max(options.closeAfter, 150) : 0, [&] {
+        QWidget *centre = QApplication::activeModalWidget();
+        if (centre && options.channel >= 0)
+            clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
+                    QPoint(20 + 101 * options.channel + 40, 30));
+        if (centre && options.menu >= 0)
+            clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
+                    QPoint(60, 10 + 32 * options.menu + 16));
+        auto finish = [&, centre] {
+            if (!options.screenshot.empty())
+                saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
+            if (unattended) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
+                        w->close();
+                if (centre)
+                    centre->close();
+            }
+        };
+        auto *more = centre ? centre->findChild<QAbstractButton *>(QStringLiteral("btnMore"))
+                            : nullptr;
+        if (options.overflow && more && more->isVisible()) {
+            // The list runs its own loop until it closes: the shot comes from inside.
+            QTimer::singleShot(150, finish);
+            more->click();
+        } else {
+            QApplication::processEvents();
+            finish();
+        }
+    });
+    reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
+    if (!saved)
+        return fail(context, "cannot write the screenshot " + options.screenshot);
+    context.out << paramset::platform::fromCp936(buffer.data()) << '\n';
+    if (!options.screenshot.empty())
+        context.out << options.screenshot << '\n';
+    return 0;
+}
+
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center or cert");
+        return fail(context, "show needs a window: db, runparam, runparam-center, cert or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
         return fail(context, error);
-    const char *exportName = which == "db"                ? "ShowFrmDBConfig"
+    const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
+                             : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
@@ -106,6 +205,8 @@ int show(CommandContext &context) {
 
     auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
     mainWindow->show();
+    if (which == "centre")
+        return showCentre(context, options, entry, mainWindow);
     const uintptr_t app = GetAppHandle();
     std::string params = paramset::platform::toCp936(options.params);
     char *paramsRef = params.data();
@@ -143,9 +244,22 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert [--params S] [--screenshot FILE] "
-                          "[--close-after MS]",
-                  "open a window of the module in the host main window", show, true);
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|centre [--params S] "
+                          "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
+                          "[--overflow]",
+                  "open a window of the module in the host main window (centre: the parameter "
+                  "centre, printing the parameter string it returns; --channel, --menu and "
+                  "--overflow click the Nth channel, the Nth menu, the overflow button first)",
+                  show, true);
+
+// What paramhost opens without a command when there is a display.
+int centre(CommandContext &context) {
+    context.args.insert(context.args.begin(), "centre");
+    return show(context);
+}
+
+PARAMHOST_COMMAND("centre", "[--params S] [--screenshot FILE] [--close-after MS]",
+                  "open the parameter centre (show centre)", centre, true);
 
 } // namespace
 
