@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct ShowOptions {
     int channel = -1;
     int menu = -1;
     bool overflow = false;
+    int tab = -1; // the window's tab to show, as a click on it would
 };
 
 bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
@@ -69,6 +71,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             (args[i] == "--channel" ? options.channel : options.menu) = std::atoi(v->c_str());
         } else if (args[i] == "--overflow") {
             options.overflow = true;
+        } else if (args[i] == "--tab") {
+            const std::string *v = value("--tab");
+            if (!v)
+                return false;
+            options.tab = std::atoi(v->c_str());
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v)
@@ -125,6 +132,15 @@ void clickAt(QWidget *widget, const QPoint &at) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+// Brings tab `index` of the window's first tab control to the front, as a
+// click on it would; nothing for -1 or a window without tabs.
+void showTab(QWidget *window, int index) {
+    if (!window || index < 0)
+        return;
+    if (auto *tabs = window->findChild<QTabWidget *>())
+        tabs->setCurrentIndex(index);
 }
 
 void waitFor(int milliseconds) {
@@ -185,7 +201,8 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center, cert or centre");
+        return fail(context, "show needs a window: db, runparam, runparam-center, cert, "
+                             "net-dialog, net-dialog-docked or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -196,6 +213,8 @@ int show(CommandContext &context) {
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
+                             : which == "net-dialog"      ? "ShowFrmNetConfigNew"
+                             : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
     if (!exportName)
         return fail(context, "unknown window " + which);
@@ -213,10 +232,11 @@ int show(CommandContext &context) {
     bool saved = true;
     const bool unattended = offScreen() || options.closeAfter >= 0;
 
-    if (which == "db") {
+    if (which == "db" || which == "net-dialog") {
         // The dialog is modal: the shot and the close happen inside its run.
         QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
+            showTab(dialog, options.tab);
             if (!options.screenshot.empty())
                 saved = saveScreenshot(options.screenshot, mainWindow, dialog);
             if (dialog && unattended)
@@ -224,11 +244,12 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center")
+        if (which == "runparam-center" || which == "net-dialog-docked")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
+        showTab(mainWindow->pageArea(), options.tab);
         waitFor(100);
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -244,9 +265,9 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|centre [--params S] "
-                          "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
-                          "[--overflow]",
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net-dialog|net-dialog-docked|centre "
+                          "[--params S] [--screenshot FILE] [--close-after MS] [--tab N] "
+                          "[--channel N] [--menu N] [--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
                   "centre, printing the parameter string it returns; --channel, --menu and "
                   "--overflow click the Nth channel, the Nth menu, the overflow button first)",
@@ -260,7 +281,6 @@ int centre(CommandContext &context) {
 
 PARAMHOST_COMMAND("centre", "[--params S] [--screenshot FILE] [--close-after MS]",
                   "open the parameter centre (show centre)", centre, true);
-
 } // namespace
 
 } // namespace paramhost

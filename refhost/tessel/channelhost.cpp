@@ -20,16 +20,6 @@ namespace {
 
 namespace platform = paramset::platform;
 
-// Blanks as the host has always trimmed them: control characters too.
-std::string trimBlanks(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return std::string(text.substr(b, e - b));
-}
-
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -104,7 +94,7 @@ int32_t TESSEL_CALL FetchHeadstrTrim(const char *text, const char *separator, ch
     const std::string_view sep = separator ? separator : "";
     if (!sep.empty())
         t = t.substr(0, t.find(sep));
-    return tessel::putText(tessel::trimBlanks(t), out, size);
+    return tessel::putText(paramset::platform::trimmed(t), out, size);
 }
 
 int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_t size) {
@@ -125,7 +115,7 @@ int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_
 }
 
 uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
-    const std::string code = tessel::trimBlanks(functionCode ? functionCode : "");
+    const std::string code = paramset::platform::trimmed(functionCode ? functionCode : "");
     if (code.empty())
         return 0;
     const tessel::Installation *installation = tessel::currentInstallation();
@@ -140,7 +130,7 @@ uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
         return 1;
     }
     for (const std::string &field : tessel::split(unusable, ','))
-        if (paramset::platform::equalsIgnoringCase(tessel::trimBlanks(field), code))
+        if (paramset::platform::equalsIgnoringCase(paramset::platform::trimmed(field), code))
             return 0;
     return 1;
 }

@@ -20,13 +20,6 @@ std::string tesselIni(const tessel::Installation &installation) {
     return installation.home + "Tessel.ini";
 }
 
-std::string trimmed(std::string text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 } // namespace
 
 TesselValueObject *TESSEL_CALL GetCompanyInfoVO(void) {
@@ -85,7 +78,7 @@ const TesselMicroPortalInfo *TESSEL_CALL GetMicroPortalInfo(void) {
 }
 
 uint8_t TESSEL_CALL StrToBoolFormat(const char *text) {
-    const std::string value = platform::foldedCase(trimmed(text ? text : ""));
+    const std::string value = platform::foldedCase(platform::trimmed(text ? text : ""));
     for (const char *yes : {"1", "true", "yes", "y", "on", "是"})
         if (value == yes)
             return 1;

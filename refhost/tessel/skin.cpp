@@ -15,13 +15,6 @@ namespace {
 
 namespace platform = paramset::platform;
 
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string readIni(const std::string &file, const std::string &section, const std::string &name,
                     const std::string &defaultValue) {
     try {
@@ -35,13 +28,13 @@ std::string currentScheme() {
     const tessel::Installation *installation = tessel::currentInstallation();
     if (!installation)
         return "";
-    std::string scheme = trimmed(
+    std::string scheme = platform::trimmed(
         readIni(tessel::userConfigFile(*installation), "RunParameter", "CurrentSkinScheme", ""));
     if (!scheme.empty())
         return scheme;
     const std::string kinds =
         readIni(tessel::sysConfigFile(*installation), "SysCofig", "SkinSchemeKind", "");
-    return trimmed(kinds.substr(0, kinds.find('|')));
+    return platform::trimmed(kinds.substr(0, kinds.find('|')));
 }
 
 std::string schemeValue(const std::string &scheme, const std::string &name,
@@ -58,7 +51,7 @@ std::string current(const char *name, const char *defaultValue) {
 
 // "#RRGGBB" in the scheme file.
 int32_t colour(const char *name, int32_t defaultColour) {
-    const std::string text = trimmed(current(name, ""));
+    const std::string text = platform::trimmed(current(name, ""));
     if (text.size() != 7 || text[0] != '#')
         return defaultColour;
     char *end = nullptr;
@@ -67,7 +60,7 @@ int32_t colour(const char *name, int32_t defaultColour) {
 }
 
 int32_t number(const char *name, int32_t defaultNumber) {
-    const std::string text = trimmed(current(name, ""));
+    const std::string text = platform::trimmed(current(name, ""));
     char *end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && end && *end == '\0' ? static_cast<int32_t>(value) : defaultNumber;
@@ -115,6 +108,6 @@ int32_t TESSEL_CALL GetSysSkinConfigParam(const char *scheme, const char *name,
     if (!tessel::currentInstallation())
         return tessel::putNoValue(out, size);
     return tessel::putText(
-        schemeValue(trimmed(scheme ? scheme : ""), name ? name : "", defaultValue ? defaultValue : ""),
+        schemeValue(platform::trimmed(scheme ? scheme : ""), name ? name : "", defaultValue ? defaultValue : ""),
         out, size);
 }

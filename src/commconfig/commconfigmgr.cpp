@@ -18,20 +18,12 @@ std::string fileMessage(const std::string &path, const std::string &what) {
     return "网络配置文件[" + path + "]" + what;
 }
 
-std::string trimmedXml(const std::string &text) {
-    const char *space = " \t\r\n";
-    size_t begin = text.find_first_not_of(space);
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(space) - begin + 1);
-}
-
 // Raised while one communication is read: its element is malformed.
 struct MalformedCommunication : std::exception {};
 
 // A whole decimal integer, surrounding white space allowed.
 int32_t integerOf(const xmlNode *element) {
-    std::optional<int32_t> value = platform::parseInteger(trimmedXml(elementText(element)));
+    std::optional<int32_t> value = platform::parseInteger(platform::trimmed(elementText(element)));
     if (!value)
         throw MalformedCommunication{};
     return *value;

@@ -3,6 +3,7 @@
 #include "commconfig/xmlpatch.h"
 #include "host/hostlib.h"
 #include "host/paths.h"
+#include "platform/asciitext.h"
 
 #include <exception>
 #include <vector>
@@ -20,16 +21,6 @@ bool isReadOnly(const xmlNode *communication) {
         if (attributeValue(child, "name") == "readonly")
             readOnly = attributeValue(child, "value") == "1";
     return readOnly;
-}
-
-// Blanks and control characters at either end, as a typed field may carry them.
-std::string trimmedField(const std::string &text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 void storeUserSetting(const char *name, const std::string &value) {
@@ -70,8 +61,8 @@ bool SaveUpdateServerToFile(const std::string &path, const std::string &address,
 }
 
 bool SaveUpdateServer(const std::string &address, const std::string &port) {
-    const std::string trimmedAddress = trimmedField(address);
-    const std::string trimmedPort = trimmedField(port);
+    const std::string trimmedAddress = platform::trimmed(address);
+    const std::string trimmedPort = platform::trimmed(port);
     storeUserSetting("ip", trimmedAddress);
     storeUserSetting("port", trimmedPort);
     try {

@@ -1,5 +1,6 @@
 #include "xmldocument.h"
 
+#include "platform/asciitext.h"
 #include "platform/codec.h"
 
 #include <libxml/parser.h>
@@ -43,11 +44,11 @@ std::optional<std::string> declaredEncoding(std::string_view bytes) {
 }
 
 bool isUtf8Name(const std::string &name) {
-    std::string lower;
+    std::string bare;
     for (char c : name)
         if (c != '-' && c != '_')
-            lower += static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-    return lower == "utf8";
+            bare += c;
+    return platform::equalsIgnoringCase(bare, "utf8");
 }
 
 void ignoreMessage(void *, const char *, ...) {}

@@ -7,6 +7,8 @@
 // string; the library may rewrite the buffer in place.
 #pragma once
 
+#include <paramset.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,7 +20,9 @@
 
 namespace paramset::connectivity {
 
-inline constexpr size_t kRQTTextCapacity = 10240;
+// The tool library exchanges its texts in buffers of the module's own
+// result capacity.
+inline constexpr size_t kRQTTextCapacity = PARAMSET_RESULT_CAPACITY;
 
 using RQTInitializeProc = int32_t(RQT_CALL *)(int32_t windowHandle, char **text);
 using RQTHostInfoProc = int32_t(RQT_CALL *)(const char *address, int32_t port, char **text);

@@ -5,6 +5,7 @@
 #include "dialogs/applicationwindow.h"
 #include "dialogs/frm_certconfiginner.h"
 #include "dialogs/frm_dbconfig.h"
+#include "dialogs/frm_netconfignew.h"
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
 #include "host/hostlib.h"
@@ -50,6 +51,27 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_
         dialogs::createFrame<dialogs::Tfrm_DBConfig>(dialogs::applicationWindow()),
         [](dialogs::Tfrm_DBConfig *d) { dialogs::destroyFrame(d); });
     dialog->exec();
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t, char **) {
+    dialogs::setApplicationWindow(appHandle);
+    std::unique_ptr<dialogs::Tfrm_NetConfignew, void (*)(dialogs::Tfrm_NetConfignew *)> dialog(
+        dialogs::createFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow()),
+        [](dialogs::Tfrm_NetConfignew *d) { dialogs::destroyFrame(d); });
+    dialogs::setCurrentNetConfignew(dialog.get());
+    dialog->exec();
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, void *parent,
+                                                         uintptr_t, uintptr_t, uintptr_t,
+                                                         uintptr_t, uintptr_t, uintptr_t,
+                                                         uintptr_t) {
+    dialogs::setApplicationWindow(appHandle);
+    auto *container = static_cast<QWidget *>(parent);
+    auto *dialog = dialogs::createFrame<dialogs::Tfrm_NetConfignew>(container);
+    dialogs::setCurrentNetConfignew(dialog);
+    dock(dialog, container);
+    dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParam(uintptr_t appHandle, void *hostValue,

@@ -3,6 +3,7 @@
 // Texts are UTF-8.
 #pragma once
 
+#include <paramset.h>
 #include <tessel.h>
 #include <tessel_communi.h>
 #include <tessel_envupdate.h>
@@ -103,6 +104,8 @@ using SaveProcSlot = TesselSaveProc;
 using LeaveQuerySlot = TesselLeaveQuery;
 using MicroPortalInfo = TesselMicroPortalInfo;
 constexpr size_t kPageBufferSize = TESSEL_PAGE_BUFFER_SIZE;
+// One capacity crosses the boundary both ways: pages and exports alike.
+static_assert(kPageBufferSize == PARAMSET_RESULT_CAPACITY);
 
 // nullptr when the host does not know the function.
 const FuncConfig *GetFuncConfig(const std::string &code);

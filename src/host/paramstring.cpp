@@ -1,5 +1,7 @@
 #include "paramstring.h"
 
+#include "platform/asciitext.h"
+
 namespace paramset::host {
 
 namespace {
@@ -23,16 +25,7 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return platform::equalsIgnoringCase(a, b); }
 
 // An item without "=" has an empty name and an empty value.
 std::string_view nameOf(std::string_view item) {

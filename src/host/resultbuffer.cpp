@@ -2,6 +2,8 @@
 
 #include "platform/codec.h"
 
+#include <paramset.h>
+
 #include <cstring>
 
 namespace paramset::host {
@@ -44,7 +46,7 @@ void writeResultText(char **resultBuffer, const std::string &text) {
     if (!resultBuffer || !*resultBuffer)
         return;
     std::string bytes = toCp936Readable(text);
-    size_t length = platform::cp936CutLength(bytes, kResultCapacity - 1);
+    size_t length = platform::cp936CutLength(bytes, PARAMSET_RESULT_CAPACITY - 1);
     std::memcpy(*resultBuffer, bytes.data(), length);
     (*resultBuffer)[length] = '\0';
 }

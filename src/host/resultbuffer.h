@@ -2,16 +2,12 @@
 // not passed.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace paramset::host {
 
-// The capacity agreed with callers, the terminating zero included.
-constexpr size_t kResultCapacity = 10240;
-
-// Converts the UTF-8 text to code page 936 and copies it, cut to the
-// capacity on a character boundary and always terminated. A null reference or
+// Converts the UTF-8 text to code page 936 and copies it, cut to the agreed
+// capacity (PARAMSET_RESULT_CAPACITY, the zero included) on a character boundary and always terminated. A null reference or
 // a null buffer is left alone. A character without a code page 936 form is
 // written as "?", so that the host still gets a readable message.
 void writeResultText(char **resultBuffer, const std::string &text);

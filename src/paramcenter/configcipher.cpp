@@ -1,6 +1,7 @@
 #include "paramcenter/configcipher.h"
 
 #include "paramcenter/filedes.h"
+#include "platform/asciitext.h"
 #include "platform/files.h"
 
 #include <nettle/md5.h>
@@ -15,17 +16,6 @@ namespace paramset::paramcenter {
 namespace {
 
 constexpr size_t kCheckCodeLength = 2 * MD5_DIGEST_SIZE;
-
-// Blanks as a path read from a record may carry them: every control
-// character and the space.
-std::string trimBlanks(const std::string &text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
 
 } // namespace
 
@@ -141,7 +131,7 @@ bool ReadFileToString(const std::string &path, std::string &bytes) {
 
 int DecryptConfigFile(const std::string &path, std::string_view keyText, std::string &plain,
                       std::string &message) {
-    const std::string trimmed = trimBlanks(path);
+    const std::string trimmed = platform::trimmed(path);
     if (trimmed.empty())
         return 0;
     if (!platform::fileExists(trimmed)) {

@@ -1,5 +1,7 @@
 #include "codec.h"
 
+#include "asciitext.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
@@ -46,8 +48,6 @@ bool isAscii(std::string_view text) {
             return false;
     return true;
 }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -116,10 +116,11 @@ size_t utf8CutLength(std::string_view text, size_t maxBytes) {
 }
 
 bool isCp936Name(std::string_view name) {
-    std::string lower;
+    std::string bare;
     for (char c : name)
         if (c != '-' && c != '_')
-            lower += asciiLower(c);
+            bare += c;
+    const std::string lower = foldedCase(bare);
     return lower == "gb2312" || lower == "gbk" || lower == "cp936" || lower == "ms936" ||
            lower == "windows936" || lower == "euccn";
 }

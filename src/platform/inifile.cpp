@@ -10,40 +10,29 @@ namespace paramset::platform {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimBytes(const std::string &text) {
-    size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && (isBlank(text[e - 1]) || text[e - 1] == '\r'))
-        --e;
-    return text.substr(b, e - b);
-}
-
 // The name of a "[name]" line, or nothing for any other line.
 std::optional<std::string> sectionNameOf(const std::string &raw) {
-    std::string t = trimBytes(raw);
+    std::string t = trimmed(raw);
     if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
     size_t close = t.find(']');
     if (close == std::string::npos)
         return std::nullopt;
-    return trimBytes(t.substr(1, close - 1));
+    return trimmed(t.substr(1, close - 1));
 }
 
 // The key and the value of a "key=value" line; comments and other lines give nothing.
 std::optional<std::pair<std::string, std::string>> keyValueOf(const std::string &raw) {
-    std::string t = trimBytes(raw);
+    std::string t = trimmed(raw);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return std::nullopt;
     size_t eq = t.find('=');
     if (eq == std::string::npos)
         return std::nullopt;
-    std::string key = trimBytes(t.substr(0, eq));
+    std::string key = trimmed(t.substr(0, eq));
     if (key.empty())
         return std::nullopt;
-    return std::make_pair(key, trimBytes(t.substr(eq + 1)));
+    return std::make_pair(key, trimmed(t.substr(eq + 1)));
 }
 
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
@@ -88,29 +77,8 @@ void IniFile::parse(Line &line) {
     }
 }
 
-namespace {
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-} // namespace
-
-bool equalsIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-std::string foldedCase(std::string text) {
-    for (char &c : text)
-        c = lowerAscii(c);
-    return text;
-}
-
-std::string trimmed(const std::string &text) { return trimBytes(text); }
-
 std::optional<int32_t> parseInteger(const std::string &text) {
-    std::string t = trimBytes(text);
+    std::string t = trimmed(text);
     if (t.empty())
         return std::nullopt;
     const char *b = t.data();
@@ -254,7 +222,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     if (s < 0) {
         if (!lines_.empty() && lines_.back().ending.empty() && !lines_.back().raw.empty())
             lines_.back().ending = nl;
-        if (!lines_.empty() && !trimBytes(lines_.back().raw).empty())
+        if (!lines_.empty() && !trimmed(lines_.back().raw).empty())
             lines_.push_back(parsed("", nl));
         std::string header(1, '[');
         header.append(toCp936(section)).push_back(']');
@@ -277,7 +245,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
         if (sectionNameOf(lines_[i].raw))
             break;
-        if (!trimBytes(lines_[i].raw).empty())
+        if (!trimmed(lines_[i].raw).empty())
             insertAt = i + 1;
     }
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())

@@ -7,6 +7,8 @@
 // UTF-8 here.
 #pragma once
 
+#include "platform/asciitext.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,13 +86,5 @@ int32_t readIniInteger(const std::string &file, const std::string &section,
 
 // Parses a whole decimal integer with optional sign; nothing on anything else.
 std::optional<int32_t> parseInteger(const std::string &text);
-
-// ASCII-only case-insensitive equality, as the settings files compare names.
-bool equalsIgnoringCase(const std::string &a, const std::string &b);
-// The key under which equalsIgnoringCase files a name: ASCII letters lowered,
-// every other byte kept.
-std::string foldedCase(std::string text);
-
-std::string trimmed(const std::string &text);
 
 } // namespace paramset::platform

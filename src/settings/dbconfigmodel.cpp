@@ -1,7 +1,7 @@
 #include "dbconfigmodel.h"
 
 #include "host/valueobject.h"
-#include "platform/inifile.h"
+#include "platform/asciitext.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,6 +3,8 @@
 #include "usersettings.h"
 
 #include "host/hostlib.h"
+#include "host/paramstring.h"
+#include "platform/asciitext.h"
 #include "platform/inifile.h"
 
 #include <algorithm>
@@ -22,17 +24,11 @@ const char *flag(bool on) { return on ? "1" : "0"; }
 // Scheme keys are separated by "|"; blanks around a key and empty pieces do
 // not count.
 std::vector<std::string> schemeKeys(const std::string &kinds) {
-    std::vector<std::string> keys;
-    size_t start = 0;
-    while (start <= kinds.size()) {
-        size_t bar = kinds.find('|', start);
-        if (bar == std::string::npos)
-            bar = kinds.size();
-        std::string key = platform::trimmed(kinds.substr(start, bar - start));
-        if (!key.empty())
+    std::vector<std::string> pieces, keys;
+    host::SplitParams(kinds, "|", pieces);
+    for (const std::string &piece : pieces)
+        if (std::string key = platform::trimmed(piece); !key.empty())
             keys.push_back(std::move(key));
-        start = bar + 1;
-    }
     return keys;
 }
 

@@ -91,27 +91,45 @@ TEST_F(WindowExports, TheCentreExportDocksThePageIntoItsParent) {
     EXPECT_EQ(page->geometry(), parent.rect());
 }
 
-TEST_F(WindowExports, TheDatabaseDialogRunsModallyOverTheApplicationWindowAndIsFreed) {
-    QPointer<QWidget> seen;
-    bool modal = false;
-    QWidget *owner = nullptr;
-    QTimer::singleShot(0, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("Tfrm_DBConfig") && w->isVisible())
-                    dialog = w;
-        seen = dialog;
-        if (dialog) {
-            modal = dialog->isModal();
-            owner = dialog->parentWidget();
-            static_cast<QDialog *>(dialog)->reject();
-        }
-    });
-    get<ModalExport>("ShowFrmDBConfig")(app(), 0, nullptr);
-    EXPECT_TRUE(modal) << "a modal dialog was shown";
-    EXPECT_EQ(owner, mainFrame.get()) << "owned by the window of argument 1";
-    EXPECT_TRUE(seen.isNull()) << "freed when the modal run ended";
+TEST_F(WindowExports, TheNetworkDialogDocksMaximisedIntoItsParent) {
+    QWidget parent;
+    parent.resize(640, 480);
+    get<DockedExport>("ShowFrmNetConfigNewEx")(app(), &parent, 1, 2, 3, 4, 5, 6, 7);
+    auto *dialog = parent.findChild<QWidget *>("Tfrm_NetConfignew");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &parent);
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_FALSE(dialog->isHidden());
+    EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(dialog->geometry(), parent.rect());
+}
+
+TEST_F(WindowExports, TheModalDialogsRunOverTheApplicationWindowAndAreFreed) {
+    for (const auto &[exportName, className] :
+         {std::pair{"ShowFrmDBConfig", "Tfrm_DBConfig"},
+          std::pair{"ShowFrmNetConfigNew", "Tfrm_NetConfignew"}}) {
+        SCOPED_TRACE(exportName);
+        QPointer<QWidget> seen;
+        bool modal = false;
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&, name = className] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String(name) && w->isVisible())
+                        dialog = w;
+            seen = dialog;
+            if (dialog) {
+                modal = dialog->isModal();
+                owner = dialog->parentWidget();
+                static_cast<QDialog *>(dialog)->reject();
+            }
+        });
+        get<ModalExport>(exportName)(app(), 0, nullptr);
+        EXPECT_TRUE(modal) << "a modal dialog was shown";
+        EXPECT_EQ(owner, mainFrame.get()) << "owned by the window of argument 1";
+        EXPECT_TRUE(seen.isNull()) << "freed when the modal run ended";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/dynlib.h"
 #include "support/installation.h"
 
+#include <paramset.h>
 #include <tessel.h>
 #include <tessel_communi.h>
 
@@ -46,7 +47,7 @@ TEST(CommunicationSlots, TheHostReachesEveryOperationByItsSlot) {
     ASSERT_TRUE(module.open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so")) << module.error();
     auto init = reinterpret_cast<uint8_t (*)(void *, char **)>(module.entry("InitSubModelParameter"));
     ASSERT_NE(init, nullptr);
-    char buffer[10240];
+    char buffer[PARAMSET_RESULT_CAPACITY];
     char *ref = buffer;
     ASSERT_EQ(init(nullptr, &ref), 1);
 

@@ -16,16 +16,8 @@ namespace paramsettool {
 
 namespace {
 
+using paramset::commconfig::ProxyModeName;
 using paramset::commconfig::TProxyInfor;
-
-const char *modeName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "unknown";
-    }
-}
 
 struct ProxyOptions {
     std::string section = "NetWork";
@@ -104,16 +96,12 @@ bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
     if (o.author && !parseFlag("--author", *o.author, r.author, error))
         return false;
     if (o.mode) {
-        if (*o.mode == "http")
-            r.mode = 0;
-        else if (*o.mode == "socks4")
-            r.mode = 1;
-        else if (*o.mode == "socks5")
-            r.mode = 2;
-        else {
+        const auto mode = paramset::commconfig::ParseProxyMode(*o.mode);
+        if (!mode) {
             error = "--mode must be http, socks4 or socks5";
             return false;
         }
+        r.mode = static_cast<uint8_t>(*mode);
     }
     if (o.server)
         r.server = *o.server;
@@ -144,7 +132,7 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
     if (ctx.json) {
         ctx.out << "{\"file\":" << jsonQuoted(where) << ",\"section\":" << jsonQuoted(o.section)
                 << ",\"enable\":" << (r.enable ? "true" : "false")
-                << ",\"mode\":" << jsonQuoted(modeName(r.mode)) << ",\"server\":"
+                << ",\"mode\":" << jsonQuoted(ProxyModeName(r.mode)) << ",\"server\":"
                 << jsonQuoted(r.server) << ",\"port\":" << r.port
                 << ",\"author\":" << (r.author ? "true" : "false")
                 << ",\"user\":" << jsonQuoted(r.user)
@@ -153,7 +141,7 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
     }
     ctx.out << "[" << o.section << "] of " << where << "\n"
             << "  enabled:  " << (r.enable ? "yes" : "no") << "\n"
-            << "  kind:     " << modeName(r.mode) << "\n"
+            << "  kind:     " << ProxyModeName(r.mode) << "\n"
             << "  server:   " << r.server << "\n"
             << "  port:     " << r.port << "\n"
             << "  login:    " << (r.author ? "yes" : "no") << "\n"

@@ -23,20 +23,12 @@ namespace paramsettool {
 
 namespace {
 
+using paramset::commconfig::ProxyModeName;
 using paramset::commconfig::TProxyInfor;
 using paramset::connectivity::TServerInfo;
 
 // What the network pages pass.
 constexpr int kDefaultTimeoutMs = 10000;
-
-const char *kindName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "none";
-    }
-}
 
 struct TestOptions {
     TServerInfo server;
@@ -144,16 +136,12 @@ bool buildProxy(TestOptions &o, std::string &error) {
         error = "a proxy needs --proxy-kind and --proxy";
         return false;
     }
-    if (*o.kind == "http")
-        record.mode = 0;
-    else if (*o.kind == "socks4")
-        record.mode = 1;
-    else if (*o.kind == "socks5")
-        record.mode = 2;
-    else {
+    const auto mode = paramset::commconfig::ParseProxyMode(*o.kind);
+    if (!mode) {
         error = "--proxy-kind must be http, socks4 or socks5";
         return false;
     }
+    record.mode = static_cast<uint8_t>(*mode);
     if (!parseProxyAddress(*o.proxy, record, error))
         return false;
     record.enable = true;
@@ -178,7 +166,8 @@ bool buildProxy(TestOptions &o, std::string &error) {
 std::string proxyDescription(const TProxyInfor &p) {
     if (!p.enable)
         return "none";
-    std::string text = std::string(kindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
+    std::string text =
+        std::string(ProxyModeName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
     if (p.author)
         text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
     return text;
@@ -203,7 +192,7 @@ int testServer(CommandContext &ctx) {
         if (p.enable) {
             json.beginObject()
                 .key("kind")
-                .value(kindName(p.mode))
+                .value(ProxyModeName(p.mode))
                 .key("server")
                 .value(p.server)
                 .key("port")

@@ -1,0 +1,260 @@
+// menubargraphics.h: the generic layers the menu bar is drawn from. A layer
+// knows its size, margins, padding, border, fill and background picture and
+// paints itself into a rectangle. Every option object reports a change to its
+// owner, so a change anywhere in a tree of options climbs to the control that
+// must repaint; assigning one tree into another copies and reports once.
+#pragma once
+
+#include "paramcenter/menubar/menutypes.h"
+
+#include <QFont>
+#include <QImage>
+
+#include <functional>
+
+class QPainter;
+
+namespace paramset::menubar {
+
+// Setters report a change only when the value changes.
+#define MENUBAR_PROPERTY(Type, Name)                                                               \
+public:                                                                                            \
+    Type Name() const { return Name##_; }                                                          \
+    void Set##Name(Type value) { SetValue(Name##_, value); }                                       \
+                                                                                                   \
+private:                                                                                           \
+    Type Name##_
+
+// Stored without any change report: options the layout reads when it next
+// runs, never a reason to repaint.
+#define MENUBAR_QUIET_PROPERTY(Type, Name)                                                         \
+public:                                                                                            \
+    Type Name() const { return Name##_; }                                                          \
+    void Set##Name(Type value) { Name##_ = value; }                                                \
+                                                                                                   \
+private:                                                                                           \
+    Type Name##_
+
+class TPersistentSet {
+public:
+    using ChangeHandler = std::function<void()>;
+
+    virtual ~TPersistentSet() = default;
+    TPersistentSet(const TPersistentSet &) = delete;
+    TPersistentSet &operator=(const TPersistentSet &) = delete;
+
+    void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    void BeginUpdate() { ++lock_; }
+    void EndUpdate() {
+        --lock_;
+        Changed();
+    }
+    virtual void Changed() {
+        if (lock_ <= 0 && onChange_)
+            onChange_();
+    }
+    // Copies what this object shares with the source's class; one report.
+    void Assign(const TPersistentSet &source) {
+        if (&source == this)
+            return;
+        BeginUpdate();
+        AssignProperties(source);
+        EndUpdate();
+    }
+
+protected:
+    TPersistentSet() = default;
+    // Each class copies its own properties when the source is of its class,
+    // then hands on to its base: so the nearest common base decides.
+    virtual void AssignProperties(const TPersistentSet &) {}
+    template <typename T> void SetValue(T &field, const T &value) {
+        if (field == value)
+            return;
+        field = value;
+        Changed();
+    }
+    void Own(TPersistentSet &child) {
+        child.SetOnChange([this] { Changed(); });
+    }
+
+private:
+    ChangeHandler onChange_;
+    int lock_ = 0;
+};
+
+class TMargins : public TPersistentSet {
+public:
+    TMargins() = default;
+    TMargins(int left, int top, int right, int bottom)
+        : Left_(left), Top_(top), Right_(right), Bottom_(bottom) {}
+    void SetAll(int left, int top, int right, int bottom);
+    int Horizontal() const { return Left_ + Right_; }
+    int Vertical() const { return Top_ + Bottom_; }
+    TRect Reduce(const TRect &r) const {
+        return {r.Left + Left_, r.Top + Top_, r.Right - Right_, r.Bottom - Bottom_};
+    }
+    TRect Grow(const TRect &r) const {
+        return {r.Left - Left_, r.Top - Top_, r.Right + Right_, r.Bottom + Bottom_};
+    }
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+    MENUBAR_PROPERTY(TUISize, Left) = 0;
+    MENUBAR_PROPERTY(TUISize, Top) = 0;
+    MENUBAR_PROPERTY(TUISize, Right) = 0;
+    MENUBAR_PROPERTY(TUISize, Bottom) = 0;
+};
+
+// A distinct class so that a layer's margins and padding are distinct objects.
+class TPadding : public TMargins {};
+
+class TBorder : public TPersistentSet {
+public:
+    TBorder() = default;
+    TBorder(int width, TColor color) : Width_(width), Color_(color) {}
+
+    // R with each listed side moved inward by Width, each edge stopping at
+    // the opposite one.
+    virtual TRect ContentRect(const TRect &r) const;
+    // Paints the bands and gives the inner rectangle.
+    virtual TRect Paint(QPainter &canvas, const TRect &r) const;
+    TRect Grow(const TRect &r) const;
+    int HorzWidth() const; // left + right widths (0 when Width is 0)
+    int VertWidth() const; // top + bottom widths
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+    MENUBAR_PROPERTY(TPenStyle, Style) = psSolid;
+    MENUBAR_PROPERTY(TSides, BorderSides) = TSides::all();
+    MENUBAR_PROPERTY(TUISize, Width) = 0;
+    MENUBAR_PROPERTY(TColor, Color) = clInactiveBorder;
+};
+
+class TSizeConstraints : public TPersistentSet {
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+    MENUBAR_PROPERTY(TUISize, MaxHeight) = 0;
+    MENUBAR_PROPERTY(TUISize, MaxWidth) = 0;
+    MENUBAR_PROPERTY(TUISize, MinHeight) = 0;
+    MENUBAR_PROPERTY(TUISize, MinWidth) = 0;
+
+public:
+    friend bool operator==(const TSizeConstraints &a, const TSizeConstraints &b) {
+        return a.MaxHeight_ == b.MaxHeight_ && a.MaxWidth_ == b.MaxWidth_ &&
+               a.MinHeight_ == b.MinHeight_ && a.MinWidth_ == b.MinWidth_;
+    }
+};
+
+// Font of a title: the platform font plus the colour it is drawn in.
+class TFont : public TPersistentSet {
+public:
+    TFont();
+    QFont font() const { return font_; }
+    void SetFont(const QFont &font) { SetValue(font_, font); }
+    QString Name() const { return font_.family(); }
+    void SetName(const QString &name);
+    int Size() const { return font_.pointSize(); }
+    void SetSize(int points);
+    // Negative: the character height in pixels, as stored forms give it.
+    void SetHeight(int height);
+    bool Bold() const { return font_.bold(); }
+    void SetBold(bool bold);
+    bool Italic() const { return font_.italic(); }
+    void SetItalic(bool italic);
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+    MENUBAR_PROPERTY(TColor, Color) = clWindowText;
+
+private:
+    QFont font_;
+};
+
+class TLayer : public TPersistentSet {
+public:
+    TLayer();
+    TMargins &Margins() { return margins_; }
+    const TMargins &Margins() const { return margins_; }
+    TPadding &Padding() { return padding_; }
+    const TPadding &Padding() const { return padding_; }
+    virtual void Paint(QPainter &canvas, const TRect &r) const;
+    // A container's Width and Height mirror its control's size: written
+    // without a report.
+    void MirrorSize(int width, int height) {
+        Width_ = width;
+        Height_ = height;
+    }
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+    MENUBAR_PROPERTY(TUISize, Width) = 32;
+    MENUBAR_PROPERTY(TUISize, Height) = 32;
+    MENUBAR_PROPERTY(TUISize, Size) = 32;
+
+private:
+    TMargins margins_;
+    TPadding padding_;
+};
+
+class TGraphicLayer : public TLayer {
+public:
+    explicit TGraphicLayer(bool transparent = false);
+    TBorder &Border() { return border_; }
+    const TBorder &Border() const { return border_; }
+    void Paint(QPainter &canvas, const TRect &r) const override;
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+    // The border and the fill; gives the border's inner rectangle.
+    TRect PaintLayer(QPainter &canvas, const TRect &r) const;
+
+    MENUBAR_PROPERTY(TColor, Color) = clWindow;
+    MENUBAR_PROPERTY(bool, Transparent);
+
+private:
+    TBorder border_;
+};
+
+class TPictureLayer : public TLayer {
+public:
+    const QImage &Picture() const { return picture_; }
+    void SetPicture(const QImage &picture);
+    void Paint(QPainter &canvas, const TRect &r) const override;
+    // The picture's box in R (seNone..seStretchProportional).
+    QSize PictureBox(const TRect &r) const;
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+    MENUBAR_PROPERTY(TStretchEffect, StretchEffect) = seNone;
+    MENUBAR_PROPERTY(TRepeatEffect, RepeatEffect) = reNone;
+    MENUBAR_PROPERTY(THorzAlign, HorzAlign) = haLeft;
+    MENUBAR_PROPERTY(TVertAlign, VertAlign) = vaTop;
+    MENUBAR_PROPERTY(bool, Transparent) = true;
+
+private:
+    QImage picture_;
+};
+
+class TBackgroundImage : public TPictureLayer {};
+
+class TGraphicContainer : public TGraphicLayer {
+public:
+    explicit TGraphicContainer(bool transparent = false);
+    TBackgroundImage &BackgroundImage() { return background_; }
+    const TBackgroundImage &BackgroundImage() const { return background_; }
+    void Paint(QPainter &canvas, const TRect &r) const override;
+
+protected:
+    void AssignProperties(const TPersistentSet &source) override;
+
+private:
+    TBackgroundImage background_;
+};
+
+} // namespace paramset::menubar

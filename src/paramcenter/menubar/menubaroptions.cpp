@@ -1,0 +1,266 @@
+#include "paramcenter/menubar/menubaroptions.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+
+namespace paramset::menubar {
+
+TMenuTitle::TMenuTitle() : TGraphicLayer(true) { Own(font_); }
+
+int TMenuTitle::TextFlags() const {
+    int flags = Qt::TextExpandTabs;
+    flags |= Alignment_ == taRightJustify ? Qt::AlignRight
+             : Alignment_ == taCenter     ? Qt::AlignHCenter
+                                          : Qt::AlignLeft;
+    if (WordWrap_)
+        flags |= Qt::TextWordWrap;
+    else
+        flags |= Qt::TextSingleLine;
+    if (ShowAccelChar_)
+        flags |= Qt::TextShowMnemonic;
+    return flags;
+}
+
+void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &title) const {
+    if (title.trimmed().isEmpty() || r.IsEmpty())
+        return;
+    const int flags = TextFlags();
+    const QFontMetrics metrics(font_.font());
+    int top = r.Top, bottom = r.Bottom;
+    if (Layout_ != tlTop) {
+        QString measured = title;
+        if (measured.isEmpty() || (ShowAccelChar_ && measured == QLatin1String("&")))
+            measured += QLatin1Char(' ');
+        const int h = metrics.boundingRect(QRect(0, 0, r.Width(), INT_MAX / 2), flags, measured)
+                          .height();
+        top = Layout_ == tlBottom ? r.Bottom - h : r.Top + (r.Height() - h) / 2;
+        bottom = top + h;
+        top = std::max(top, r.Top);
+        bottom = std::min(bottom, r.Bottom);
+    }
+    canvas.save();
+    canvas.setClipRect(r.toQRect(), Qt::IntersectClip);
+    canvas.setFont(font_.font());
+    canvas.setPen(toQColor(font_.Color()));
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    canvas.drawText(TRect{r.Left, top, r.Right, bottom}.toQRect(), flags | Qt::AlignTop, title);
+    canvas.restore();
+}
+
+void TMenuTitle::AssignProperties(const TPersistentSet &source) {
+    if (const auto *t = dynamic_cast<const TMenuTitle *>(&source)) {
+        Alignment_ = t->Alignment_;
+        Layout_ = t->Layout_;
+        WordWrap_ = t->WordWrap_;
+        ShowAccelChar_ = t->ShowAccelChar_;
+        Visible_ = t->Visible_;
+        font_.Assign(t->font_);
+    }
+    TGraphicLayer::AssignProperties(source);
+}
+
+TMenuIcon::TMenuIcon() : TGraphicContainer(true) { SetSize(32); }
+
+void TMenuIcon::AssignProperties(const TPersistentSet &source) {
+    if (const auto *i = dynamic_cast<const TMenuIcon *>(&source))
+        Visible_ = i->Visible_;
+    TGraphicContainer::AssignProperties(source);
+}
+
+TSubMenuSign::TSubMenuSign() : TGraphicContainer(true) {
+    SetSize(8);
+    SetColor(clBtnFace);
+    Border().SetWidth(1);
+    Border().SetColor(clInactiveBorder);
+}
+
+void TSubMenuSign::AssignProperties(const TPersistentSet &source) {
+    if (const auto *s = dynamic_cast<const TSubMenuSign *>(&source))
+        Visible_ = s->Visible_;
+    TGraphicContainer::AssignProperties(source);
+}
+
+TScrollBarStyle::TScrollBarStyle() {
+    SetColor(clMenuBar);
+    Own(slider_);
+    Own(firstArrow_);
+    Own(lastArrow_);
+}
+
+void TScrollBarStyle::AssignProperties(const TPersistentSet &source) {
+    if (const auto *s = dynamic_cast<const TScrollBarStyle *>(&source)) {
+        slider_.Assign(s->slider_);
+        firstArrow_.Assign(s->firstArrow_);
+        lastArrow_.Assign(s->lastArrow_);
+    }
+    TGraphicContainer::AssignProperties(source);
+}
+
+TScrollBar::TScrollBar() {
+    SetSize(20);
+    for (TScrollBarStyle *s : {&normal_, &focused_, &disable_, &down_})
+        Own(*s);
+}
+
+const TScrollBarStyle &TScrollBar::CurrentStyle() const {
+    switch (state_) {
+    case sbNormal: return normal_;
+    case sbFocused: return focused_;
+    case sbDisable: return disable_;
+    case sbDown: return down_;
+    }
+    return normal_;
+}
+
+void TScrollBar::Paint(QPainter &canvas, const TRect &r) const {
+    CurrentStyle().Paint(canvas, Margins().Reduce(r));
+}
+
+void TScrollBar::AssignProperties(const TPersistentSet &source) {
+    if (const auto *b = dynamic_cast<const TScrollBar *>(&source)) {
+        Increment_ = b->Increment_;
+        Visible_ = b->Visible_;
+        AutoShow_ = b->AutoShow_;
+        HideOnLoseFocus_ = b->HideOnLoseFocus_;
+        Float_ = b->Float_;
+        normal_.Assign(b->normal_);
+        focused_.Assign(b->focused_);
+        disable_.Assign(b->disable_);
+        down_.Assign(b->down_);
+    }
+    TLayer::AssignProperties(source);
+}
+
+void THorzScrollBar::AssignProperties(const TPersistentSet &source) {
+    if (const auto *b = dynamic_cast<const THorzScrollBar *>(&source)) {
+        ScrollBarPosition_ = b->ScrollBarPosition_;
+        SliderMinWidth_ = b->SliderMinWidth_;
+    }
+    TScrollBar::AssignProperties(source);
+}
+
+void TVertScrollBar::AssignProperties(const TPersistentSet &source) {
+    if (const auto *b = dynamic_cast<const TVertScrollBar *>(&source)) {
+        ScrollBarPosition_ = b->ScrollBarPosition_;
+        SliderMinHeight_ = b->SliderMinHeight_;
+    }
+    TScrollBar::AssignProperties(source);
+}
+
+TMenuDivider::TMenuDivider() {
+    SetSize(16);
+    SetColor(clBtnFace);
+    Border().SetWidth(1);
+    Border().SetColor(clInactiveBorder);
+}
+
+void TMenuDivider::AssignProperties(const TPersistentSet &source) {
+    if (const auto *d = dynamic_cast<const TMenuDivider *>(&source))
+        DividerPosion_ = d->DividerPosion_;
+    TGraphicContainer::AssignProperties(source);
+}
+
+TMenuContainer::TMenuContainer() {
+    SetWidth(200);
+    SetHeight(100);
+    Own(divider_);
+    Own(constraints_);
+    Own(horz_);
+    Own(vert_);
+}
+
+TScrollBar &TMenuContainer::AxisScrollBar() {
+    if (isColumn(ItemAlign_))
+        return vert_;
+    return horz_;
+}
+
+void TMenuContainer::AssignProperties(const TPersistentSet &source) {
+    if (const auto *c = dynamic_cast<const TMenuContainer *>(&source)) {
+        // Everything but AutoHide.
+        ItemAlign_ = c->ItemAlign_;
+        DisplayStyle_ = c->DisplayStyle_;
+        AutoPopup_ = c->AutoPopup_;
+        PopupPosion_ = c->PopupPosion_;
+        MultiSelect_ = c->MultiSelect_;
+        MultiExpand_ = c->MultiExpand_;
+        ClearSelectionOnHide_ = c->ClearSelectionOnHide_;
+        DeepCollapse_ = c->DeepCollapse_;
+        Hereditary_ = c->Hereditary_;
+        OverflowStyle_ = c->OverflowStyle_;
+        AutoWidth_ = c->AutoWidth_;
+        AutoHeight_ = c->AutoHeight_;
+        divider_.Assign(c->divider_);
+        constraints_.Assign(c->constraints_);
+        horz_.Assign(c->horz_);
+        vert_.Assign(c->vert_);
+    }
+    TGraphicContainer::AssignProperties(source);
+}
+
+TMenuStyle::TMenuStyle() {
+    SetSize(48);
+    SetColor(clMenuBar);
+    Own(title_);
+    Own(icon_);
+    Own(sign_);
+}
+
+void TMenuStyle::AssignProperties(const TPersistentSet &source) {
+    if (const auto *s = dynamic_cast<const TMenuStyle *>(&source)) {
+        GlyphLayout_ = s->GlyphLayout_;
+        title_.Assign(s->title_);
+        icon_.Assign(s->icon_);
+        sign_.Assign(s->sign_);
+    }
+    TGraphicContainer::AssignProperties(source);
+}
+
+TMenuStyles::TMenuStyles() {
+    const struct {
+        TMenuStyle *style;
+        TColor color;
+    } defaults[] = {{&normal_, clMenu},
+                    {&disable_, clBtnFace},
+                    {&focused_, clGradientInactiveCaption},
+                    {&selected_, clGradientActiveCaption},
+                    {&expanded_, clGradientActiveCaption}};
+    for (const auto &d : defaults) {
+        d.style->SetColor(d.color);
+        d.style->Border().SetWidth(1);
+        Own(*d.style);
+    }
+}
+
+const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
+    switch (state) {
+    case msNormal: return normal_;
+    case msDisable: return disable_;
+    case msFocused: return focused_;
+    case msSelected: return selected_;
+    case msExpanded: return expanded_;
+    }
+    return normal_;
+}
+
+void TMenuStyles::AssignProperties(const TPersistentSet &source) {
+    if (const auto *s = dynamic_cast<const TMenuStyles *>(&source)) {
+        normal_.Assign(s->normal_);
+        disable_.Assign(s->disable_);
+        focused_.Assign(s->focused_);
+        selected_.Assign(s->selected_);
+        expanded_.Assign(s->expanded_);
+    }
+    TPersistentSet::AssignProperties(source);
+}
+
+void TDefaultMenuStyles::AssignProperties(const TPersistentSet &source) {
+    if (const auto *s = dynamic_cast<const TDefaultMenuStyles *>(&source))
+        Hereditary_ = s->Hereditary_;
+    TMenuStyles::AssignProperties(source);
+}
+
+} // namespace paramset::menubar

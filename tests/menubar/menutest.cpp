@@ -1,0 +1,102 @@
+#include "menutest.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QTest>
+#include <QWindow>
+
+namespace menutest {
+
+namespace {
+
+int argc = 1;
+char programName[] = "test_menubar";
+char *argv[] = {programName, nullptr};
+QApplication *app = nullptr;
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { application(); }
+    void TearDown() override {
+        delete app;
+        app = nullptr;
+    }
+};
+
+const auto *environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+} // namespace
+
+QApplication &application() {
+    if (!app)
+        app = new QApplication(argc, argv);
+    return *app;
+}
+
+Form::Form(QSize size) : window(std::make_unique<QWidget>()) {
+    window->resize(size);
+    bar = new paramset::menubar::TMenuBar(window.get());
+    window->show();
+    settle(window.get());
+}
+
+void settle(QWidget *window) {
+    QApplication::processEvents();
+    moveTo(window, QPoint(window->width() - 1, window->height() - 1));
+}
+
+void fill(paramset::menubar::TVmMenus &menus, int n, int size) {
+    using namespace paramset::menubar;
+    menus.BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        TVmMenuItem *item = menus.Add();
+        item->SetTitle(QStringLiteral("item %1").arg(i));
+        item->Styles().ForEachStyle([&](TMenuStyle &s) {
+            s.SetSize(size);
+            s.Border().SetWidth(0);
+            s.Icon().SetVisible(false);
+        });
+    }
+    menus.EndUpdate();
+}
+
+void moveTo(QWidget *widget, QPoint at) {
+    QCursor::setPos(widget->mapToGlobal(at));
+    QTest::mouseMove(widget, at);
+    QApplication::processEvents();
+}
+
+void press(QWidget *widget, QPoint at) {
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+void release(QWidget *widget, QPoint at) {
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+void click(QWidget *widget, QPoint at) {
+    press(widget, at);
+    release(widget, at);
+}
+
+QImage render(QWidget *widget, QColor under) {
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(under);
+    QPainter painter(&image);
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QImage canvas(int w, int h, QColor fill) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+QPoint centre(const paramset::menubar::TRect &r) {
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+} // namespace menutest

@@ -1,0 +1,158 @@
+// paramset net-check against real peers on loopback: an HTTP origin that
+// stands for every server, tinyproxy as the saved proxy, a refusing port and
+// a silent one.
+#include "commconfig/proxystore.h"
+#include "platform/codec.h"
+#include "support/installation.h"
+#include "support/peers.h"
+#include "support/programs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using paramset::commconfig::TProxyInfor;
+
+std::string communication(const std::string &name, const std::string &describe, int port,
+                          const std::string &action, const std::string &ext = "") {
+    return "<C><NAME>" + name + "</NAME><DESCRIBE>" + describe + "</DESCRIBE><SERVERS><S>"
+           "<SERVERIP>127.0.0.1</SERVERIP><PORT>" + std::to_string(port) + "</PORT>"
+           "<SERVERACTION>" + action + "</SERVERACTION></S></SERVERS><EXT>" + ext +
+           "</EXT></C>";
+}
+
+std::string commFile(const std::string &communications) {
+    return paramset::platform::toCp936("<?xml version=\"1.0\" encoding=\"GBK\"?>\n"
+                                       "<CONFIG><COMMUNICATIONS>" + communications +
+                                       "</COMMUNICATIONS></CONFIG>\n");
+}
+
+// The line of the table that names `what`; empty when there is none.
+std::string lineOf(const std::string &out, const std::string &what) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(what + "  ", 0) == 0)
+            return line;
+    return {};
+}
+
+class NetCheck : public ::testing::Test {
+protected:
+    NetCheck() : proxy(testsupport::ProxyProcess::tinyproxy()) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(origin.ok()) << origin.error();
+        ASSERT_TRUE(proxy->ok()) << proxy->error();
+        inst.writeFile("MainCommunication.ncc",
+                       commFile(communication("AUTHCOMMUNICATION", "升级服务器", origin.port(),
+                                              "update/check",
+                                              "<ITEM name=\"readonly\" value=\"0\"/>")));
+        inst.writeFile("AppComs/Main/ZVCommon.ini",
+                       "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
+                           std::to_string(origin.port()) + "\r\n");
+        // Use type 1: system management (the update server and the proxy
+        // test) goes through the proxy, the business systems go direct.
+        TProxyInfor record;
+        record.enable = true;
+        record.mode = 0;
+        record.server = "127.0.0.1";
+        record.port = proxy->port();
+        paramset::commconfig::WriteProxyInfor(record, "PortalNetWork");
+        paramset::commconfig::WriteProxyUseType(1, "system");
+        inst.addSubApp({"ZVGS", "申报纳税", "apps/ZVGS/", "ZVGS.ncc", "", 0, true});
+        inst.addSubApp({"ZVCX", "查询统计", "apps/ZVCX/", "ZVCX.ncc", "", 0, false});
+        inst.writeFile("apps/ZVCX/ZVCX.ncc",
+                       commFile(communication("CX", "查询", silent.port(), "cx")));
+    }
+
+    testsupport::ProgramOutcome netCheck(std::vector<std::string> words = {}) {
+        words.insert(words.begin(), {"--home", inst.home(), "net-check", "--timeout", "1500"});
+        return testsupport::runProgram(inst, "paramset", words);
+    }
+
+    testsupport::TempInstallation inst;
+    testsupport::HttpOrigin origin;
+    testsupport::SilentPort silent;
+    std::unique_ptr<testsupport::ProxyProcess> proxy;
+};
+
+TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
+    inst.writeFile("apps/ZVGS/ZVGS.ncc",
+                   commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
+                            communication("GS2", "", origin.port(), "svc/pay")));
+    auto o = netCheck();
+    ASSERT_EQ(o.exitCode, 0) << o.out << o.err;
+    const std::string viaProxy = "http 127.0.0.1:" + std::to_string(proxy->port());
+    const std::string at = "http://127.0.0.1:" + std::to_string(origin.port());
+    struct Row {
+        const char *what;
+        std::string url, via;
+    };
+    for (const Row &row : {Row{"update server", at + "/update/check", viaProxy},
+                           Row{"proxy", at, viaProxy},
+                           Row{"申报纳税 申报服务器", at + "/svc/declare", "none"},
+                           Row{"申报纳税 服务器2", at + "/svc/pay", "none"}}) {
+        SCOPED_TRACE(row.what);
+        const std::string line = lineOf(o.out, row.what);
+        ASSERT_FALSE(line.empty()) << o.out;
+        EXPECT_NE(line.find(" " + row.url + " "), std::string::npos) << line;
+        EXPECT_NE(line.find(" " + row.via + " "), std::string::npos) << line;
+        EXPECT_NE(line.find(" ok "), std::string::npos) << line;
+        EXPECT_NE(line.find(" ms"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(lineOf(o.out, "查询统计 查询").empty()) << "a disabled application is left out";
+    EXPECT_EQ(o.err.find("net-check:"), std::string::npos) << o.err;
+    // Each server was asked once, the business ones for their own paths.
+    const auto requests = origin.requestLines();
+    EXPECT_EQ(requests.size(), 4u);
+    for (const char *path : {"/update/check", "/svc/declare", "/svc/pay"})
+        EXPECT_NE(std::find_if(requests.begin(), requests.end(),
+                               [&](const std::string &r) {
+                                   return r.find(path) != std::string::npos;
+                               }),
+                  requests.end())
+            << path;
+}
+
+TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
+    inst.writeFile("apps/ZVGS/ZVGS.ncc",
+                   commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
+                            communication("GS2", "缴款服务器", testsupport::unusedLoopbackPort(),
+                                          "svc/pay") +
+                            communication("GS3", "回执服务器", silent.port(), "svc/ack")));
+    auto o = netCheck();
+    EXPECT_EQ(o.exitCode, 1) << o.out;
+    EXPECT_NE(lineOf(o.out, "申报纳税 申报服务器").find(" ok "), std::string::npos) << o.out;
+    EXPECT_NE(lineOf(o.out, "申报纳税 缴款服务器").find("网络连接异常"), std::string::npos)
+        << o.out;
+    const std::string silentLine = lineOf(o.out, "申报纳税 回执服务器");
+    EXPECT_NE(silentLine.find("网络连接"), std::string::npos) << o.out;
+    EXPECT_EQ(silentLine.find(" ok "), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("paramset: net-check: 2 of 5 servers failed"), std::string::npos)
+        << o.err;
+
+    o = netCheck({"--json"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.out.find("\"failed\":2"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"subApp\":\"ZVGS\",\"row\":2"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"kind\":\"update\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"proxy\":{\"kind\":\"http\",\"server\":\"127.0.0.1\""),
+              std::string::npos)
+        << o.out;
+}
+
+TEST_F(NetCheck, AServerThePageWouldRefuseToTestIsReportedWithThePagesMessage) {
+    inst.writeFile("MainCommunication.ncc", commFile(""));
+    auto o = netCheck();
+    EXPECT_EQ(o.exitCode, 1);
+    const std::string line = lineOf(o.out, "update server");
+    EXPECT_NE(line.find("更新服务器地址不能为空！"), std::string::npos) << o.out;
+    EXPECT_NE(line.find("(no address)"), std::string::npos) << line;
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// paramset net-check: every server the network settings page can test, all
+// at once: the update server, the proxy (through the installation's test
+// target) and the first server of every communication of every enabled
+// sub-application, each through the saved proxy as the page would use it.
+// What an administrator runs first when the network does not work.
+#include "commands.h"
+
+#include "commconfig/subappinit.h"
+#include "connectivity/httptestthread.h"
+#include "connectivity/testurl.h"
+#include "host/hostlib.h"
+#include "platform/inifile.h"
+#include "settings/businessservers.h"
+#include "settings/netconfigmodel.h"
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace paramsettool {
+
+namespace {
+
+using paramset::commconfig::TProxyInfor;
+using paramset::connectivity::Clock;
+using paramset::connectivity::THttpTestThread;
+using paramset::connectivity::TServerInfo;
+using paramset::settings::BusinessServerModel;
+using paramset::settings::NetConfigModel;
+using paramset::settings::TCommuniDisplay;
+using paramset::settings::TMyServerInfo;
+
+// What the page passes.
+constexpr int kDefaultTimeoutMs = 10000;
+// The pause of a test thread after its first test: it is stopped long before.
+constexpr int kThreadInterval = 10000;
+
+struct CheckedServer {
+    std::string what;          // for people: "update server", "申报纳税 申报服务器"
+    std::string kind;          // "update", "proxy" or "business"
+    std::string subApp; // the sub-application's code, for business servers
+    int32_t row = 0;    // the row of the page (1, 2, ...), for business servers
+    TServerInfo info;
+    std::string refused; // the page's check would stop the test with this text
+
+    // The outcome.
+    bool success = false;
+    bool timedOut = false;
+    std::string message;
+    std::chrono::microseconds elapsed{0};
+};
+
+const char *kindName(uint8_t mode) {
+    switch (mode) {
+    case 0: return "http";
+    case 1: return "socks4";
+    case 2: return "socks5";
+    default: return "none";
+    }
+}
+
+std::string via(const TProxyInfor &p) {
+    if (!p.enable)
+        return "none";
+    std::string text = std::string(kindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
+    if (p.author)
+        text += " as " + p.user;
+    return text;
+}
+
+// The rows the page shows for a sub-application, all of them: each row's
+// first server, or the one the user picked from a read-only row's list.
+void addBusinessServers(const paramset::host::SubAppInfo &record, const TProxyInfor &proxy,
+                        std::vector<CheckedServer> &servers) {
+    int32_t row = 0;
+    for (const TCommuniDisplay &display : BusinessServerModel::Displays(record.Code)) {
+        ++row;
+        if (display.servers.empty())
+            continue;
+        const TMyServerInfo &first = display.servers.front();
+        CheckedServer s;
+        s.kind = "business";
+        s.subApp = record.Code;
+        s.row = row;
+        // The row's caption on the page, without its colon.
+        s.what = std::string(record.DisplayName) + " " +
+                 (display.caption.empty() ? "服务器" + std::to_string(row) : display.caption);
+        s.info.Address = first.address;
+        s.info.Port = std::to_string(first.port);
+        s.info.Path = first.action;
+        if (display.readOnly && display.serverCount > 1) {
+            if (!display.userAddress.empty())
+                s.info.Address = display.userAddress;
+            if (!display.userPort.empty())
+                s.info.Port = display.userPort;
+        }
+        s.info.Proxy = proxy;
+        servers.push_back(std::move(s));
+    }
+}
+
+std::vector<CheckedServer> serversToCheck() {
+    NetConfigModel model;
+    model.Load();
+    std::vector<CheckedServer> servers;
+
+    CheckedServer update;
+    update.what = "update server";
+    update.kind = "update";
+    if (auto check = model.CheckUpdateServer(); !check.ok())
+        update.refused = check.message;
+    update.info = model.TestServerInfo(
+        model.values.updateServer,
+        paramset::settings::PortNumber(model.values.updatePort).value_or(0), "update");
+    servers.push_back(update);
+
+    CheckedServer proxy;
+    proxy.what = "proxy";
+    proxy.kind = "proxy";
+    if (auto check = model.CheckProxy(); !check.ok())
+        proxy.refused = check.message;
+    proxy.info = model.TestServerInfo(NetConfigModel::ProxyTestAddress(),
+                                      NetConfigModel::ProxyTestPort(), "proxy");
+    servers.push_back(proxy);
+
+    // The business systems do not use the proxy under use type 1.
+    TProxyInfor businessProxy = model.TestProxy();
+    if (businessProxy.enable && model.values.useType == 1)
+        businessProxy.enable = false;
+    paramset::commconfig::ReInitAppNetConfig();
+    for (const std::string &code : paramset::host::GetEnabledSubAppCodeList()) {
+        const paramset::host::SubAppInfo *record = paramset::host::GetpSubAppInfo(code);
+        // The page has no node for an application without a communication file.
+        if (record && !paramset::platform::trimmed(record->CommFileName).empty())
+            addBusinessServers(*record, businessProxy, servers);
+    }
+    return servers;
+}
+
+// Every test at once, each on its own thread; one wait for all of them.
+void runTests(std::vector<CheckedServer> &servers, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    auto loop = paramset::connectivity::currentUiLoop();
+    std::vector<std::shared_ptr<THttpTestThread>> threads(servers.size());
+    for (size_t i = 0; i < servers.size(); ++i)
+        if (servers[i].refused.empty())
+            threads[i] = paramset::connectivity::CreateHttpTestThread(
+                servers[i].info, kThreadInterval, timeoutMs, nullptr, loop);
+    loop->waitUntil(
+        [&] {
+            for (const auto &thread : threads)
+                if (thread && thread->TestCount() < 1)
+                    return false;
+            return true;
+        },
+        start + std::chrono::milliseconds(timeoutMs));
+    for (size_t i = 0; i < servers.size(); ++i) {
+        CheckedServer &s = servers[i];
+        if (!threads[i]) {
+            s.message = s.refused;
+            continue;
+        }
+        threads[i]->Stop();
+        const THttpTestThread::Result result = threads[i]->LastResult();
+        if (result.TestCount < 1) {
+            s.timedOut = true;
+            s.message = "网络连接异常";
+            s.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            continue;
+        }
+        s.success = result.Success;
+        s.message = result.Message;
+        s.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(result.At - start);
+    }
+}
+
+std::string url(const CheckedServer &s) {
+    return paramset::connectivity::TestUrl(s.info).value_or("");
+}
+
+std::string resultText(const CheckedServer &s, int timeoutMs) {
+    if (s.success)
+        return "ok";
+    if (s.timedOut)
+        return s.message + " (no result within " + std::to_string(timeoutMs) + " ms)";
+    return s.message.empty() ? "failed" : s.message;
+}
+
+std::string timeText(const CheckedServer &s) {
+    if (!s.refused.empty())
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(s.elapsed.count()) / 1000.0);
+    return text;
+}
+
+void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, int timeoutMs,
+               int failed) {
+    JsonWriter json(ctx.out);
+    json.beginObject().key("timeoutMs").value(timeoutMs).key("servers").beginArray();
+    for (const CheckedServer &s : servers) {
+        const TProxyInfor &p = s.info.Proxy;
+        json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
+        json.key("subApp").value(s.subApp).key("row").value(s.row);
+        json.key("url").value(url(s)).key("proxy");
+        if (p.enable)
+            json.beginObject()
+                .key("kind")
+                .value(kindName(p.mode))
+                .key("server")
+                .value(p.server)
+                .key("port")
+                .value(p.port)
+                .key("user")
+                .value(p.author ? p.user : std::string())
+                .endObject();
+        else
+            json.null();
+        json.key("tested")
+            .value(s.refused.empty())
+            .key("success")
+            .value(s.success)
+            .key("timedOut")
+            .value(s.timedOut)
+            .key("message")
+            .value(s.message)
+            .key("elapsedUs")
+            .value(static_cast<int64_t>(s.elapsed.count()))
+            .endObject();
+    }
+    json.endArray().key("failed").value(failed).endObject();
+}
+
+int netCheck(CommandContext &ctx) {
+    int timeoutMs = kDefaultTimeoutMs;
+    for (size_t i = 0; i < ctx.args.size(); ++i) {
+        if (ctx.args[i] == "--timeout" && i + 1 < ctx.args.size()) {
+            const auto ms = paramset::platform::parseInteger(ctx.args[++i]);
+            if (!ms || *ms < 1)
+                return fail(ctx, "paramset: net-check: --timeout must be a number of "
+                                 "milliseconds above 0");
+            timeoutMs = *ms;
+        } else {
+            return fail(ctx, "paramset: net-check: unknown argument " + ctx.args[i]);
+        }
+    }
+    std::vector<CheckedServer> servers = serversToCheck();
+    runTests(servers, timeoutMs);
+    int failed = 0;
+    for (const CheckedServer &s : servers)
+        failed += s.success ? 0 : 1;
+
+    if (ctx.json) {
+        printJson(ctx, servers, timeoutMs, failed);
+    } else {
+        std::vector<std::vector<std::string>> rows;
+        for (const CheckedServer &s : servers)
+            rows.push_back({s.what, url(s).empty() ? "(no address)" : url(s), via(s.info.Proxy),
+                            resultText(s, timeoutMs), timeText(s)});
+        printTable(ctx.out, {"what", "address", "via", "result", "time"}, rows);
+    }
+    if (failed > 0)
+        return fail(ctx, "paramset: net-check: " + std::to_string(failed) + " of " +
+                             std::to_string(servers.size()) + " servers failed");
+    return 0;
+}
+
+} // namespace
+
+PARAMSET_COMMAND("net-check", "[--timeout MS]",
+                 "tests every server the network settings page can test, all at once, each "
+                 "through the saved proxy as the page uses it; one line a server, exit 1 when "
+                 "any fails",
+                 netCheck);
+
+} // namespace paramsettool
