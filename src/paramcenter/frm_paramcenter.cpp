@@ -630,6 +630,9 @@ bool Tfrm_ParamCenter::CanLeavePage() { return model_.CanLeavePage(hasPage()); }
 void Tfrm_ParamCenter::InitSingleForm() {
     for (QWidget *w : {pnlMenu, pnlSubMenu, pnlBottom, pnlChannel})
         w->hide();
+    // The page answers in the same buffer, over the items it was given: the
+    // size it leaves at the default falls back to what the host asked for.
+    const std::string incoming = model_.ParamStr;
     TPageRun run;
     try {
         run = RunFunction(model_.ConfigFuncCode);
@@ -644,11 +647,11 @@ void Tfrm_ParamCenter::InitSingleForm() {
         if (!why.empty())
             host::InfoMsgBox(why);
     }
-    ApplyWindowParams(run.answer);
+    ApplyWindowParams(run.answer, incoming);
 }
 
-void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer) {
-    const TWindowParams window = model_.ApplyWindowParams(answer);
+void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::string &incoming) {
+    const TWindowParams window = model_.ApplyWindowParams(answer, incoming);
     const int height = window.heightIncludesTitle
                            ? kCenterHeight
                            : window.clientHeight + pnl_Titile->height();

@@ -56,7 +56,7 @@ public:
     void ClosePages();
     bool CanLeavePage();
     void InitSingleForm();
-    void ApplyWindowParams(const std::string &answer);
+    void ApplyWindowParams(const std::string &answer, const std::string &incoming);
 
     QWidget *pnlChannel;
     dialogs::TKavoPanel *imgTopRight;

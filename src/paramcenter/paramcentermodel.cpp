@@ -186,15 +186,16 @@ void TParamCenterModel::RegsterTrackEvent(const std::string &code, TrackKind kin
     }
 }
 
-TWindowParams TParamCenterModel::ApplyWindowParams(const std::string &answer) {
-    PageWidth = pageDimension(answer, ParamStr, "width", kCenterWidth);
-    PageHeight = pageDimension(answer, ParamStr, "height", kCenterHeight);
+TWindowParams TParamCenterModel::ApplyWindowParams(const std::string &answer,
+                                                   const std::string &incoming) {
+    PageWidth = pageDimension(answer, incoming, "width", kCenterWidth);
+    PageHeight = pageDimension(answer, incoming, "height", kCenterHeight);
     const std::string caption = host::GetParamValue(answer, "caption");
     if (!caption.empty())
         WindowCaption = caption;
     std::string resize = host::GetParamValue(answer, "canResize");
     if (resize == "1" || resize.empty())
-        resize = host::GetParamValue(ParamStr, "canResize");
+        resize = host::GetParamValue(incoming, "canResize");
     if (!resize.empty())
         CanResize = host::StrToBoolFormat(resize);
 

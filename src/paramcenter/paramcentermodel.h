@@ -80,8 +80,10 @@ public:
     // "ConfigCenterHandle" set to `centreHandle`, cut to the buffer.
     TPageRun RunFunction(void *container, const std::string &code, uint64_t centreHandle);
     void RegsterTrackEvent(const std::string &code, TrackKind kind) const;
-    // The window size, caption and resizability of a page's answer.
-    TWindowParams ApplyWindowParams(const std::string &answer);
+    // The window size, caption and resizability of a page's answer; where
+    // the answer gives the default or nothing, the parameters the centre was
+    // opened with (`incoming`) decide.
+    TWindowParams ApplyWindowParams(const std::string &answer, const std::string &incoming);
 
     std::string ParamStr;
     std::string ConfigFuncCode;

@@ -324,11 +324,10 @@ TEST_F(ParamCenter, TrackingReportsOpenSwitchAndCloseOnlyWhenSwitchedOn) {
 }
 
 TEST_F(ParamCenter, TheSkinNamesTheBackgrounds) {
-    writeSkinSchemes();
     QImage strip(4, 60, QImage::Format_ARGB32);
     strip.fill(Qt::red);
     strip.save(QString::fromStdString(inst.path("Image/strip.png")));
-    inst.setIniValue("Skins.ini", "blue", "ParamsChanelBackImg", "Image\\strip.png");
+    inst.setIniValue("Skins.ini", "QC", "ParamsChanelBackImg", "Image\\strip.png");
     open();
     EXPECT_EQ(centre->imgTopRight->background().pixelColor(0, 0), QColor(Qt::red));
 }
@@ -368,7 +367,7 @@ TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
 
     // A string longer than the buffer comes back cut on a character.
     std::string longText = "xy=";
-    while (longText.size() < 12000)
+    while (paramset::platform::toCp936(longText).size() < 12000)
         longText += "税";
     const std::string cut = runExport(longText, app);
     EXPECT_LE(cut.size(), 10239u);

@@ -116,14 +116,14 @@ TEST_F(CenterModel, ASingleFunctionsWindowFallsBackToTheIncomingParameters) {
         SCOPED_TRACE(std::string(c.incoming) + " | " + c.answer);
         pc::TParamCenterModel model(c.incoming);
         EXPECT_TRUE(model.SingleMode);
-        const pc::TWindowParams w = model.ApplyWindowParams(c.answer);
+        const pc::TWindowParams w = model.ApplyWindowParams(c.answer, c.incoming);
         EXPECT_EQ(w.width, c.width);
         EXPECT_EQ(w.clientHeight, c.clientHeight);
         EXPECT_EQ(w.canResize, c.canResize);
         EXPECT_EQ(w.caption, c.caption);
     }
     pc::TParamCenterModel zero("ConfigFuncCode=f;height=0");
-    EXPECT_TRUE(zero.ApplyWindowParams("height=0").heightIncludesTitle);
+    EXPECT_TRUE(zero.ApplyWindowParams("height=0", zero.ParamStr).heightIncludesTitle);
 }
 
 TEST_F(CenterModel, FramesHideTheirChannels) {
