@@ -107,13 +107,16 @@ bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
     QImage image = mainWindow->grab().toImage();
     QPainter painter(&image);
     const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));
+    QWidget *modal = QApplication::activeModalWidget();
+    // Shadows first, then the modal window, then the popups over it.
     QList<QWidget *> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != mainWindow && w->isVisible() && !(w->windowFlags() & Qt::Popup) &&
-            w->objectName() != QLatin1String("TFormShadow"))
+        if (w != mainWindow && w != modal && w->isVisible() && !(w->windowFlags() & Qt::Popup))
             shown.push_back(w);
+    if (modal)
+        shown.push_back(modal);
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
+        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup && w != modal)
             shown.push_back(w);
     for (QWidget *w : shown)
         painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());

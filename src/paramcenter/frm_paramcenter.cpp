@@ -46,9 +46,6 @@ QImage stripPicture() {
 QImage menuPicture() {
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(QColor(0xf2, 0xf6, 0xfb));
-    QPainter painter(&picture);
-    painter.setPen(QColor(0xd5, 0xe1, 0xee));
-    painter.drawLine(7, 0, 7, 7);
     return picture;
 }
 
@@ -396,8 +393,11 @@ void Tfrm_ParamCenter::pnlChannelResize() {
     if (bar.Count() == 0)
         return;
     const TMenuStyle &style = bar.Items(0)->Styles().NormalStyle();
+    // The strip's room is what the left margin and the overflow button leave:
+    // a channel counted into either would be cut off at the right edge.
     const TChannelBarLayout layout =
-        LayoutChannelBar(bar.Count(), style.Size() + style.Margins().Left(), imgTopRight->width());
+        LayoutChannelBar(bar.Count(), style.Size() + style.Margins().Left(),
+                         imgTopRight->width() - imgLeftTop->width() - btnMore->width());
     auto &overflow = PopMenuList->Menus();
     bar.BeginUpdate();
     overflow.BeginUpdate();

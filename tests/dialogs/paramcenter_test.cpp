@@ -164,15 +164,18 @@ TEST_F(ParamCenter, TheOverflowListTakesTheChannelsTheStripCannotHold) {
     open();
     auto &listed = centre->PopMenuList->Menus();
     ASSERT_EQ(listed.Count(), 9);
-    EXPECT_EQ(titles(channels(), true).size(), 8u) << "eight slots of 101 in the opening width";
+    EXPECT_EQ(titles(channels(), true).size(), 7u)
+        << "seven slots of 101 beside the margin and the button in the opening width";
     EXPECT_FALSE(centre->btnMore->isHidden());
-    EXPECT_TRUE(listed.Items(8)->Visible());
-    EXPECT_FALSE(listed.Items(7)->Visible());
+    EXPECT_TRUE(listed.Items(7)->Visible());
+    EXPECT_FALSE(listed.Items(6)->Visible());
+    EXPECT_LE(centre->btnMore->geometry().right(), centre->pnlChannel->width());
 
     centre->resize(500, 560);
     QApplication::processEvents();
     EXPECT_EQ(titles(channels(), true).size(), 4u);
     EXPECT_TRUE(listed.Items(4)->Visible());
+    EXPECT_LE(centre->btnMore->geometry().right(), centre->pnlChannel->width());
 
     centre->resize(1100, 560);
     QApplication::processEvents();
