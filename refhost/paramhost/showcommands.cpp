@@ -65,10 +65,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
                 return false;
             options.screenshot = *v;
         } else if (args[i] == "--channel" || args[i] == "--menu") {
+            int &target = args[i] == "--channel" ? options.channel : options.menu;
             const std::string *v = value(args[i].c_str());
             if (!v)
                 return false;
-            (args[i] == "--channel" ? options.channel : options.menu) = std::atoi(v->c_str());
+            target = std::atoi(v->c_str());
         } else if (args[i] == "--overflow") {
             options.overflow = true;
         } else if (args[i] == "--tab") {
@@ -129,6 +130,9 @@ void clickAt(QWidget *widget, const QPoint &at) {
         return;
     const QPointF local(at);
     const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
