@@ -7,7 +7,7 @@
 #include "dialogs/frm_dbconfig.h"
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
-#include "dialogs/skinstyle.h"
+#include "dialogs/flatstyle.h"
 #include "support/installation.h"
 
 #include "mainframe.h"
@@ -58,7 +58,7 @@ void openFloor(benchmark::State &state, int count, bool styled) {
     for (auto _ : state) {
         auto *dialog = new QDialog;
         if (styled)
-            dialog->setStyleSheet(flatStyleSheet());
+            applyFlatStyle(dialog);
         dialog->resize(640, 480);
         for (int i = 0; i < count; ++i)
             (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 600, (i * 23) % 440);
@@ -71,7 +71,7 @@ template <typename T> void BM_Floor(benchmark::State &state) {
     openFloor(state, widgetCount<T>(), false);
 }
 
-// The same floor under the windows' style sheet: what the flat look costs.
+// The same floor in the windows' flat look: what the look costs.
 template <typename T> void BM_StyledFloor(benchmark::State &state) {
     openFloor(state, widgetCount<T>(), true);
 }

@@ -23,3 +23,13 @@ function(paramset_shared_library target)
     VISIBILITY_INLINES_HIDDEN ON)
   paramset_warnings(${target})
 endfunction()
+
+# A static library of the module's windows and controls (Qt Widgets), over the
+# core: moc on, symbols hidden, our warnings.
+function(paramset_widget_library target)
+  add_library(${target} STATIC ${ARGN})
+  target_link_libraries(${target} PUBLIC paramset_core paramset_qtplatform Qt6::Widgets)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  paramset_warnings(${target})
+endfunction()

@@ -54,6 +54,18 @@ PARAMSET_EXPORT uint8_t PARAMSET_CALL UpdateZVData(void *unused, char **resultBu
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_t unused,
                                                    char **unusedText);
 
+/* The network settings page, handed to the host's ModuleFormShowProc with
+ * hostValue and the parameter string. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfig(uintptr_t appHandle, void *hostValue,
+                                                    char **params);
+
+/* The network settings page docked into `parent` (a widget), maximised.
+ * Nine arguments; only the first two are read. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigEx(uintptr_t appHandle, void *parent,
+                                                      uintptr_t a3, uintptr_t a4, uintptr_t a5,
+                                                      uintptr_t a6, uintptr_t a7, uintptr_t a8,
+                                                      uintptr_t a9);
+
 /* The compact network settings dialog, modal. Arguments 2 and 3 are not
  * read. */
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t unused,

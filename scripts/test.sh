@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build (with the benchmarks built, not
-# run), the core tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the threaded tests under ThreadSanitizer, and a short run of every fuzzer.
+# Builds and runs every test, one stage after another:
+#   normal   the Debug build with the benchmarks built (not run), every test
+#   release  the Release build (-O3, where GCC warns most), every test
+#   clang    everything built with clang, every test
+#   asan     the core tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     the threaded tests under ThreadSanitizer
+#   fuzz     a short run of every fuzzer
+# With stage names as arguments only those run: scripts/test.sh release clang.
+# Warnings are errors in every stage (PARAMSET_WERROR, see common.sh).
 source "$(dirname "$0")/common.sh"
 install_packages
 
+STAGES=(normal release clang asan tsan fuzz)
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
 CORE_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools)$'
 THREAD_LABELS='^connectivity$'
@@ -31,44 +38,83 @@ run_ctest() { # folder, ctest options...
   return 0
 }
 
-say "normal build"
-NORMAL=$BUILD_ROOT/test
-configure "$NORMAL" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_BENCH=ON
-cmake --build "$NORMAL" -j "$JOBS"
-run_ctest "$NORMAL"
+stage_normal() {
+  say "normal build"
+  NORMAL=$BUILD_ROOT/test
+  configure "$NORMAL" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_BENCH=ON
+  cmake --build "$NORMAL" -j "$JOBS"
+  run_ctest "$NORMAL"
+}
 
-say "AddressSanitizer and UndefinedBehaviorSanitizer build of the core tests"
-ASAN=$BUILD_ROOT/asan
-configure "$ASAN" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=address,undefined
-cmake --build "$ASAN" -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_ctest "$ASAN" -L "$CORE_LABELS"
+stage_release() {
+  say "Release build"
+  local dir=$BUILD_ROOT/release
+  configure "$dir" -DCMAKE_BUILD_TYPE=Release -DPARAMSET_BENCH=ON
+  cmake --build "$dir" -j "$JOBS"
+  run_ctest "$dir"
+}
 
-if grep -qs 'test_connectivity' "$NORMAL/build.ninja"; then
+stage_clang() {
+  say "clang build"
+  local dir=$BUILD_ROOT/clang
+  configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DPARAMSET_BENCH=ON
+  cmake --build "$dir" -j "$JOBS"
+  run_ctest "$dir"
+}
+
+stage_asan() {
+  say "AddressSanitizer and UndefinedBehaviorSanitizer build of the core tests"
+  local dir=$BUILD_ROOT/asan
+  configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=address,undefined
+  cmake --build "$dir" -j "$JOBS"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_ctest "$dir" -L "$CORE_LABELS"
+}
+
+stage_tsan() {
   say "ThreadSanitizer build of the threaded tests"
-  TSAN=$BUILD_ROOT/tsan
-  configure "$TSAN" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=thread
-  cmake --build "$TSAN" -j "$JOBS" --target test_connectivity
-  TSAN_OPTIONS=halt_on_error=1 run_ctest "$TSAN" -L "$THREAD_LABELS"
-fi
+  local dir=$BUILD_ROOT/tsan
+  configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=thread
+  cmake --build "$dir" -j "$JOBS" --target test_connectivity
+  TSAN_OPTIONS=halt_on_error=1 run_ctest "$dir" -L "$THREAD_LABELS"
+}
 
-say "fuzzers, $FUZZ_SECONDS s each"
-FUZZ=$BUILD_ROOT/fuzz
-configure "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DPARAMSET_WITH_QT=OFF -DPARAMSET_TESTS=OFF -DPARAMSET_FUZZ=ON
-cmake --build "$FUZZ" -j "$JOBS"
-for fuzzer in "$FUZZ"/bin/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
-  name=$(basename "$fuzzer")
-  corpus=$(mktemp -d)
-  seeds="$SOURCE_DIR/fuzz/seeds/${name#fuzz_}"
-  if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" \
-       $( [ -d "$seeds" ] && echo "$seeds" ) >"$corpus.log" 2>&1; then
-    echo "fuzz $name: ok"; passed=$((passed + 1))
-  else
-    echo "fuzz $name: FAILED"; tail -n 40 "$corpus.log"; failed=$((failed + 1))
+stage_fuzz() {
+  say "fuzzers, $FUZZ_SECONDS s each"
+  local dir=$BUILD_ROOT/fuzz
+  configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DPARAMSET_WITH_QT=OFF -DPARAMSET_TESTS=OFF -DPARAMSET_FUZZ=ON
+  cmake --build "$dir" -j "$JOBS"
+  for fuzzer in "$dir"/bin/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    local name corpus seeds
+    name=$(basename "$fuzzer")
+    corpus=$(mktemp -d)
+    seeds="$SOURCE_DIR/fuzz/seeds/${name#fuzz_}"
+    if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" \
+         $( [ -d "$seeds" ] && echo "$seeds" ) >"$corpus.log" 2>&1; then
+      echo "fuzz $name: ok"; passed=$((passed + 1))
+    else
+      echo "fuzz $name: FAILED"; tail -n 40 "$corpus.log"; failed=$((failed + 1))
+    fi
+    rm -rf "$corpus" "$corpus.log"
+  done
+}
+
+selected=("$@")
+[ ${#selected[@]} -gt 0 ] || selected=("${STAGES[@]}")
+for stage in "${selected[@]}"; do
+  if ! declare -F "stage_$stage" >/dev/null; then
+    echo "scripts/test.sh: no stage \"$stage\"; the stages are: ${STAGES[*]}" >&2
+    exit 2
   fi
-  rm -rf "$corpus" "$corpus.log"
+done
+say "builds in $BUILD_ROOT"
+for stage in "${selected[@]}"; do
+  start=$SECONDS
+  "stage_$stage"
+  echo "stage $stage: $((SECONDS - start)) s"
 done
 
 echo

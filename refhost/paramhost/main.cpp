@@ -20,33 +20,28 @@ namespace paramhost {
 
 namespace {
 
-bool haveDisplay() {
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
-
-// With a display, paramhost without a command shows the whole module: the
-// parameter centre; without one it initialises and prints.
-const cli::Program kProgram{"paramhost", haveDisplay() ? "centre" : "init"};
+const cli::Program kProgram{"paramhost", "start"};
 
 // No display to talk to: render off screen, before Qt picks a platform.
 void chooseQtPlatform() {
     if (std::getenv("QT_QPA_PLATFORM"))
         return;
-    if (!haveDisplay())
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 // Off screen without a session Qt says on every start that it has no runtime
 // folder, and the off-screen platform on every window that it cannot pass
-// size hints on; a command's stderr should hold its own failure.
+// size hints on or raise; a command's stderr should hold its own failure.
 QtMessageHandler qtDefaultHandler = nullptr;
 
 void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &text) {
     if (type == QtWarningMsg &&
         (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
-         text == QLatin1String("This plugin does not support propagateSizeHints()")))
+         text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         text == QLatin1String("This plugin does not support raise()")))
         return;
     qtDefaultHandler(type, context, text);
 }

@@ -19,8 +19,10 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -36,6 +38,7 @@ using DockedExport = void (*)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t
 struct ShowOptions {
     std::string params;
     std::string screenshot;
+    std::string node; // a tree node to select first (the network page)
     int closeAfter = -1;
     // The centre only: what to click before the shot.
     int channel = -1;
@@ -72,6 +75,11 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             target = std::atoi(v->c_str());
         } else if (args[i] == "--overflow") {
             options.overflow = true;
+        } else if (args[i] == "--node") {
+            const std::string *v = value("--node");
+            if (!v)
+                return false;
+            options.node = *v;
         } else if (args[i] == "--tab") {
             const std::string *v = value("--tab");
             if (!v)
@@ -141,6 +149,27 @@ void clickAt(QWidget *widget, const QPoint &at) {
     QApplication::sendEvent(widget, &release);
 }
 
+// What the host does when it starts: every sub-application's communications
+// into its record.
+bool loadCommunications(std::string &error) {
+    InitOutcome outcome = callInitExport("InitSubModelParameter");
+    error = outcome.error;
+    return outcome.called;
+}
+
+// As a click on the node would.
+bool selectNode(QWidget *mainWindow, const std::string &text) {
+    for (auto *tree : mainWindow->findChildren<QTreeWidget *>()) {
+        const auto found =
+            tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) {
+            tree->setCurrentItem(found.front());
+            return true;
+        }
+    }
+    return false;
+}
+
 // Brings tab `index` of the window's first tab control to the front, as a
 // click on it would; nothing for -1 or a window without tabs.
 void showTab(QWidget *window, int index) {
@@ -208,8 +237,8 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center, cert, "
-                             "net-dialog, net-dialog-docked or centre");
+        return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
+                             "net-docked, net-dialog, net-dialog-docked or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -220,6 +249,8 @@ int show(CommandContext &context) {
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
+                             : which == "net"             ? "ShowFrmNetConfig"
+                             : which == "net-docked"      ? "ShowFrmNetConfigEx"
                              : which == "net-dialog"      ? "ShowFrmNetConfigNew"
                              : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
@@ -228,6 +259,12 @@ int show(CommandContext &context) {
     void *entry = moduleExport(exportName, error);
     if (!entry)
         return fail(context, error);
+
+    // The network page (the centre hosts it too) shows the business servers
+    // the host loaded at start-up.
+    if (which == "net" || which == "net-docked" || which == "centre")
+        if (!loadCommunications(error))
+            return fail(context, error);
 
     auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
     mainWindow->show();
@@ -251,11 +288,14 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
     } else {
-        if (which == "runparam-center" || which == "net-dialog-docked")
+        if (which == "runparam-center" || which == "net-docked" ||
+            which == "net-dialog-docked")
             reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
                                                   0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
+        if (!options.node.empty() && !selectNode(mainWindow, options.node))
+            return fail(context, "no tree node " + options.node);
         showTab(mainWindow->pageArea(), options.tab);
         waitFor(100);
         if (!options.screenshot.empty())
@@ -272,22 +312,48 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net-dialog|net-dialog-docked|centre "
-                          "[--params S] [--screenshot FILE] [--close-after MS] [--tab N] "
-                          "[--channel N] [--menu N] [--overflow]",
+PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
+                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] "
+                          "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
+                          "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
                   "centre, printing the parameter string it returns; --channel, --menu and "
                   "--overflow click the Nth channel, the Nth menu, the overflow button first)",
                   show, true);
 
-// What paramhost opens without a command when there is a display.
-int centre(CommandContext &context) {
-    context.args.insert(context.args.begin(), "centre");
-    return show(context);
+// With a display to talk to, a window can be seen; off screen it cannot.
+bool displayAvailable() {
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string(platform) == "offscreen")
+        return false;
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
 }
 
-PARAMHOST_COMMAND("centre", "[--params S] [--screenshot FILE] [--close-after MS]",
-                  "open the parameter centre (show centre)", centre, true);
+// paramhost without a command: the whole module, the parameter centre, over
+// the host main window; with no display, how to see the windows, and then
+// what the host does at start-up.
+int start(CommandContext &context) {
+    if (displayAvailable() && !context.json) {
+        context.args = {"centre"};
+        return show(context);
+    }
+    context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
+                   "a display (for example: xvfb-run paramhost), or write a picture of one: "
+                   "paramhost show centre --screenshot centre.png. Running init.\n";
+    for (const Command &command : cli::commandRegistry())
+        if (command.name == "init")
+            return command.run(context);
+    return fail(context, "no init command");
+}
+
+// Decided when the program starts: only with a display does it build the toolkit.
+PARAMHOST_COMMAND("start", "",
+                  "with a display, the parameter centre over the host main window; without "
+                  "one, says how to see the windows and runs init",
+                  start, displayAvailable());
+
 } // namespace
 
 } // namespace paramhost

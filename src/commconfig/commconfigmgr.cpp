@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace paramset::commconfig {
 
@@ -19,13 +20,18 @@ std::string fileMessage(const std::string &path, const std::string &what) {
 }
 
 // Raised while one communication is read: its element is malformed.
-struct MalformedCommunication : std::exception {};
+struct MalformedCommunication : std::exception {
+    MalformedCommunication(const xmlNode *element, const std::string &what)
+        : reason("line " + std::to_string(xmlGetLineNo(element)) + ": " + elementName(element) +
+                 " " + what) {}
+    std::string reason;
+};
 
 // A whole decimal integer, surrounding white space allowed.
 int32_t integerOf(const xmlNode *element) {
     std::optional<int32_t> value = platform::parseInteger(platform::trimmed(elementText(element)));
     if (!value)
-        throw MalformedCommunication{};
+        throw MalformedCommunication(element, "is not a whole number");
     return *value;
 }
 
@@ -77,7 +83,7 @@ std::unique_ptr<TCommuniConfigImpl> readCommunication(const xmlNode *element,
                                                       const std::string &nameFilter) {
     const xmlNode *nameElement = childElement(element, "NAME");
     if (!nameElement)
-        throw MalformedCommunication{};
+        throw MalformedCommunication(element, "has no NAME");
     const std::string name = elementText(nameElement);
     if (!nameFilter.empty() && !platform::equalsIgnoringCase(nameFilter, name))
         return nullptr;
@@ -114,13 +120,17 @@ TCommuniConfigMgr::~TCommuniConfigMgr() { Clear(); }
 
 bool TCommuniConfigMgr::Load(const std::string &path, std::string &message,
                              const std::string &nameFilter) {
-    if (!platform::fileExists(path)) {
+    failureReason_.clear();
+    std::error_code error;
+    std::optional<std::string> bytes = platform::readFile(path, &error);
+    if (!bytes && platform::isMissingFileError(error)) {
         message = fileMessage(path, "不存在,请检查配置!");
+        failureReason_ = "the file does not exist";
         return false;
     }
-    std::optional<std::string> bytes = platform::readFile(path);
     if (!bytes) {
         message = fileMessage(path, "加载失败,请检查!");
+        failureReason_ = "cannot be read: " + error.message();
         return false;
     }
     return LoadFromMemory(*bytes, path, message, nameFilter);
@@ -128,7 +138,8 @@ bool TCommuniConfigMgr::Load(const std::string &path, std::string &message,
 
 bool TCommuniConfigMgr::LoadFromMemory(std::string_view bytes, const std::string &path,
                                        std::string &message, const std::string &nameFilter) {
-    XmlDocPtr doc = parseXmlDocument(bytes, path);
+    failureReason_.clear();
+    XmlDocPtr doc = parseXmlDocument(bytes, path, &failureReason_);
     if (!doc) {
         message = fileMessage(path, "加载失败,请检查!");
         return false;
@@ -143,9 +154,14 @@ bool TCommuniConfigMgr::LoadFromMemory(std::string_view bytes, const std::string
                 const std::string name = entry->GetName();
                 Add(name, entry.release());
             }
-        } catch (const std::exception &) {
+        } catch (const MalformedCommunication &e) {
+            message = fileMessage(path, kFormatError);
+            failureReason_ = e.reason;
+            return false;
+        } catch (const std::exception &e) {
             // Any failure while one communication is read is its format.
             message = fileMessage(path, kFormatError);
+            failureReason_ = "line " + std::to_string(xmlGetLineNo(element)) + ": " + e.what();
             return false;
         }
     }

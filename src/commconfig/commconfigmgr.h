@@ -28,6 +28,9 @@ public:
     // The same over bytes already read; path only names the file in messages.
     bool LoadFromMemory(std::string_view bytes, const std::string &path, std::string &message,
                         const std::string &nameFilter = "");
+    // After a failed load: what exactly was wrong, for the log ("line 12:
+    // PORT is not a whole number"); the message above stays the user's text.
+    const std::string &FailureReason() const { return failureReason_; }
 
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     // nullptr outside 0 .. Count()-1.
@@ -40,6 +43,7 @@ public:
 
 private:
     bool ownsEntries_;
+    std::string failureReason_;
     std::vector<std::pair<std::string, TCommuniConfigImpl *>> entries_;
 };
 

@@ -125,4 +125,23 @@ std::string EncodeMarkedText(std::string_view intermediate) {
     return out;
 }
 
+size_t MarkedFormLength(std::string_view plain) {
+    // The bytes' values do not change the length: only how many there are.
+    return EncodeMarkedText(std::string(2 + plain.size(), '\0')).size();
+}
+
+bool FitsMarkedForm(std::string_view plain) {
+    return plain.size() <= kMarkedMaxLength && MarkedFormLength(plain) <= kMarkedMaxLength;
+}
+
+size_t MaxMarkedPlainBytes() {
+    static const size_t most = [] {
+        size_t n = 0;
+        while (FitsMarkedForm(std::string(n + 1, 'x')))
+            ++n;
+        return n;
+    }();
+    return most;
+}
+
 } // namespace paramset::commconfig

@@ -37,4 +37,15 @@ std::string EncryptMarked(std::string_view plain, int prefix, const MarkedConsta
 // The printable encoding of an intermediate text, 400 bytes a chunk, uncut.
 std::string EncodeMarkedText(std::string_view intermediate);
 
+// The length of the marked form of `plain` before the cut to 255. The length
+// depends on the byte count only (every prefix has two digits).
+size_t MarkedFormLength(std::string_view plain);
+
+// True when the marked form of these bytes needs no cut: a cut form is one
+// the host cannot read back.
+bool FitsMarkedForm(std::string_view plain);
+
+// The most bytes whose marked form needs no cut (111).
+size_t MaxMarkedPlainBytes();
+
 } // namespace paramset::commconfig

@@ -5,18 +5,28 @@
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/codec.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 
 #include <cerrno>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 namespace paramset::commconfig {
 
+const char *const kPasswordTooLongMessage = "代理服务器密码太长，请输入较短的密码！";
+
 namespace {
 
 std::string proxyFile(const std::string &file) { return file.empty() ? host::ProxyIniFile() : file; }
+
+// A file that holds a password is made readable by its owner only; one with
+// no password keeps the usual mode, as the host's files always had.
+mode_t newFileModeFor(const TProxyInfor &record) { return record.password.empty() ? 0644 : 0600; }
 
 // A value whose bytes are not code page 936 reads like a missing key: a read
 // gives the defaults rather than fail.
@@ -38,12 +48,16 @@ int32_t readInteger(const platform::IniFile &ini, const std::string &section,
     }
 }
 
+std::string decryptPassword(const std::string &hex) {
+    const std::string key = platform::toCp936(ProxyPasswordKey());
+    return platform::fromCp936(DecryptKeyed(hex, key));
+}
+
 // The password as the host stores it: code page 936 bytes under the keyed
 // cipher. Anything that does not decode is no password.
 std::string decodePassword(const std::string &hex) {
     try {
-        const std::string key = platform::toCp936(ProxyPasswordKey());
-        return platform::fromCp936(DecryptKeyed(hex, key));
+        return decryptPassword(hex);
     } catch (const std::exception &) {
         return {};
     }
@@ -53,48 +67,49 @@ std::string encodePassword(const std::string &password) {
     return EncryptKeyed(platform::toCp936(password), platform::toCp936(ProxyPasswordKey()));
 }
 
-// "(*)" and the marked form of at most the first 255 bytes, cut on a
-// character boundary so the host never reads half a character.
+// "(*)" and the marked form of the password's code page 936 bytes; the
+// caller has made sure that it fits.
 std::string markPassword(const std::string &password) {
     if (password.empty())
         return {};
-    const std::string bytes = platform::toCp936(password);
-    const size_t length = platform::cp936CutLength(bytes, kMarkedMaxLength);
-    return "(*)" + EncryptMarked(std::string_view(bytes).substr(0, length));
+    return "(*)" + EncryptMarked(platform::toCp936(password));
 }
 
-// The keys in the order the host's files have always had them.
-void writeRecord(platform::IniFile &ini, const TProxyInfor &record, const std::string &section,
-                 const std::string &password) {
-    ini.writeInteger(section, "ProxyEnable", record.enable ? 1 : 0);
-    ini.writeInteger(section, "ProxyMode", record.mode);
-    ini.writeString(section, "ProxyServer", record.server);
-    ini.writeInteger(section, "ProxyPort", record.port);
-    ini.writeInteger(section, "ProxyAuthor", record.author ? 1 : 0);
-    ini.writeString(section, "ProxyUser", record.user);
-    ini.writeString(section, "ProxyPassword", password);
+// The keys of a record, in the order the host's files have always had them.
+enum Field : unsigned {
+    kEnable = 1, kMode = 2, kServer = 4, kPort = 8, kAuthor = 16, kUser = 32, kPassword = 64,
+};
+struct KeyOf {
+    Field field;
+    const char *key;
+};
+constexpr KeyOf kKeys[] = {{kEnable, "ProxyEnable"}, {kMode, "ProxyMode"},
+                           {kServer, "ProxyServer"}, {kPort, "ProxyPort"},
+                           {kAuthor, "ProxyAuthor"}, {kUser, "ProxyUser"},
+                           {kPassword, "ProxyPassword"}};
+
+// The fields of a section whose stored bytes a read could not make sense
+// of: not code page 936, or a password that does not decrypt.
+unsigned unreadableFields(const platform::IniFile &ini, const std::string &section) {
+    unsigned fields = 0;
+    for (const KeyOf &k : kKeys) {
+        const std::optional<std::string> stored = ini.storedBytes(section, k.key);
+        if (!stored || stored->empty())
+            continue;
+        try {
+            if (k.field == kPassword)
+                decryptPassword(platform::fromCp936(*stored));
+            else
+                platform::fromCp936(*stored);
+        } catch (const std::exception &) {
+            fields |= k.field;
+        }
+    }
+    return fields;
 }
 
-void ensureFolderOf(const std::string &path) {
-    const std::string folder = platform::folderOf(path);
-    if (!platform::fileExists(path) && !folder.empty())
-        platform::createFolderChain(folder);
-}
-
-} // namespace
-
-TProxyInfor DefaultProxyInfor() { return TProxyInfor{}; }
-
-std::string ProxyPasswordKey() {
-    return host::GetSysConfigParam("SysCofig", "ProxyPasswordKey", "k7#Rm2%pQz!9vT&e");
-}
-
-TProxyInfor ReadProxyInfor(const std::string &section, const std::string &file) {
+TProxyInfor readRecord(const platform::IniFile &ini, const std::string &section) {
     TProxyInfor record = DefaultProxyInfor();
-    const std::string path = proxyFile(file);
-    if (!platform::fileExists(path))
-        return record;
-    const platform::IniFile ini(path);
     // Only 1 enables; and a section without a port reads 80, not the
     // record's 8080: the host's files depend on both.
     record.enable = readInteger(ini, section, "ProxyEnable", 0) == 1;
@@ -109,17 +124,186 @@ TProxyInfor ReadProxyInfor(const std::string &section, const std::string &file) 
     return record;
 }
 
+// The fields in which two records differ.
+unsigned differingFields(const TProxyInfor &a, const TProxyInfor &b) {
+    unsigned fields = 0;
+    if (a.enable != b.enable) fields |= kEnable;
+    if (a.mode != b.mode) fields |= kMode;
+    if (a.server != b.server) fields |= kServer;
+    if (a.port != b.port) fields |= kPort;
+    if (a.author != b.author) fields |= kAuthor;
+    if (a.user != b.user) fields |= kUser;
+    if (a.password != b.password) fields |= kPassword;
+    return fields;
+}
+
+// Writes the record's keys except those in `keep`, whose stored bytes stay.
+void writeRecord(platform::IniFile &ini, const TProxyInfor &record, const std::string &section,
+                 const std::string &passwordForm, unsigned keep) {
+    auto write = [&](Field field, const char *key, const std::string &value) {
+        if (!(keep & field))
+            ini.writeString(section, key, value);
+    };
+    write(kEnable, "ProxyEnable", record.enable ? "1" : "0");
+    write(kMode, "ProxyMode", std::to_string(record.mode));
+    write(kServer, "ProxyServer", record.server);
+    write(kPort, "ProxyPort", std::to_string(record.port));
+    write(kAuthor, "ProxyAuthor", record.author ? "1" : "0");
+    write(kUser, "ProxyUser", record.user);
+    write(kPassword, "ProxyPassword", passwordForm);
+}
+
+// The fields of a whole-record write that keep their bytes: those stored
+// unreadably for which the record holds just what the read made of them.
+unsigned fieldsToKeep(const platform::IniFile &ini, const std::string &section,
+                      const TProxyInfor &record) {
+    return unreadableFields(ini, section) & ~differingFields(readRecord(ini, section), record);
+}
+
+void checkUserConfigPassword(const TProxyInfor &record) {
+    if (!PasswordFitsUserConfig(record.password))
+        throw std::invalid_argument(kPasswordTooLongMessage);
+}
+
+// UserConfig.ini [NetWork] with the record in memory, not yet saved.
+void putUserConfigNetWork(platform::IniFile &ini, const TProxyInfor &record, unsigned keep) {
+    writeRecord(ini, record, "NetWork", markPassword(record.password), keep);
+}
+
+unsigned changedFields(const TProxyChange &c) {
+    return (c.enable ? kEnable : 0u) | (c.mode ? kMode : 0u) | (c.server ? kServer : 0u) |
+           (c.port ? kPort : 0u) | (c.author ? kAuthor : 0u) | (c.user ? kUser : 0u) |
+           (c.password ? kPassword : 0u);
+}
+
+void apply(const TProxyChange &c, TProxyInfor &r) {
+    if (c.enable) r.enable = *c.enable;
+    if (c.mode) r.mode = *c.mode;
+    if (c.server) r.server = *c.server;
+    if (c.port) r.port = *c.port;
+    if (c.author) r.author = *c.author;
+    if (c.user) r.user = *c.user;
+    if (c.password) r.password = *c.password;
+}
+
+// The process's share of the store's lock: one file lock while any thread
+// of the process holds a ProxyStoreLock, nesting counted on the holder.
+struct ProcessLock {
+    std::recursive_mutex mutex;
+    int depth = 0;
+    std::unique_ptr<platform::FileLock> file;
+};
+
+ProcessLock &processLock() {
+    static ProcessLock lock;
+    return lock;
+}
+
+} // namespace
+
+TProxyInfor DefaultProxyInfor() { return TProxyInfor{}; }
+
+std::string ProxyPasswordKey() {
+    return host::GetSysConfigParam("SysCofig", "ProxyPasswordKey", "k7#Rm2%pQz!9vT&e");
+}
+
+bool PasswordFitsUserConfig(const std::string &password) {
+    return FitsMarkedForm(platform::toCp936(password));
+}
+
+std::string ProxyStoreLockFile() { return host::ProxyIniFile() + ".lock"; }
+
+ProxyStoreLock::ProxyStoreLock() {
+    ProcessLock &lock = processLock();
+    lock.mutex.lock();
+    if (lock.depth == 0) {
+        try {
+            lock.file = std::make_unique<platform::FileLock>(ProxyStoreLockFile());
+        } catch (...) {
+            lock.mutex.unlock();
+            throw;
+        }
+    }
+    ++lock.depth;
+}
+
+ProxyStoreLock::~ProxyStoreLock() {
+    ProcessLock &lock = processLock();
+    if (--lock.depth == 0)
+        lock.file.reset();
+    lock.mutex.unlock();
+}
+
+TProxyInfor ReadProxyInfor(const std::string &section, const std::string &file) {
+    const std::string path = proxyFile(file);
+    if (!platform::fileExists(path))
+        return DefaultProxyInfor();
+    const platform::IniFile ini(path);
+    if (ini.readError())
+        return DefaultProxyInfor();
+    return readRecord(ini, section);
+}
+
 void WriteProxyInfor(const TProxyInfor &record, const std::string &section,
                      const std::string &file) {
+    ProxyStoreLock lock;
     platform::IniFile ini(proxyFile(file));
-    writeRecord(ini, record, section, encodePassword(record.password));
-    ini.save();
+    ini.throwIfUnreadable();
+    const unsigned keep = fieldsToKeep(ini, section, record);
+    writeRecord(ini, record, section, keep & kPassword ? std::string() : encodePassword(record.password),
+                keep);
+    ini.save(newFileModeFor(record));
 }
 
 void WriteUserConfigNetWork(const TProxyInfor &record) {
+    checkUserConfigPassword(record);
+    ProxyStoreLock lock;
     platform::IniFile ini(host::UserConfigFile());
-    writeRecord(ini, record, "NetWork", markPassword(record.password));
-    ini.save();
+    ini.throwIfUnreadable();
+    // The marked password is never read back here; only the text fields can
+    // be told unreadable.
+    putUserConfigNetWork(ini, record, fieldsToKeep(ini, "NetWork", record) & ~kPassword);
+    ini.save(newFileModeFor(record));
+}
+
+TProxyChange ProxyChangeBetween(const TProxyInfor &loaded, const TProxyInfor &edited) {
+    TProxyChange c;
+    const unsigned fields = differingFields(loaded, edited);
+    if (fields & kEnable) c.enable = edited.enable;
+    if (fields & kMode) c.mode = edited.mode;
+    if (fields & kServer) c.server = edited.server;
+    if (fields & kPort) c.port = edited.port;
+    if (fields & kAuthor) c.author = edited.author;
+    if (fields & kUser) c.user = edited.user;
+    if (fields & kPassword) c.password = edited.password;
+    return c;
+}
+
+TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &section,
+                             const std::string &file, bool alsoUserConfig) {
+    ProxyStoreLock lock;
+    platform::IniFile ini(proxyFile(file));
+    ini.throwIfUnreadable();
+    TProxyInfor record = readRecord(ini, section);
+    apply(change, record);
+    // What could not be read and is not changed stays as it is, in both files.
+    const unsigned keep = unreadableFields(ini, section) & ~changedFields(change);
+    writeRecord(ini, record, section,
+                keep & kPassword ? std::string() : encodePassword(record.password), keep);
+    std::unique_ptr<platform::IniFile> user;
+    if (alsoUserConfig) {
+        if (!(keep & kPassword))
+            checkUserConfigPassword(record);
+        user = std::make_unique<platform::IniFile>(host::UserConfigFile());
+        user->throwIfUnreadable();
+        putUserConfigNetWork(*user, record,
+                             keep | (fieldsToKeep(*user, "NetWork", record) & ~kPassword &
+                                     ~changedFields(change)));
+    }
+    ini.save(newFileModeFor(record));
+    if (user)
+        user->save(newFileModeFor(record));
+    return record;
 }
 
 int32_t ReadProxyUseType(const std::string &section, const std::string &file) {
@@ -127,8 +311,12 @@ int32_t ReadProxyUseType(const std::string &section, const std::string &file) {
 }
 
 void WriteProxyUseType(int32_t value, const std::string &section, const std::string &file) {
+    ProxyStoreLock lock;
     const std::string path = proxyFile(file);
-    ensureFolderOf(path);
+    if (auto why = platform::unwritableSectionName(section))
+        throw std::invalid_argument(*why);
+    if (!platform::fileExists(path) && !platform::folderOf(path).empty())
+        platform::createFolderChain(platform::folderOf(path));
     if (!host::WriteIniValueInt(path, section, "ProxyUseType", value))
         throw std::system_error(EIO, std::generic_category(), "cannot write " + path);
 }

@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 
 #include <exception>
+#include <system_error>
 
 namespace paramset::commconfig {
 
@@ -43,9 +44,10 @@ void LoadSubAppCommunication(host::SubAppInfo &record, std::string &message) {
     TCommuniConfigMgr manager(false);
     if (!manager.Load(path, message)) {
         // A missing file is normal for an application without servers; a file
-        // that is there but cannot be read is worth telling the host about.
-        if (platform::fileExists(path))
-            host::WriteDebugLog(message);
+        // that is there but cannot be loaded is worth telling the host about,
+        // with what exactly is wrong.
+        if (platform::pathExists(path))
+            host::WriteDebugLog(message + "\n原因：" + manager.FailureReason());
         // The manager does not own its entries: free those read before the failure.
         for (int32_t i = 0; i < manager.Count(); ++i)
             delete manager.Items(i);
@@ -72,7 +74,9 @@ InitResult ReInitAppNetConfig() {
 std::vector<std::string> UpgradeScriptStatements(const std::string &scriptFile,
                                                  const std::string &databaseType) {
     std::vector<std::string> statements;
-    for (auto &[key, value] : platform::IniFile(scriptFile).sectionValues(databaseType))
+    const platform::IniFile script(scriptFile);
+    script.throwIfUnreadable();
+    for (auto &[key, value] : script.sectionValues(databaseType))
         if (!value.empty())
             statements.push_back(value);
     return statements;
@@ -80,22 +84,29 @@ std::vector<std::string> UpgradeScriptStatements(const std::string &scriptFile,
 
 InitResult UpdateZVData() {
     const std::string script = host::UpgradeScriptFile();
-    if (!platform::fileExists(script))
+    // Only a script that is not there means "nothing to upgrade"; one that
+    // is there and cannot be read must not pass for an upgrade that ran.
+    if (!platform::pathExists(script))
         return {};
-    // An error while reading the script must not pass for an upgrade that
-    // ran: it is reported like a failing statement.
     try {
         host::DBTypeInfo type = host::GetDBType(kMainConnection);
+        std::vector<std::string> statements;
+        try {
+            statements = UpgradeScriptStatements(script, type.typeName);
+        } catch (const std::system_error &e) {
+            return failure("数据库升级脚本[" + script + "]读取失败: " + e.code().message());
+        }
         std::string message = type.message;
         bool ok = true;
         TSimAdoQuery query;
-        for (const std::string &sql : UpgradeScriptStatements(script, type.typeName))
+        for (const std::string &sql : statements)
             if (!query.ExecuteSQL(kMainConnection, sql, message, false, false))
                 ok = false;
         if (ok)
             return {};
         return failure(message);
     } catch (const std::exception &e) {
+        // Nor may any other error.
         return failure(e.what());
     }
 }

@@ -7,6 +7,7 @@
 #include <libxml/xmlerror.h>
 
 #include <climits>
+#include <memory>
 
 namespace paramset::commconfig {
 
@@ -70,6 +71,23 @@ private:
     void *oldContext_;
 };
 
+struct ContextFree {
+    void operator()(xmlParserCtxt *ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+struct ParseState {
+    int entityLine = -1; // where the first entity declaration was met
+};
+
+void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *,
+                             const xmlChar *, xmlChar *) {
+    auto *ctxt = static_cast<xmlParserCtxt *>(context);
+    auto *state = static_cast<ParseState *>(ctxt->_private);
+    if (state->entityLine < 0)
+        state->entityLine = ctxt->input ? ctxt->input->line : 0;
+    xmlStopParser(ctxt);
+}
+
 } // namespace
 
 XmlTextEncoding xmlTextEncoding(std::string_view bytes) {
@@ -89,15 +107,42 @@ XmlTextEncoding xmlTextEncoding(std::string_view bytes) {
     return XmlTextEncoding::Other;
 }
 
-XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url) {
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason) {
+    auto refuse = [&](std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        return XmlDocPtr();
+    };
     if (bytes.size() > static_cast<size_t>(INT_MAX))
-        return nullptr;
+        return refuse("the document is too large");
+    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt || !ctxt->sax)
+        return refuse("out of memory");
+    // The first entity declaration stops the parser before anything is expanded.
+    ParseState state;
+    ctxt->_private = &state;
+    ctxt->sax->entityDecl = refuseEntityDeclaration;
     const char *encoding = xmlTextEncoding(bytes) == XmlTextEncoding::Cp936 ? "CP936" : nullptr;
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay unread.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     QuietLibxml quiet;
-    return XmlDocPtr(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url.c_str(),
-                                   encoding, options));
+    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                    url.c_str(), encoding, options));
+    if (state.entityLine >= 0)
+        return refuse("line " + std::to_string(state.entityLine) +
+                      ": the document declares entities, which are not accepted");
+    if (!doc) {
+        const xmlError *e = xmlCtxtGetLastError(ctxt.get());
+        std::string why = e && e->message ? e->message : "not a well-formed document";
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
+            why.pop_back();
+        if (e && e->line > 0)
+            why = "line " + std::to_string(e->line) + ": " + why;
+        return refuse(std::move(why));
+    }
+    if (reason)
+        reason->clear();
+    return doc;
 }
 
 xmlNode *documentElement(const xmlDoc *doc) {

@@ -32,9 +32,12 @@ struct XmlDocFree {
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
 // The parsed document, or nullptr when the bytes are not a well-formed
-// document. No network, no external entities or DTDs are fetched, and
-// nothing is printed; url only names the document.
-XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url);
+// document or declare entities (nothing we read uses them, and a few
+// declarations can expand to gigabytes). No network, no external entities
+// or DTDs are fetched, and nothing is printed; url only names the document.
+// `reason`, when given, gets why a document was refused ("line 3: ...").
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url,
+                           std::string *reason = nullptr);
 
 xmlNode *documentElement(const xmlDoc *doc);
 

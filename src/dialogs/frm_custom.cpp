@@ -1,7 +1,10 @@
 #include "frm_custom.h"
 
+#include "flatstyle.h"
+
 #include "framemessages.h"
 #include "mainframelink.h"
+#include "qtuiloop.h"
 #include "skinstyle.h"
 
 #include "host/hostlib.h"
@@ -18,6 +21,8 @@
 namespace paramset::dialogs {
 
 Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
+    // A server test waits in the window's own event loop.
+    installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_Custom"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -34,7 +39,10 @@ Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFixedHeight(1);
-    Shape1->setStyleSheet(QStringLiteral("background: rgb(131,131,131);"));
+    QPalette line = Shape1->palette();
+    line.setColor(QPalette::Window, QColor(131, 131, 131));
+    Shape1->setPalette(line);
+    Shape1->setAutoFillBackground(true);
     Shape1->hide();
     layout->addWidget(Shape1);
     // Key preview: the page sees a key before the focused control does.
@@ -75,19 +83,12 @@ void Tfrm_Custom::FormCreate() {
 }
 
 void Tfrm_Custom::ApplySkinScheme() {
-    // The style sheet first: setting one again repolishes the window, which
-    // puts back the palettes its controls had before. Under a style sheet a
-    // toolbar paints its background from the sheet, so its colour is there.
-    const QString sheet =
-        flatStyleSheet() + QStringLiteral("QToolBar#ModuleToolbar { background: %1; border: none; }")
-                               .arg(skinColour(host::gclModuleToolBarColor()).name());
-    if (styleSheet() != sheet)
-        setStyleSheet(sheet);
+    applyFlatStyle(this);
     QFont f = font();
     f.setPixelSize(host::giSysFontSize() + 3);
     setFont(f);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, skinColour(host::gclSysFontColor()));
+    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     setPalette(p);
     const QColor toolbarColour = skinColour(host::gclModuleToolBarColor());

@@ -1,11 +1,14 @@
 #include "frm_customdlgnew.h"
 
+#include "flatstyle.h"
+
 #include "formshadow.h"
 #include "framemessages.h"
 #include "kavopanel.h"
 #include "mainframelink.h"
 #include "mainthread.h"
 #include "pngimagebutton.h"
+#include "qtuiloop.h"
 #include "skinstyle.h"
 
 #include "host/hostlib.h"
@@ -91,6 +94,8 @@ TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const QImage &
 
 Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    // A server test waits in the window's own event loop.
+    installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_CustomDlgNew"));
     QFont f(QString::fromUtf8("微软雅黑"));
     f.setPixelSize(12);
@@ -172,12 +177,9 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
-    // The style sheet first: setting one again repolishes the window, which
-    // puts back the palettes its controls had before.
-    if (styleSheet() != flatStyleSheet())
-        setStyleSheet(flatStyleSheet());
+    applyFlatStyle(this);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, skinColour(host::gclSysFontColor()));
+    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     setPalette(p);
     QPalette white = pnlBody->palette();

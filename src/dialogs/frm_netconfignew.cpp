@@ -4,9 +4,9 @@
 #include "flatedit.h"
 
 #include "connectivity/rqtclienttool.h"
+#include "connectivity/serverconnection.h"
 #include "host/hostlib.h"
 #include "host/paramstring.h"
-#include "connectivity/serverconnection.h"
 #include "platform/windowmessages.h"
 
 #include <QCheckBox>
@@ -16,8 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -296,8 +296,7 @@ void Tfrm_NetConfignew::ShowCoopMessage(const QString &text, int state) {
         imgKHJMsg->setPixmap(pictures.imgWait);
         colour = QColor(204, 204, 204);
         break;
-    default:
-        break;
+    default: break;
     }
     lblKHJMsg->setText(text);
     if (colour.isValid()) {
@@ -366,9 +365,9 @@ void Tfrm_NetConfignew::collectValues() {
 }
 
 void Tfrm_NetConfignew::enableProxyControls(bool enabled) {
-    for (QWidget *w : std::initializer_list<QWidget *>{cbxProxySvrType, edtProxySvrAddress,
-                                                       edtProxySvrPort, BtnTestProxy,
-                                                       chkProxyUserValidate, cbx_proxyusetype})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cbxProxySvrType, edtProxySvrAddress, edtProxySvrPort,
+                                          BtnTestProxy, chkProxyUserValidate, cbx_proxyusetype})
         w->setEnabled(enabled);
     cbxProxySvrTypeChange();
     chkProxyUserValidateClick();

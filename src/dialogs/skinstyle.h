@@ -1,5 +1,5 @@
 // skinstyle.h: the host's skin as Qt sees it: colours, the picture files the
-// skin names, and the one style sheet of the flat look.
+// skin names. The flat look itself is flatstyle.h.
 #pragma once
 
 #include <QColor>
@@ -13,7 +13,5 @@ QColor skinColour(int32_t rgb); // 0xRRGGBB
 // The file a skin picture path names: the path itself if such a file exists,
 // else the installation folder followed by the path; empty when neither.
 QString skinPictureFile(const std::string &path);
-// The flat look of edits, combo boxes, check boxes, buttons and group boxes.
-QString flatStyleSheet();
 
 } // namespace paramset::dialogs

@@ -5,6 +5,7 @@
 #include "dialogs/applicationwindow.h"
 #include "dialogs/frm_certconfiginner.h"
 #include "dialogs/frm_dbconfig.h"
+#include "dialogs/frm_netconfiginner.h"
 #include "dialogs/frm_netconfignew.h"
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
@@ -41,23 +42,36 @@ void dock(QWidget *window, QWidget *parent) {
     window->show();
 }
 
+// A frame freed when the export returns, also after an error.
+template <typename T> using OwnedFrame = std::unique_ptr<T, void (*)(T *)>;
+
+template <typename T> OwnedFrame<T> createOwnedFrame(QWidget *owner) {
+    return OwnedFrame<T>(dialogs::createFrame<T>(owner), [](T *frame) {
+        dialogs::destroyFrame(frame);
+    });
+}
+
+// A frame owned by the host's container and docked into it; it lives until
+// the container goes or it closes itself.
+template <typename T> T *createDocked(void *parent) {
+    auto *container = static_cast<QWidget *>(parent);
+    T *frame = dialogs::createFrame<T>(container);
+    dock(frame, container);
+    return frame;
+}
+
 } // namespace
 
 extern "C" {
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_t, char **) {
     dialogs::setApplicationWindow(appHandle);
-    std::unique_ptr<dialogs::Tfrm_DBConfig, void (*)(dialogs::Tfrm_DBConfig *)> dialog(
-        dialogs::createFrame<dialogs::Tfrm_DBConfig>(dialogs::applicationWindow()),
-        [](dialogs::Tfrm_DBConfig *d) { dialogs::destroyFrame(d); });
-    dialog->exec();
+    createOwnedFrame<dialogs::Tfrm_DBConfig>(dialogs::applicationWindow())->exec();
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t, char **) {
     dialogs::setApplicationWindow(appHandle);
-    std::unique_ptr<dialogs::Tfrm_NetConfignew, void (*)(dialogs::Tfrm_NetConfignew *)> dialog(
-        dialogs::createFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow()),
-        [](dialogs::Tfrm_NetConfignew *d) { dialogs::destroyFrame(d); });
+    auto dialog = createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow());
     dialogs::setCurrentNetConfignew(dialog.get());
     dialog->exec();
 }
@@ -67,10 +81,8 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, vo
                                                          uintptr_t, uintptr_t, uintptr_t,
                                                          uintptr_t) {
     dialogs::setApplicationWindow(appHandle);
-    auto *container = static_cast<QWidget *>(parent);
-    auto *dialog = dialogs::createFrame<dialogs::Tfrm_NetConfignew>(container);
+    auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);
     dialogs::setCurrentNetConfignew(dialog);
-    dock(dialog, container);
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
 }
 
@@ -87,9 +99,7 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParamCenter(uintptr_t appHandle,
                                                             uintptr_t, uintptr_t, uintptr_t,
                                                             uintptr_t) {
     dialogs::setApplicationWindow(appHandle);
-    auto *container = static_cast<QWidget *>(parent);
-    auto *page = dialogs::createFrame<dialogs::Tfrm_SysRunParamInner>(container);
-    dock(page, container);
+    createDocked<dialogs::Tfrm_SysRunParamInner>(parent);
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *hostValue,
@@ -99,6 +109,24 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *
     page->Prepare();
     paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
                                        parameters(params));
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfig(uintptr_t appHandle, void *hostValue,
+                                                    char **params) {
+    dialogs::setApplicationWindow(appHandle);
+    auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(nullptr);
+    paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
+                                       parameters(params));
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigEx(uintptr_t appHandle, void *parent, uintptr_t,
+                                                      uintptr_t, uintptr_t, uintptr_t, uintptr_t,
+                                                      uintptr_t, uintptr_t) {
+    dialogs::setApplicationWindow(appHandle);
+    auto *container = static_cast<QWidget *>(parent);
+    auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(container);
+    page->setWindowState(page->windowState() | Qt::WindowMaximized);
+    dock(page, container);
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle, void *owner,

@@ -4,10 +4,10 @@
 #include "paramcenter/channelkey.h"
 #include "platform/files.h"
 
-#include <libxml/parser.h>
+#include "commconfig/xmldocument.h"
+
 #include <libxml/tree.h>
 
-#include <climits>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -22,41 +22,6 @@ constexpr int32_t kMsgReadFailed = 101024;
 constexpr int32_t kMsgWalkFailed = 101026;
 constexpr const char *kReasonRaised = "70017016";
 constexpr const char *kReasonNoRoot = "70017017";
-
-struct DocFree {
-    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
-
-struct ContextFree {
-    void operator()(xmlParserCtxt *ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
-
-// The declared encoding is honoured (channel files are GB2312 or GBK);
-// nothing is fetched from the network and no entity is substituted.
-DocPtr parseDocument(std::string_view text, std::string &error) {
-    if (text.size() > static_cast<size_t>(INT_MAX)) {
-        error = "document too large";
-        return nullptr;
-    }
-    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) {
-        error = "out of memory";
-        return nullptr;
-    }
-    DocPtr doc(xmlCtxtReadMemory(ctxt.get(), text.data(), static_cast<int>(text.size()), nullptr,
-                                 nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) {
-        const xmlError *e = xmlCtxtGetLastError(ctxt.get());
-        error = e && e->message ? e->message : "not a well-formed document";
-        while (!error.empty() && (error.back() == '\n' || error.back() == '\r'))
-            error.pop_back();
-        if (e && e->line > 0)
-            error = "line " + std::to_string(e->line) + ": " + error;
-    }
-    return doc;
-}
 
 // A node's name as the document spells it: an element with a namespace
 // prefix is named "prefix:name" and so never matches a plain name.
@@ -147,7 +112,10 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
                          const std::string &path, const std::string &folder,
                          TConfigChannelList &list) {
     std::string parseError;
-    DocPtr doc = parseDocument(plaintext, parseError);
+    // The declared encoding is honoured (channel files are GB2312 or GBK);
+    // nothing is fetched or printed, and a document that declares entities
+    // is refused like a malformed one.
+    commconfig::XmlDocPtr doc = commconfig::parseXmlDocument(plaintext, path, &parseError);
     if (!doc)
         logHostMessage(kMsgReadFailed, kReasonRaised, path, &parseError);
     const xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;

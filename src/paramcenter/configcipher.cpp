@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <system_error>
 
 namespace paramset::paramcenter {
 
@@ -139,13 +140,22 @@ int DecryptConfigFile(const std::string &path, std::string_view keyText, std::st
         return 0;
     }
     try {
-        // An unreadable file gives no bytes, which the check code then refuses.
-        std::string data;
-        ReadFileToString(trimmed, data);
+        // A file that cannot be read, or holds nothing, is said to be so: a
+        // check-code mismatch would send the reader after a wrong key.
+        std::error_code error;
+        std::optional<std::string> data = platform::readFile(trimmed, &error);
         plain.clear();
-        const int code = decryptInPlace(data, keyText);
+        if (!data) {
+            message = "该文件无法读取：" + error.message();
+            return 0;
+        }
+        if (data->empty()) {
+            message = GetCryptErrorMessage(kCryptNoDecryptSource);
+            return 0;
+        }
+        const int code = decryptInPlace(*data, keyText);
         if (code == kCryptOk) {
-            plain = std::move(data);
+            plain = std::move(*data);
             return 1;
         }
         message = GetCryptErrorMessage(code);

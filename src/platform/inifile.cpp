@@ -92,24 +92,35 @@ std::optional<int32_t> parseInteger(const std::string &text) {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-    std::optional<std::string> data = readFile(path_);
+    std::error_code error;
+    std::optional<std::string> data = readFile(path_, &error);
     existed_ = data.has_value();
-    if (!data)
+    if (!data) {
+        if (!isMissingFileError(error))
+            readError_ = error;
         return;
-    const std::string &d = *data;
+    }
+    parseText(*data);
+}
+
+IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(path)), existed_(true) {
+    parseText(bytes);
+}
+
+void IniFile::parseText(std::string_view d) {
     size_t pos = 0;
     // A byte-order mark stays in the first line's raw text and is skipped when parsing.
     while (pos < d.size()) {
         size_t nl = d.find('\n', pos);
         if (nl == std::string::npos) {
-            lines_.push_back(parsed(d.substr(pos), ""));
+            lines_.push_back(parsed(std::string(d.substr(pos)), ""));
             break;
         }
         size_t end = nl;
         const bool crlf = end > pos && d[end - 1] == '\r';
         if (crlf)
             --end;
-        lines_.push_back(parsed(d.substr(pos, end - pos), crlf ? "\r\n" : "\n"));
+        lines_.push_back(parsed(std::string(d.substr(pos, end - pos)), crlf ? "\r\n" : "\n"));
         pos = nl + 1;
     }
     if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -164,6 +175,22 @@ std::optional<std::string> IniFile::value(const std::string &section,
     return fromCp936(lines_[static_cast<size_t>(k)].value);
 }
 
+std::optional<std::string> IniFile::storedBytes(const std::string &section,
+                                                const std::string &key) const {
+    long s = findSection(section);
+    if (s < 0)
+        return std::nullopt;
+    long k = findKey(s, key);
+    if (k < 0)
+        return std::nullopt;
+    return lines_[static_cast<size_t>(k)].value;
+}
+
+void IniFile::throwIfUnreadable() const {
+    if (readError_)
+        throw std::system_error(readError_, "cannot read " + path_);
+}
+
 std::string IniFile::readString(const std::string &section, const std::string &key,
                                 const std::string &defaultValue) const {
     auto v = value(section, key);
@@ -216,6 +243,10 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     for (const std::string *text : {&section, &key, &value})
         if (text->find_first_of("\r\n") != std::string::npos)
             throw std::invalid_argument("a settings value cannot hold a line break");
+    if (auto why = unwritableSectionName(section))
+        throw std::invalid_argument(*why);
+    if (auto why = unwritableKeyName(key))
+        throw std::invalid_argument(*why);
     std::string v = toCp936(value);
     std::string nl = newline();
     long s = findSection(section);
@@ -265,7 +296,32 @@ std::string IniFile::text() const {
     return out;
 }
 
-void IniFile::save() const { writeFileAtomically(path_, text()); }
+void IniFile::save(mode_t newFileMode) const {
+    throwIfUnreadable();
+    writeFileAtomically(path_, text(), newFileMode);
+}
+
+std::optional<std::string> unwritableSectionName(const std::string &section) {
+    if (section.find_first_of("\r\n") != std::string::npos)
+        return "a section name cannot hold a line break";
+    if (section.find(']') != std::string::npos)
+        return "a section name cannot hold \"]\"";
+    if (trimmed(section) != section)
+        return "a section name cannot begin or end with a blank";
+    return std::nullopt;
+}
+
+std::optional<std::string> unwritableKeyName(const std::string &key) {
+    if (key.find_first_of("\r\n") != std::string::npos)
+        return "a key name cannot hold a line break";
+    if (key.empty() || trimmed(key) != key)
+        return "a key name cannot be empty or begin or end with a blank";
+    if (key.find('=') != std::string::npos)
+        return "a key name cannot hold \"=\"";
+    if (key.front() == ';' || key.front() == '[')
+        return "a key name cannot begin with \";\" or \"[\"";
+    return std::nullopt;
+}
 
 std::string readIniString(const std::string &file, const std::string &section,
                           const std::string &key, const std::string &defaultValue) {

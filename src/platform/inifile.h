@@ -12,22 +12,36 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace paramset::platform {
 
 class IniFile {
 public:
-    // Reads the file now; a missing file is an empty one.
+    // Reads the file now; a missing file is an empty one. A file that is
+    // there but cannot be read also reads as empty, and save() refuses: a
+    // write must never replace what it could not see.
     explicit IniFile(std::string path);
+    // Over bytes already read from `path`.
+    IniFile(std::string path, std::string_view bytes);
 
     const std::string &path() const { return path_; }
     bool existed() const { return existed_; }
+    // Why the file could not be read; empty when it was read or is missing.
+    const std::error_code &readError() const { return readError_; }
+    // Throws std::system_error naming the file when it could not be read.
+    void throwIfUnreadable() const;
 
     // Values throw CodecError when the stored bytes are not code page 936.
     std::optional<std::string> value(const std::string &section, const std::string &key) const;
+    // The stored bytes of a value, trimmed, in the file's encoding.
+    std::optional<std::string> storedBytes(const std::string &section, const std::string &key) const;
     std::string readString(const std::string &section, const std::string &key,
                            const std::string &defaultValue) const;
     // A value that is not a decimal integer gives the default.
@@ -40,13 +54,15 @@ public:
     std::vector<std::string> sectionNames() const;
 
     // Changes the text in memory; save() writes it. Throws CodecError when the
-    // value has no code page 936 form, std::invalid_argument for a line break.
+    // value has no code page 936 form, std::invalid_argument for a line break
+    // or for a section or key name that would not read back as itself.
     void writeString(const std::string &section, const std::string &key, const std::string &value);
     void writeInteger(const std::string &section, const std::string &key, int32_t value);
 
-    // Writes the whole file atomically, creating its folder chain. Throws
-    // std::system_error.
-    void save() const;
+    // Writes the whole file atomically, creating its folder chain; a new
+    // file gets newFileMode. Throws std::system_error, also when the file
+    // could not be read (then nothing is written).
+    void save(mode_t newFileMode = 0644) const;
 
     // The file's bytes as they would be saved.
     std::string text() const;
@@ -62,6 +78,7 @@ private:
     };
     static void parse(Line &line);
     static Line parsed(std::string raw, std::string ending);
+    void parseText(std::string_view bytes);
     // Index of the section header line, or -1; the lines up to the next
     // header belong to it.
     long findSection(const std::string &section) const;
@@ -74,6 +91,7 @@ private:
 
     std::string path_;
     bool existed_ = false;
+    std::error_code readError_;
     std::vector<Line> lines_;
     std::unordered_map<std::string, long> sections_;
 };
@@ -86,5 +104,11 @@ int32_t readIniInteger(const std::string &file, const std::string &section,
 
 // Parses a whole decimal integer with optional sign; nothing on anything else.
 std::optional<int32_t> parseInteger(const std::string &text);
+
+// Why a section or key name cannot be written, or nothing when it can: a
+// name the reader would not find again as itself would be appended anew on
+// every write.
+std::optional<std::string> unwritableSectionName(const std::string &section);
+std::optional<std::string> unwritableKeyName(const std::string &key);
 
 } // namespace paramset::platform

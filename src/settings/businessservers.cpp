@@ -128,7 +128,8 @@ SaveResult BusinessServerModel::ApplyNetModify(const std::string &code, const st
         if (isReadOnly(*config)) {
             const char *name = kind == kServerIpField ? "ip" : "port";
             if (!host::SetUserConfigParam(config->GetName(), name, value))
-                return {"[" + config->GetName() + "]" + name, "用户设置无法写入"};
+                return {std::string("[").append(config->GetName()).append("]") + name,
+                        "用户设置无法写入"};
             return {};
         }
         TCommuniServer *server = config->GetServer(0);

@@ -136,18 +136,64 @@ TEST_F(CommuniConfigMgrFiles, LoadingTwiceAppendsEverythingAgain) {
     EXPECT_EQ(m.IndexOf("none"), -1);
 }
 
-TEST_F(CommuniConfigMgrFiles, ExternalEntitiesAreNeverRead) {
+TEST_F(CommuniConfigMgrFiles, DocumentsThatDeclareEntitiesAreNotLoaded) {
+    // An external entity would read another file; internal ones used many
+    // times expand to gigabytes. Nothing legitimate declares either.
     inst.writeFile("secret.txt", "SECRET");
-    inst.writeFile("xxe.ncc", "<?xml version=\"1.0\"?>\n"
-                              "<!DOCTYPE ROOT [<!ENTITY x SYSTEM \"" + inst.path("secret.txt") + "\">]>\n"
-                              "<ROOT><COMMUNICATIONS><C><NAME>A&x;</NAME>"
-                              "<DESCRIBE>&x;</DESCRIBE></C></COMMUNICATIONS></ROOT>");
-    TCommuniConfigMgr m(true);
-    std::string message;
-    ASSERT_TRUE(m.Load(inst.path("xxe.ncc"), message)) << message;
-    ASSERT_EQ(m.Count(), 1);
-    EXPECT_EQ(m.Items(0)->GetName(), "A");
-    EXPECT_EQ(m.Items(0)->GetDescribe(), "");
+    std::string big(100000, 'x');
+    std::string uses;
+    for (int i = 0; i < 20000; ++i)
+        uses += "&big;";
+    const struct {
+        const char *what;
+        std::string document;
+    } cases[] = {
+        {"external", "<?xml version=\"1.0\"?>\n<!DOCTYPE ROOT [<!ENTITY x SYSTEM \"" +
+                         inst.path("secret.txt") +
+                         "\">]>\n<ROOT><COMMUNICATIONS><C><NAME>A&x;</NAME>"
+                         "<DESCRIBE>&x;</DESCRIBE></C></COMMUNICATIONS></ROOT>"},
+        {"internal, used 20000 times",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE ROOT [\n<!ENTITY big \"" + big +
+             "\">]>\n<ROOT><COMMUNICATIONS><C><NAME>A</NAME><DESCRIBE>" + uses +
+             "</DESCRIBE></C></COMMUNICATIONS></ROOT>"},
+        {"parameter", "<!DOCTYPE ROOT [<!ENTITY % p \"x\">]><ROOT><COMMUNICATIONS><C><NAME>A"
+                      "</NAME></C></COMMUNICATIONS></ROOT>"},
+    };
+    for (const auto &c : cases) {
+        inst.writeFile("entities.ncc", c.document);
+        TCommuniConfigMgr m(true);
+        std::string message;
+        EXPECT_FALSE(m.Load(inst.path("entities.ncc"), message)) << c.what;
+        EXPECT_EQ(message, "网络配置文件[" + inst.path("entities.ncc") + "]加载失败,请检查!") << c.what;
+        EXPECT_NE(m.FailureReason().find("declares entities"), std::string::npos)
+            << c.what << ": " << m.FailureReason();
+        EXPECT_EQ(m.Count(), 0) << c.what;
+    }
+}
+
+TEST_F(CommuniConfigMgrFiles, AFailedLoadSaysWhereAndWhat) {
+    const struct {
+        const char *what;
+        const char *document;
+        const char *reason;
+    } cases[] = {
+        {"not well-formed", "<ROOT>\n<COMMUNICATIONS>\n</ROOT>", "line 3: "},
+        {"no NAME", "<ROOT>\n<COMMUNICATIONS>\n<C><DESCRIBE/></C></COMMUNICATIONS></ROOT>",
+         "line 3: C has no NAME"},
+        {"a port that is no number",
+         "<ROOT><COMMUNICATIONS>\n<C><NAME>A</NAME><SERVERS>\n<S><PORT>abc</PORT></S>"
+         "</SERVERS></C></COMMUNICATIONS></ROOT>",
+         "line 3: PORT is not a whole number"},
+        {"empty", "", "Document is empty"},
+    };
+    for (const auto &c : cases) {
+        inst.writeFile("bad.ncc", c.document);
+        TCommuniConfigMgr m(true);
+        std::string message;
+        EXPECT_FALSE(m.Load(inst.path("bad.ncc"), message)) << c.what;
+        EXPECT_NE(m.FailureReason().find(c.reason), std::string::npos)
+            << c.what << ": " << m.FailureReason();
+    }
 }
 
 TEST(CommuniConfigMgr, ReadsTheStructureAsWritten) {

@@ -2,6 +2,8 @@
 // drive, UserConfig.ini in its folder, the key and constants in its settings.
 #include "commconfig/proxystore.h"
 
+#include "commconfig/markedcipher.h"
+
 #include "platform/codec.h"
 #include "platform/inifile.h"
 #include "support/installation.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -271,10 +274,41 @@ TEST(ProxyStore, MarkedConstantsAreSharedWithTheHost) {
     EXPECT_EQ(hostDecodeMarked(stored), "shared secret");
 }
 
-TEST(ProxyStore, UserConfigProtectsAtMost255Characters) {
+TEST(ProxyStore, APasswordTooLongForTheMarkedFormIsRefusedBeforeAnythingIsWritten) {
     testsupport::TempInstallation tmp;
-    cc::WriteUserConfigNetWork(record(true, 0, "p", 1, true, "u", std::string(300, 'q')));
-    const std::string stored =
-        IniFile(tmp.path(kUserConfig)).readString("NetWork", "ProxyPassword", "");
-    EXPECT_EQ(stored.size(), 3u + 255u);
+    // 111 code page 936 bytes still give at most 255 characters; 112 do not,
+    // and a cut form is one the host cannot read.
+    EXPECT_EQ(cc::MaxMarkedPlainBytes(), 111u);
+    const std::string longest(111, 'q'), tooLong(112, 'q');
+    const std::string wideLongest = [] { std::string s; for (int i = 0; i < 55; ++i) s += "密"; return s; }();
+    const std::string wideTooLong = wideLongest + "密";
+    EXPECT_TRUE(cc::PasswordFitsUserConfig(longest));
+    EXPECT_TRUE(cc::PasswordFitsUserConfig(wideLongest));
+    EXPECT_FALSE(cc::PasswordFitsUserConfig(tooLong));
+    EXPECT_FALSE(cc::PasswordFitsUserConfig(wideTooLong));
+
+    for (const std::string &password : {longest, wideLongest}) {
+        cc::WriteUserConfigNetWork(record(true, 0, "p", 1, true, "u", password));
+        const std::string stored =
+            IniFile(tmp.path(kUserConfig)).readString("NetWork", "ProxyPassword", "");
+        EXPECT_LE(stored.size(), 3u + 255u);
+        EXPECT_EQ(hostDecodeMarked(stored), password);
+    }
+    const std::string before = tmp.readFile(kUserConfig);
+    for (const std::string &password : {tooLong, wideTooLong}) {
+        try {
+            cc::WriteUserConfigNetWork(record(true, 0, "p2", 2, true, "u", password));
+            ADD_FAILURE() << "a password of " << password.size() << " bytes was written";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_STREQ(e.what(), cc::kPasswordTooLongMessage);
+        }
+        EXPECT_EQ(tmp.readFile(kUserConfig), before);
+        // One save of both files refuses before either is touched.
+        cc::TProxyChange change;
+        change.server = "p3";
+        change.password = password;
+        EXPECT_THROW(cc::ChangeProxyInfor(change, "NetWork", "", true), std::invalid_argument);
+        EXPECT_FALSE(tmp.exists(kProxyIni));
+        EXPECT_EQ(tmp.readFile(kUserConfig), before);
+    }
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include <string>
 
 using namespace paramset;
@@ -90,6 +93,8 @@ TEST_F(SubAppInit, AFileThatCannotBeLoadedKeepsTheListAndGoesToTheDebugLog) {
     std::string log = inst.readFile("log/Debug.log");
     EXPECT_NE(log.find("]加载失败,请检查!"), std::string::npos) << log;
     EXPECT_NE(log.find("apps/GS/GS.ncc"), std::string::npos) << log;
+    // With the parser's reason: where and what.
+    EXPECT_NE(log.find("]加载失败,请检查!\n原因：line 1: "), std::string::npos) << log;
     // A missing file is not worth a log line.
     EXPECT_EQ(log.find("missing.ncc"), std::string::npos) << log;
 }
@@ -159,6 +164,17 @@ TEST_F(UpgradeScript, AScriptThatCannotBeReadIsAFailure) {
     auto result = commconfig::UpdateZVData();
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(host::GetParamValue(result.text, "ResultMsgStr").empty());
+}
+
+// A script that is there but cannot be read is not "no script": it fails
+// with the reason, and nothing runs.
+TEST_F(UpgradeScript, AScriptInPlaceOfWhichStandsAFolderIsAFailure) {
+    std::filesystem::create_directories(inst.path("AppComs/DB/MainDBUpScript.ini"));
+    auto result = commconfig::UpdateZVData();
+    EXPECT_FALSE(result.ok);
+    const std::string message = host::GetParamValue(result.text, "ResultMsgStr");
+    EXPECT_EQ(message, "数据库升级脚本[" + inst.path("AppComs/DB/MainDBUpScript.ini") +
+                           "]读取失败: " + std::make_error_code(std::errc::is_a_directory).message());
 }
 
 } // namespace

@@ -49,11 +49,11 @@ TEST(XmlPatch, ChangesOnlyTheContentOfTheChosenElement) {
          "<?xml version=\"1.0\"?><?pi <x>?><r><x a='>' b=\">\">old</x></r>", 1, "new",
          "<?xml version=\"1.0\"?><?pi <x>?><r><x a='>' b=\">\">new</x></r>"},
         {"an internal subset with markup in literals and comments",
-         "<!DOCTYPE r [<!-- ] > --><!ENTITY e \"<b>]>x</b>\"><!ATTLIST x a CDATA \">\">]>"
-         "<r>&e;<x>old</x></r>",
+         "<!DOCTYPE r [<!-- ] > --><!NOTATION n SYSTEM \"<b>]>x</b>\"><!ATTLIST x a CDATA \">\">]>"
+         "<r><x>old</x></r>",
          1, "new",
-         "<!DOCTYPE r [<!-- ] > --><!ENTITY e \"<b>]>x</b>\"><!ATTLIST x a CDATA \">\">]>"
-         "<r>&e;<x>new</x></r>"},
+         "<!DOCTYPE r [<!-- ] > --><!NOTATION n SYSTEM \"<b>]>x</b>\"><!ATTLIST x a CDATA \">\">]>"
+         "<r><x>new</x></r>"},
         {"CDATA content is text", "<r><x><![CDATA[<y>]]></x><y>1</y></r>", 1, "new",
          "<r><x>new</x><y>1</y></r>"},
         {"an empty-element tag opens up", "<r><x a=\"1\"/></r>", 1, "new",
@@ -86,6 +86,8 @@ TEST(XmlPatch, RefusesWhatItCannotWriteFaithfully) {
         {"an encoding we do not write",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><x/></r>", 1, "t", ""},
         {"a document that is not well-formed", "<r><x></r>", 1, "t", ""},
+        {"a document that declares an entity",
+         "<!DOCTYPE r [<!ENTITY e \"<b>]>x</b>\">]><r>&e;<x>old</x></r>", 1, "t", ""},
     };
     for (const PatchCase &c : cases)
         EXPECT_THROW(replaceElementTexts(c.before, {{c.element, c.text}}), XmlPatchError) << c.what;

@@ -1,6 +1,7 @@
 #include "windowtest.h"
 
 #include "dialogs/flatedit.h"
+#include "dialogs/flatstyle.h"
 #include "dialogs/frm_custom.h"
 #include "dialogs/frm_customdlgnew.h"
 #include "dialogs/mainthread.h"
@@ -14,7 +15,10 @@
 
 #include <tessel_control.h>
 
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -264,6 +268,32 @@ TEST_F(Frames, WithoutAHostMainWindowAWorkerThreadsRequestIsRefused) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
     EXPECT_TRUE(refused);
+}
+
+// The flat look comes from the style, never a style sheet (which doubles
+// the cost of opening a window), and reaches controls added after creation.
+TEST_F(Frames, EveryControlTakesTheFlatLookAlsoWhenAddedLater) {
+    std::unique_ptr<EditPage> page(createFrame<EditPage>());
+    page->resize(300, 200);
+    EXPECT_TRUE(page->styleSheet().isEmpty());
+    EXPECT_EQ(page->edit->style(), flatStyle());
+    auto *later = new QGroupBox(QStringLiteral("组"), page.get());
+    auto *inner = new QLineEdit(later);
+    later->setGeometry(10, 60, 200, 100);
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(later->style(), flatStyle());
+    EXPECT_EQ(inner->style(), flatStyle());
+
+    // The group box's side borders are drawn in the look's colour.
+    QImage image(later->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    later->render(&painter);
+    painter.end();
+    const int middle = image.height() / 2;
+    EXPECT_EQ(QColor(image.pixel(0, middle)), QColor(0xc8, 0xd2, 0xde));
+    EXPECT_EQ(QColor(image.pixel(image.width() - 1, middle)), QColor(0xc8, 0xd2, 0xde));
 }
 
 TEST_F(Frames, ASkinChangeRestylesEveryOpenFrame) {

@@ -3,11 +3,11 @@
 // installation, against a real host port on loopback.
 #include "windowtest.h"
 
+#include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
 #include "dialogs/flatedit.h"
 #include "dialogs/frm_netconfignew.h"
 #include "dialogs/mainthread.h"
-#include "commconfig/proxystore.h"
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/inifile.h"
@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -33,23 +33,15 @@ namespace {
 using namespace paramset::dialogs;
 using paramset::connectivity::RQTClientTool;
 using paramset::connectivity::TRQTClientToolDll;
-
-std::vector<std::string> shownMessages() {
-    std::vector<std::string> shown;
-    for (int32_t i = 0; i < TesselShownMessageCount(); ++i) {
-        char text[2048];
-        TesselShownMessage(i, text, sizeof text);
-        shown.emplace_back(text);
-    }
-    return shown;
-}
+using windowtest::shownMessages;
 
 std::string mainCommunication(const std::string &ip, int port, bool editable) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG><COMMUNICATIONS>"
            "<COMMUNICATION><NAME>AUTHCOMMUNICATION</NAME><SERVERS>"
            "<SERVER><SERVERIP>10.0.0.9</SERVERIP><PORT>8009</PORT>"
            "<SERVERACTION>up/first</SERVERACTION></SERVER>"
-           "<SERVER><SERVERIP>" + ip + "</SERVERIP><PORT>" + std::to_string(port) +
+           "<SERVER><SERVERIP>" +
+           ip + "</SERVERIP><PORT>" + std::to_string(port) +
            "</PORT><SERVERACTION>up/check</SERVERACTION></SERVER></SERVERS>" +
            (editable ? "<EXT><ITEM name=\"readonly\" value=\"0\"/></EXT>" : "") +
            "</COMMUNICATION></COMMUNICATIONS></CONFIG>\n";
@@ -57,23 +49,23 @@ std::string mainCommunication(const std::string &ip, int port, bool editable) {
 
 // The cooperative host: accepts connections and counts them.
 class CountingHost final : public testsupport::LoopbackServer {
-public:
+  public:
     CountingHost() { start(); }
     ~CountingHost() override { stop(); }
     int connections() const { return connections_; }
 
-protected:
+  protected:
     void serve(int connection) override {
         ++connections_;
         ::close(connection);
     }
 
-private:
+  private:
     std::atomic<int> connections_{0};
 };
 
 class NetConfigNew : public windowtest::WindowTest {
-protected:
+  protected:
     NetConfigNew() { TesselClearRestartRequests(); }
 
     // A proxy as the user types it into the proxy tab.
@@ -97,7 +89,7 @@ protected:
 // A cooperative installation with its own copy of the tool library, whose
 // host record (beside it) names the given port.
 class Cooperative : public NetConfigNew {
-protected:
+  protected:
     Cooperative() {
         inst.setSysConfig("SysCofig", "Cooperative", "1");
         inst.writeFile("MainCommunication.ncc", mainCommunication("10.0.0.7", 8007, false));
@@ -212,8 +204,7 @@ TEST_F(NetConfigNew, ABadFieldShowsItsTabAndMessageAndWritesNothing) {
     const Case cases[] = {
         {"empty update server", [](Tfrm_NetConfignew &d) { d.UpdateServer->setEditText(""); },
          "更新服务器地址不能为空！", updateServer},
-        {"update port above 65535",
-         [](Tfrm_NetConfignew &d) { d.UpdatePort->setText("70000"); },
+        {"update port above 65535", [](Tfrm_NetConfignew &d) { d.UpdatePort->setText("70000"); },
          "更新服务器端口号不能大于65535！", updatePort},
         {"empty proxy port",
          [](Tfrm_NetConfignew &d) {
@@ -287,9 +278,9 @@ TEST_F(NetConfigNew, ASaveWritesTheUseTypesStoresButNotTheSubApplicationFiles) {
     EXPECT_EQ(paramset::commconfig::ReadProxyInfor("PortalNetWork").server, "proxy.local");
     EXPECT_FALSE(paramset::commconfig::ReadProxyInfor("NetWork").enable);
     EXPECT_EQ(paramset::commconfig::ReadProxyUseType("system"), 1);
-    EXPECT_EQ(paramset::commconfig::ReadProxyInfor("NetWork", paramset::host::UserConfigFile())
-                  .server,
-              "proxy.local");
+    EXPECT_EQ(
+        paramset::commconfig::ReadProxyInfor("NetWork", paramset::host::UserConfigFile()).server,
+        "proxy.local");
     EXPECT_FALSE(paramset::platform::IniFile(paramset::host::GetSubAppUserConfigFile(""))
                      .hasSection("PortalNetWork"));
     EXPECT_FALSE(paramset::platform::IniFile(paramset::host::GetSubAppCommonUserConfigFile(""))
@@ -307,20 +298,29 @@ TEST_F(NetConfigNew, ASuccessfulModalSaveEndsTheRunWithOk) {
 TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelAndTheTabOrderFollowsTheLayout) {
     auto d = open();
     const std::pair<QWidget *, const char *> named[] = {
-        {d->UpdateServer, "升级服务器地址："}, {d->UpdatePort, "升级服务器端口："},
-        {d->cbx_proxyusetype, "使用方式："},   {d->cbxProxySvrType, "代理类型："},
+        {d->UpdateServer, "升级服务器地址："},   {d->UpdatePort, "升级服务器端口："},
+        {d->cbx_proxyusetype, "使用方式："},     {d->cbxProxySvrType, "代理类型："},
         {d->edtProxySvrAddress, "服务器地址："}, {d->edtProxySvrPort, "端口："},
-        {d->edtProxyUserName, "用户名："},     {d->edtProxyUserPwd, "密码："},
+        {d->edtProxyUserName, "用户名："},       {d->edtProxyUserPwd, "密码："},
         {d->edtHostIP, "请输入主机IP"}};
     for (const auto &[widget, label] : named)
         EXPECT_EQ(widget->accessibleName().toStdString(), label)
             << widget->objectName().toStdString();
-    const std::vector<QWidget *> order = {
-        d->UpdateServer,        d->UpdatePort,       d->BtnTestUpdate,
-        d->chkUseProxy,         d->cbx_proxyusetype, d->cbxProxySvrType,
-        d->edtProxySvrAddress,  d->edtProxySvrPort,  d->BtnTestProxy,
-        d->chkProxyUserValidate, d->edtProxyUserName, d->edtProxyUserPwd,
-        d->edtHostIP,           d->btnXZCreate,      d->BtnSave};
+    const std::vector<QWidget *> order = {d->UpdateServer,
+                                          d->UpdatePort,
+                                          d->BtnTestUpdate,
+                                          d->chkUseProxy,
+                                          d->cbx_proxyusetype,
+                                          d->cbxProxySvrType,
+                                          d->edtProxySvrAddress,
+                                          d->edtProxySvrPort,
+                                          d->BtnTestProxy,
+                                          d->chkProxyUserValidate,
+                                          d->edtProxyUserName,
+                                          d->edtProxyUserPwd,
+                                          d->edtHostIP,
+                                          d->btnXZCreate,
+                                          d->BtnSave};
     std::vector<QWidget *> chain;
     QWidget *w = d->UpdateServer;
     do {
@@ -357,8 +357,9 @@ TEST_F(NetConfigNew, TheProxyTestGoesThroughTheTypedProxyToTheInstallationsTarge
     ASSERT_TRUE(origin.ok()) << origin.error();
     auto proxy = testsupport::ProxyProcess::tinyproxy();
     ASSERT_TRUE(proxy->ok()) << proxy->error();
-    inst.writeFile("AppComs/Main/ZVCommon.ini", "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
-                                                    std::to_string(origin.port()) + "\r\n");
+    inst.writeFile("AppComs/Main/ZVCommon.ini",
+                   "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
+                       std::to_string(origin.port()) + "\r\n");
     auto d = open();
     typeProxy(*d, 0, "127.0.0.1", proxy->port());
     d->BtnTestProxy->click();
@@ -431,8 +432,7 @@ TEST_F(Cooperative, CreatingTheClientRegistersTheHostAndTheNextSaveAsksForAResta
     EXPECT_EQ(TesselRestartRequestCount(), 0) << "the client takes effect at the next save";
 
     dialog->BtnSave->click();
-    EXPECT_EQ(shownMessages(),
-              std::vector<std::string>{"您设置了协作客户机，需要重新启动系统。"});
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"您设置了协作客户机，需要重新启动系统。"});
     EXPECT_EQ(TesselRestartRequestCount(), 1);
     // Every later save restarts again.
     TesselClearShownMessages();

@@ -132,4 +132,23 @@ TEST_F(WindowExports, TheModalDialogsRunOverTheApplicationWindowAndAreFreed) {
     }
 }
 
+TEST_F(WindowExports, TheNetworkPageIsHostedOrDockedMaximised) {
+    char *nullText = nullptr;
+    get<HostedExport>("ShowFrmNetConfig")(app(), nullptr, &nullText);
+    QPointer<QWidget> hosted = presented("Tfrm_NetConfigInner");
+    ASSERT_FALSE(hosted.isNull());
+    EXPECT_FALSE(hosted->isHidden());
+    delete hosted;
+
+    QWidget parent;
+    parent.resize(800, 560);
+    get<DockedExport>("ShowFrmNetConfigEx")(app(), &parent, 1, 2, 3, 4, 5, 6, 7);
+    auto *page = parent.findChild<QWidget *>("Tfrm_NetConfigInner");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), &parent);
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(page->geometry(), parent.rect());
+    EXPECT_TRUE(page->windowState() & Qt::WindowMaximized);
+}
+
 } // namespace

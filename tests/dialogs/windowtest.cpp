@@ -48,14 +48,26 @@ void doubleClick(QWidget *widget) {
     QApplication::sendEvent(widget, &event);
 }
 
-std::vector<std::string> mainFrameNotices() {
-    std::vector<std::string> notices;
-    for (int32_t i = 0; i < TesselMainFrameNoticeCount(); ++i) {
-        char text[1024];
-        TesselMainFrameNotice(i, text, sizeof text);
-        notices.emplace_back(text);
+namespace {
+
+std::vector<std::string> recorded(int32_t (*count)(), int32_t (*at)(int32_t, char *, int32_t)) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < count(); ++i) {
+        char text[2048];
+        at(i, text, sizeof text);
+        lines.emplace_back(text);
     }
-    return notices;
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> mainFrameNotices() {
+    return recorded(TesselMainFrameNoticeCount, TesselMainFrameNotice);
+}
+
+std::vector<std::string> shownMessages() {
+    return recorded(TesselShownMessageCount, TesselShownMessage);
 }
 
 WindowTest::WindowTest() {

@@ -26,6 +26,8 @@ void doubleClick(QWidget *widget);
 
 // What the host main window has received so far, one line a message.
 std::vector<std::string> mainFrameNotices();
+// The texts of the message boxes shown so far.
+std::vector<std::string> shownMessages();
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -216,3 +216,21 @@ TEST(ListMenuPopup, APressOnTheParentListClosesTheSubListButNotTheParent) {
     EXPECT_FALSE(parent->SubMenus().Shown());
     EXPECT_FALSE(parent->SubMenus().Panel()->isVisible());
 }
+
+TEST(ListMenuPopup, RoundedContainerCornersShapeThePopupWindow) {
+    HostWindow host;
+    TVelmoraPopupMenu menu(&host.window);
+    menu.MenuOptions().ContainerOptions().RoundOptions().SetWidth(20);
+    menu.MenuOptions().ContainerOptions().RoundOptions().SetHeight(20);
+    addItems(menu.Menus(), 3);
+    QRegion shape;
+    whileOpen(menu, host.global(20, 20), [&] {
+        shape = menu.Panel().mask();
+        menu.ClosePopup();
+    });
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(10, 1)));
+    EXPECT_TRUE(shape.contains(QPoint(menu.Panel().width() / 2, menu.Panel().height() / 2)));
+    EXPECT_FALSE(shape.contains(QPoint(menu.Panel().width() - 1, menu.Panel().height() - 1)));
+}

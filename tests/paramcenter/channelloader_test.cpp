@@ -208,7 +208,8 @@ TEST_F(ChannelLoaderTest, LogsAndSkipsFilesThatCannotBeRead) {
     EXPECT_EQ(describe(loadAll()), "ok:好 m=m@OK:菜单\n");
     const std::string log = debugLog();
     const std::string mismatch = "出错：Error [解密源文件时校验码检查不一致。]";
-    EXPECT_NE(log.find("解密参数设置配置文件[" + inst_.path("ZVChannel.chn") + "]" + mismatch),
+    EXPECT_NE(log.find("解密参数设置配置文件[" + inst_.path("ZVChannel.chn") +
+                       "]出错：Error [没有传入解密源文件数据。]"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("解密参数设置配置文件[" + inst_.path("apps/CUT/CUT.chn") + "]" + mismatch),
@@ -224,6 +225,32 @@ TEST_F(ChannelLoaderTest, LogsAndSkipsFilesThatCannotBeRead) {
             << app;
     }
     EXPECT_EQ(log.find("NONE"), std::string::npos);
+}
+
+TEST_F(ChannelLoaderTest, RefusesDocumentsWithEntitiesAndKeepsTheParserQuiet) {
+    std::string uses;
+    for (int i = 0; i < 20000; ++i)
+        uses += "&big;";
+    const std::string entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE ROOT [\n<!ENTITY big \"" +
+                                 std::string(100000, 'x') + "\">]>\n<ROOT><CHANELS>" +
+                                 chanel("c", uses) + "</CHANELS></ROOT>";
+    // Bytes that are not GB2312: libxml2 used to print its own complaint.
+    const std::string badBytes = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<ROOT><CHANELS>" +
+                                 chanel("c", "\xFF\xFF\x80") + "</CHANELS></ROOT>";
+    TConfigChannelList list;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadChannelDocument("ZV", entities, inst_.path("e.chn"), inst_.home(), list));
+    EXPECT_FALSE(LoadChannelDocument("ZV", badBytes, inst_.path("b.chn"), inst_.home(), list));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(list.Count(), 0);
+    const std::string log = debugLog();
+    EXPECT_NE(log.find("读取参数设置配置文件[" + inst_.path("e.chn") +
+                       "]出错（70017016）\n原因：line 3: the document declares entities"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("读取参数设置配置文件[" + inst_.path("b.chn") + "]出错（70017016）\n原因：line "),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ChannelLoaderTest, LoadChannelFileReportsWhetherTheFileWasLoaded) {

@@ -194,7 +194,8 @@ TEST_F(DecryptConfigFileTest, SaysWhyAFileCannotBeDecrypted) {
         {"empty path", "", ""},
         {"missing file", (folder_ / "missing.chn").string(), "该文件不存在！"},
         {"a folder", folder_.string(), "该文件不存在！"},
-        {"empty file", write("empty.chn", ""), "解密源文件时校验码检查不一致。"},
+        // Not a check-code mismatch: that would send the reader after a wrong key.
+        {"empty file", write("empty.chn", ""), "没有传入解密源文件数据。"},
         {"truncated file", write("cut.chn", testData("channels/basic.chn").substr(0, 100)),
          "解密源文件时校验码检查不一致。"},
     };

@@ -103,6 +103,26 @@ TEST_F(IniFileTest, ValuesThatCannotBeStoredAreRefused) {
     EXPECT_EQ(ini.text(), "");
 }
 
+TEST_F(IniFileTest, NamesThatWouldNotReadBackAreRefused) {
+    // Each of these would be written as a section or key the reader never
+    // finds again, so every save would append another copy.
+    const char *sections[] = {"A]B", "]", " A", "A "};
+    const char *keys[] = {"a=b", " k", "k ", "", ";k", "[k"};
+    IniFile ini(write("[S]\r\nk=1\r\n"));
+    for (const char *section : sections)
+        EXPECT_THROW(ini.writeString(section, "k", "v"), std::invalid_argument) << section;
+    for (const char *key : keys)
+        EXPECT_THROW(ini.writeString("S", key, "v"), std::invalid_argument) << key;
+    EXPECT_EQ(ini.text(), "[S]\r\nk=1\r\n");
+    // What may be written reads back as itself.
+    for (const char *section : {"A[B", "", "网络 设置", "a;b"}) {
+        ini.writeString(section, "k", section);
+        ini.writeString(section, "k", section);
+        EXPECT_EQ(ini.readString(section, "k", "none"), section);
+    }
+    EXPECT_EQ(ini.sectionNames().size(), 5u);
+}
+
 TEST(ParseInteger, AcceptsOnlyWholeDecimalNumbers) {
     using paramset::platform::parseInteger;
     EXPECT_EQ(parseInteger(" 42 "), 42);

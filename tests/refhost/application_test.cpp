@@ -14,8 +14,8 @@ using testsupport::TempInstallation;
 TEST(HostApplication, AnInstallationIsCooperativeOnlyWhenItsSettingSaysOne) {
     TempInstallation inst;
     EXPECT_EQ(IsCooperative(), 0) << "no setting";
-    for (const auto &[value, expected] : {std::pair{"1", 1}, std::pair{"0", 0},
-                                          std::pair{"yes", 0}, std::pair{"2", 0}}) {
+    for (const auto &[value, expected] :
+         {std::pair{"1", 1}, std::pair{"0", 0}, std::pair{"yes", 0}, std::pair{"2", 0}}) {
         inst.setSysConfig("SysCofig", "Cooperative", value);
         EXPECT_EQ(IsCooperative(), expected) << value;
     }

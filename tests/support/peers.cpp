@@ -322,7 +322,8 @@ void Socks5Recorder::serve(int connection) {
     unsigned char port[2];
     if (!readExactly(connection, port, 2))
         return;
-    destination += ":" + std::to_string(port[0] << 8 | port[1]);
+    destination += ':';
+    destination += std::to_string(port[0] << 8 | port[1]);
     {
         std::lock_guard lock(mutex_);
         destinations_.push_back(destination);

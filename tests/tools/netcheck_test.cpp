@@ -20,16 +20,19 @@ using paramset::commconfig::TProxyInfor;
 
 std::string communication(const std::string &name, const std::string &describe, int port,
                           const std::string &action, const std::string &ext = "") {
-    return "<C><NAME>" + name + "</NAME><DESCRIBE>" + describe + "</DESCRIBE><SERVERS><S>"
-           "<SERVERIP>127.0.0.1</SERVERIP><PORT>" + std::to_string(port) + "</PORT>"
-           "<SERVERACTION>" + action + "</SERVERACTION></S></SERVERS><EXT>" + ext +
-           "</EXT></C>";
+    return "<C><NAME>" + name + "</NAME><DESCRIBE>" + describe +
+           "</DESCRIBE><SERVERS><S>"
+           "<SERVERIP>127.0.0.1</SERVERIP><PORT>" +
+           std::to_string(port) +
+           "</PORT>"
+           "<SERVERACTION>" +
+           action + "</SERVERACTION></S></SERVERS><EXT>" + ext + "</EXT></C>";
 }
 
 std::string commFile(const std::string &communications) {
     return paramset::platform::toCp936("<?xml version=\"1.0\" encoding=\"GBK\"?>\n"
-                                       "<CONFIG><COMMUNICATIONS>" + communications +
-                                       "</COMMUNICATIONS></CONFIG>\n");
+                                       "<CONFIG><COMMUNICATIONS>" +
+                                       communications + "</COMMUNICATIONS></CONFIG>\n");
 }
 
 // The line of the table that names `what`; empty when there is none.
@@ -42,16 +45,16 @@ std::string lineOf(const std::string &out, const std::string &what) {
 }
 
 class NetCheck : public ::testing::Test {
-protected:
+  protected:
     NetCheck() : proxy(testsupport::ProxyProcess::tinyproxy()) {}
 
     void SetUp() override {
         ASSERT_TRUE(origin.ok()) << origin.error();
         ASSERT_TRUE(proxy->ok()) << proxy->error();
-        inst.writeFile("MainCommunication.ncc",
-                       commFile(communication("AUTHCOMMUNICATION", "升级服务器", origin.port(),
-                                              "update/check",
-                                              "<ITEM name=\"readonly\" value=\"0\"/>")));
+        inst.writeFile(
+            "MainCommunication.ncc",
+            commFile(communication("AUTHCOMMUNICATION", "升级服务器", origin.port(), "update/check",
+                                   "<ITEM name=\"readonly\" value=\"0\"/>")));
         inst.writeFile("AppComs/Main/ZVCommon.ini",
                        "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
                            std::to_string(origin.port()) + "\r\n");
@@ -93,10 +96,10 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
         const char *what;
         std::string url, via;
     };
-    for (const Row &row : {Row{"update server", at + "/update/check", viaProxy},
-                           Row{"proxy", at, viaProxy},
-                           Row{"申报纳税 申报服务器", at + "/svc/declare", "none"},
-                           Row{"申报纳税 服务器2", at + "/svc/pay", "none"}}) {
+    for (const Row &row :
+         {Row{"update server", at + "/update/check", viaProxy}, Row{"proxy", at, viaProxy},
+          Row{"申报纳税 申报服务器", at + "/svc/declare", "none"},
+          Row{"申报纳税 服务器2", at + "/svc/pay", "none"}}) {
         SCOPED_TRACE(row.what);
         const std::string line = lineOf(o.out, row.what);
         ASSERT_FALSE(line.empty()) << o.out;
@@ -111,20 +114,19 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
     const auto requests = origin.requestLines();
     EXPECT_EQ(requests.size(), 4u);
     for (const char *path : {"/update/check", "/svc/declare", "/svc/pay"})
-        EXPECT_NE(std::find_if(requests.begin(), requests.end(),
-                               [&](const std::string &r) {
-                                   return r.find(path) != std::string::npos;
-                               }),
-                  requests.end())
+        EXPECT_NE(
+            std::find_if(requests.begin(), requests.end(),
+                         [&](const std::string &r) { return r.find(path) != std::string::npos; }),
+            requests.end())
             << path;
 }
 
 TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
-    inst.writeFile("apps/ZVGS/ZVGS.ncc",
-                   commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
-                            communication("GS2", "缴款服务器", testsupport::unusedLoopbackPort(),
-                                          "svc/pay") +
-                            communication("GS3", "回执服务器", silent.port(), "svc/ack")));
+    inst.writeFile(
+        "apps/ZVGS/ZVGS.ncc",
+        commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
+                 communication("GS2", "缴款服务器", testsupport::unusedLoopbackPort(), "svc/pay") +
+                 communication("GS3", "回执服务器", silent.port(), "svc/ack")));
     auto o = netCheck();
     EXPECT_EQ(o.exitCode, 1) << o.out;
     EXPECT_NE(lineOf(o.out, "申报纳税 申报服务器").find(" ok "), std::string::npos) << o.out;
@@ -133,8 +135,7 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     const std::string silentLine = lineOf(o.out, "申报纳税 回执服务器");
     EXPECT_NE(silentLine.find("网络连接"), std::string::npos) << o.out;
     EXPECT_EQ(silentLine.find(" ok "), std::string::npos) << o.out;
-    EXPECT_NE(o.err.find("paramset: net-check: 2 of 5 servers failed"), std::string::npos)
-        << o.err;
+    EXPECT_NE(o.err.find("paramset: net-check: 2 of 5 servers failed"), std::string::npos) << o.err;
 
     o = netCheck({"--json"});
     EXPECT_EQ(o.exitCode, 1);

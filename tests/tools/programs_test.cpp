@@ -127,6 +127,18 @@ TEST(Paramhost, CommandsWithoutAWindowNeedNoToolkit) {
     EXPECT_NE(o.exitCode, 0);
 }
 
+// Without a command and without a display the host says how to see its
+// windows and starts as it always has: init.
+TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
+    testsupport::TempInstallation inst;
+    const auto o = runProgram(inst, "paramhost", {"--home", inst.home()}, {},
+                              "DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=no-such-platform");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("xvfb-run paramhost"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("paramhost show centre --screenshot"), std::string::npos) << o.err;
+    EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
+}
+
 // The host reaches the module through its exports only: none of the module's
 // code is linked into it.
 TEST(Paramhost, HoldsNoCodeOfTheModule) {

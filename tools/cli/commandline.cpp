@@ -159,6 +159,14 @@ int runInInstallation(const Program &program, const Command &command, CommandCon
     return code;
 }
 
+std::string readInputLine() {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
 std::string executableFolder() {
     std::vector<char> path(PATH_MAX + 1, '\0');
     ssize_t n = ::readlink("/proc/self/exe", path.data(), PATH_MAX);

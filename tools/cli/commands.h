@@ -56,6 +56,10 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
 // with one line on err when the folder is no installation.
 int runInInstallation(const Program &program, const Command &command, CommandContext &context);
 
+// One line of standard input without its line end (a secret is read so,
+// never from the command line); empty at the end of the input.
+std::string readInputLine();
+
 // The folder of the running executable, with a trailing "/".
 std::string executableFolder();
 

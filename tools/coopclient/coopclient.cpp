@@ -21,9 +21,6 @@ using paramset::connectivity::kRQTTextCapacity;
 
 namespace {
 
-// How long the host machine may take to accept the test connection.
-constexpr int kConnectTimeoutMs = 3000;
-
 // The caller's text; nothing when the buffer holds no terminating zero. A
 // library that read such a text as a C string would run past the buffer, so
 // it is refused, not cut: the caller sees its fault.
@@ -102,6 +99,8 @@ COOPCLIENT_EXPORT int32_t RQT_CALL RQTHasHostInfo() { return currentRecord().ip.
 #ifndef COOPCLIENT_LEGACY
 COOPCLIENT_EXPORT int32_t RQT_CALL RQTTestHostConnect(const char *address, int32_t port,
                                                       char **text) {
+    // How long the host machine may take to accept the test connection.
+    constexpr int kConnectTimeoutMs = 3000;
     const std::optional<std::string> read = readText(text);
     if (!read)
         return fail(text, {}, kUnterminated);

@@ -4,6 +4,7 @@
 // sub-application, each through the saved proxy as the page would use it.
 // What an administrator runs first when the network does not work.
 #include "commands.h"
+#include "proxytext.h"
 
 #include "commconfig/subappinit.h"
 #include "connectivity/httptestthread.h"
@@ -38,8 +39,8 @@ constexpr int kDefaultTimeoutMs = 10000;
 constexpr int kThreadInterval = 10000;
 
 struct CheckedServer {
-    std::string what;          // for people: "update server", "申报纳税 申报服务器"
-    std::string kind;          // "update", "proxy" or "business"
+    std::string what;   // for people: "update server", "申报纳税 申报服务器"
+    std::string kind;   // "update", "proxy" or "business"
     std::string subApp; // the sub-application's code, for business servers
     int32_t row = 0;    // the row of the page (1, 2, ...), for business servers
     TServerInfo info;
@@ -51,24 +52,6 @@ struct CheckedServer {
     std::string message;
     std::chrono::microseconds elapsed{0};
 };
-
-const char *kindName(uint8_t mode) {
-    switch (mode) {
-    case 0: return "http";
-    case 1: return "socks4";
-    case 2: return "socks5";
-    default: return "none";
-    }
-}
-
-std::string via(const TProxyInfor &p) {
-    if (!p.enable)
-        return "none";
-    std::string text = std::string(kindName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
-    if (p.author)
-        text += " as " + p.user;
-    return text;
-}
 
 // The rows the page shows for a sub-application, all of them: each row's
 // first server, or the one the user picked from a read-only row's list.
@@ -201,23 +184,10 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
     JsonWriter json(ctx.out);
     json.beginObject().key("timeoutMs").value(timeoutMs).key("servers").beginArray();
     for (const CheckedServer &s : servers) {
-        const TProxyInfor &p = s.info.Proxy;
         json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
         json.key("subApp").value(s.subApp).key("row").value(s.row);
         json.key("url").value(url(s)).key("proxy");
-        if (p.enable)
-            json.beginObject()
-                .key("kind")
-                .value(kindName(p.mode))
-                .key("server")
-                .value(p.server)
-                .key("port")
-                .value(p.port)
-                .key("user")
-                .value(p.author ? p.user : std::string())
-                .endObject();
-        else
-            json.null();
+        writeProxyJson(json, s.info.Proxy);
         json.key("tested")
             .value(s.refused.empty())
             .key("success")
@@ -257,8 +227,8 @@ int netCheck(CommandContext &ctx) {
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const CheckedServer &s : servers)
-            rows.push_back({s.what, url(s).empty() ? "(no address)" : url(s), via(s.info.Proxy),
-                            resultText(s, timeoutMs), timeText(s)});
+            rows.push_back({s.what, url(s).empty() ? "(no address)" : url(s),
+                            proxyDescription(s.info.Proxy), resultText(s, timeoutMs), timeText(s)});
         printTable(ctx.out, {"what", "address", "via", "result", "time"}, rows);
     }
     if (failed > 0)

@@ -7,7 +7,6 @@
 #include "host/paths.h"
 #include "platform/inifile.h"
 
-#include <iostream>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -117,13 +116,8 @@ bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
         r.user = *o.user;
     if (o.clearPassword)
         r.password.clear();
-    if (o.passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        r.password = line;
-    }
+    if (o.passwordFromStdin)
+        r.password = cli::readInputLine();
     return true;
 }
 

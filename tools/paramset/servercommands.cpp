@@ -4,6 +4,7 @@
 // the test's own message and how long the call took. A proxy password is
 // read from standard input only and never printed.
 #include "commands.h"
+#include "proxytext.h"
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
@@ -14,7 +15,6 @@
 #include "platform/inifile.h"
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,7 +23,6 @@ namespace paramsettool {
 
 namespace {
 
-using paramset::commconfig::ProxyModeName;
 using paramset::commconfig::TProxyInfor;
 using paramset::connectivity::TServerInfo;
 
@@ -153,24 +152,9 @@ bool buildProxy(TestOptions &o, std::string &error) {
         record.author = true;
         record.user = *o.proxyUser;
     }
-    if (o.passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        record.password = line;
-    }
+    if (o.passwordFromStdin)
+        record.password = cli::readInputLine();
     return true;
-}
-
-std::string proxyDescription(const TProxyInfor &p) {
-    if (!p.enable)
-        return "none";
-    std::string text =
-        std::string(ProxyModeName(p.mode)) + " " + p.server + ":" + std::to_string(p.port);
-    if (p.author)
-        text += " as " + p.user + (p.password.empty() ? " (no password)" : " (password set)");
-    return text;
 }
 
 int testServer(CommandContext &ctx) {
@@ -189,22 +173,7 @@ int testServer(CommandContext &ctx) {
     if (ctx.json) {
         JsonWriter json(ctx.out);
         json.beginObject().key("url").value(url).key("proxy");
-        if (p.enable) {
-            json.beginObject()
-                .key("kind")
-                .value(ProxyModeName(p.mode))
-                .key("server")
-                .value(p.server)
-                .key("port")
-                .value(p.port)
-                .key("user")
-                .value(p.author ? p.user : std::string())
-                .key("passwordSet")
-                .value(p.author && !p.password.empty())
-                .endObject();
-        } else {
-            json.null();
-        }
+        writeProxyJson(json, p);
         json.key("timeoutMs")
             .value(o.timeoutMs)
             .key("success")

@@ -1,0 +1,333 @@
+#include "flatstyle.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QApplication>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace paramset::dialogs {
+
+namespace {
+
+const QColor kBorder(0xb8, 0xc4, 0xd2);
+const QColor kFocusBorder(0x3c, 0x8c, 0xe6);
+const QColor kDisabledFill(0xf3, 0xf5, 0xf8);
+const QColor kDisabledText(0x66, 0x66, 0x66);
+const QColor kDisabledLabel(0xa0, 0xa0, 0xa0);
+const QColor kGroupBorder(0xc8, 0xd2, 0xde);
+const QColor kButtonFill(0x4a, 0x96, 0xea);
+const QColor kButtonHover(0x5a, 0xa4, 0xf2);
+const QColor kButtonBorder(0x3c, 0x8c, 0xe6);
+const QColor kButtonDisabledFill(0xb4, 0xc8, 0xde);
+const QColor kButtonDisabledBorder(0xa4, 0xba, 0xd4);
+const QColor kButtonDisabledText(0xee, 0xf2, 0xf7);
+const QColor kToolHover(255, 255, 255, 90);
+
+constexpr int kGroupTitleIndent = 10;
+constexpr int kGroupTitlePadding = 3;
+constexpr int kGroupContentGap = 4;
+constexpr int kFieldHeight = 26; // 20 of text, 2 of padding and 1 of border each side
+
+// The raster engine hands a fill of 96 rows or more to its thread pool, and
+// for a one-pixel edge the hand-over costs far more than the fill; edges are
+// therefore filled in bands below that height.
+constexpr int kFillBand = 64;
+
+void fillInBands(QPainter *painter, const QRect &rect, const QColor &colour) {
+    for (int top = rect.top(); top <= rect.bottom(); top += kFillBand)
+        painter->fillRect(QRect(rect.left(), top, rect.width(), std::min(kFillBand, rect.bottom() - top + 1)),
+                          colour);
+}
+
+// A box inside `rect` with a one-pixel border and corners cut by a pixel: the
+// shape of every field and button of the look, drawn as plain fills (an
+// antialiased rounded path of a group box's size goes through the thread
+// pool as well).
+void drawBox(QPainter *painter, const QRect &rect, const QColor &fill, const QColor &border) {
+    if (rect.width() < 3 || rect.height() < 3)
+        return;
+    if (fill.isValid())
+        painter->fillRect(border.isValid() ? rect.adjusted(1, 1, -1, -1) : rect, fill);
+    if (!border.isValid())
+        return;
+    const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    const int w = rect.width(), h = rect.height();
+    painter->fillRect(QRect(l + 1, t, w - 2, 1), border);
+    painter->fillRect(QRect(l + 1, b, w - 2, 1), border);
+    fillInBands(painter, QRect(l, t + 1, 1, h - 2), border);
+    fillInBands(painter, QRect(r, t + 1, 1, h - 2), border);
+    // A softer pixel in each corner stands for the rounding.
+    QColor soft = border;
+    soft.setAlpha(border.alpha() / 2);
+    for (const QPoint &corner : {QPoint(l + 1, t + 1), QPoint(r - 1, t + 1), QPoint(l + 1, b - 1),
+                                 QPoint(r - 1, b - 1)})
+        painter->fillRect(QRect(corner, QSize(1, 1)), soft);
+}
+
+// A plain frame line of `width` pixels around `rect`, as the frames of the
+// panels have it.
+void drawPlainFrame(QPainter *painter, const QRect &rect, const QColor &colour, int width) {
+    if (width <= 0 || rect.isEmpty())
+        return;
+    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), width), colour);
+    painter->fillRect(QRect(rect.left(), rect.bottom() - width + 1, rect.width(), width), colour);
+    const int inner = rect.height() - 2 * width;
+    if (inner <= 0)
+        return;
+    fillInBands(painter, QRect(rect.left(), rect.top() + width, width, inner), colour);
+    fillInBands(painter, QRect(rect.right() - width + 1, rect.top() + width, width, inner), colour);
+}
+
+bool editable(const QStyleOption *option, const QWidget *widget) {
+    if (!(option->state & QStyle::State_Enabled))
+        return false;
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly();
+    return true;
+}
+
+// Hands the look on to widgets created after the window was styled.
+class Propagator final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                applyFlatStyle(child);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+Propagator *propagator() {
+    static QPointer<Propagator> shared;
+    if (!shared)
+        shared = new Propagator(QCoreApplication::instance());
+    return shared;
+}
+
+} // namespace
+
+FlatStyle::FlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+FlatStyle *flatStyle() {
+    // Owned by the application, so it goes with it; a later application
+    // gets a new one.
+    static QPointer<FlatStyle> shared;
+    if (!shared) {
+        shared = new FlatStyle;
+        shared->setParent(QCoreApplication::instance());
+    }
+    return shared;
+}
+
+void applyFlatStyle(QWidget *root) {
+    FlatStyle *style = flatStyle();
+    Propagator *filter = propagator();
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        // Top-level widgets below the root (menus, popups) keep their own style.
+        if (w != root && w->isWindow())
+            continue;
+        if (w->style() != style) {
+            w->setStyle(style);
+            w->installEventFilter(filter);
+        }
+    }
+}
+
+void setSkinTextColour(QPalette &palette, const QColor &text) {
+    palette.setColor(QPalette::Active, QPalette::WindowText, text);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledLabel);
+}
+
+void FlatStyle::polish(QWidget *widget) {
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget) ||
+        qobject_cast<QComboBox *>(widget))
+        widget->setAttribute(Qt::WA_Hover, true);
+    if (auto *tree = qobject_cast<QTreeWidget *>(widget))
+        tree->setFrameShape(QFrame::NoFrame);
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)) {
+        QPalette p = widget->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
+        widget->setPalette(p);
+    }
+}
+
+void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                              QPainter *painter, const QWidget *widget) const {
+    switch (element) {
+    case PE_PanelLineEdit: {
+        // A line edit inside a combo box is the combo box's to draw.
+        if (widget && qobject_cast<const QComboBox *>(widget->parentWidget()))
+            return;
+        const bool focus = option->state & State_HasFocus;
+        drawBox(painter, option->rect, editable(option, widget) ? QColor(Qt::white) : kDisabledFill,
+                focus ? kFocusBorder : kBorder);
+        return;
+    }
+    case PE_FrameLineEdit:
+        return; // drawn with the panel
+    case PE_FrameGroupBox:
+        drawBox(painter, option->rect, QColor(), kGroupBorder);
+        return;
+    case PE_PanelButtonCommand: {
+        const bool hover = (option->state & State_MouseOver) && (option->state & State_Enabled);
+        const bool down = option->state & (State_Sunken | State_On);
+        if (!(option->state & State_Enabled)) {
+            drawBox(painter, option->rect, kButtonDisabledFill, kButtonDisabledBorder);
+            return;
+        }
+        drawBox(painter, option->rect, down ? kButtonBorder : hover ? kButtonHover : kButtonFill,
+                kButtonBorder);
+        return;
+    }
+    case PE_FrameFocusRect:
+        if (qobject_cast<const QPushButton *>(widget))
+            return; // the white text on blue says enough
+        break;
+    case PE_PanelToolBar:
+        // The skin gives a toolbar its colour through its palette.
+        painter->fillRect(option->rect, option->palette.window());
+        return;
+    case PE_PanelButtonTool:
+        if ((option->state & State_MouseOver) && (option->state & State_Enabled))
+            drawBox(painter, option->rect, kToolHover, QColor());
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void FlatStyle::drawControl(ControlElement element, const QStyleOption *option,
+                            QPainter *painter, const QWidget *widget) const {
+    if (element == CE_ShapedFrame) {
+        // Plain boxes, the frames of the panels, drawn in bands (above).
+        const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+        if (frame && frame->frameShape == QFrame::Box && (frame->state & State_Raised) == 0 &&
+            (frame->state & State_Sunken) == 0) {
+            drawPlainFrame(painter, frame->rect, frame->palette.color(QPalette::WindowText),
+                           frame->lineWidth);
+            return;
+        }
+    }
+    if (element == CE_ToolBar) {
+        painter->fillRect(option->rect, option->palette.window());
+        return;
+    }
+    if (element == CE_PushButtonLabel) {
+        QStyleOptionButton label(*qstyleoption_cast<const QStyleOptionButton *>(option));
+        label.palette.setColor(QPalette::ButtonText,
+                               (option->state & State_Enabled) ? QColor(Qt::white)
+                                                               : kButtonDisabledText);
+        QProxyStyle::drawControl(element, &label, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                   QPainter *painter, const QWidget *widget) const {
+    if (control == CC_ComboBox) {
+        const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        const bool enabled = option->state & State_Enabled;
+        const bool focus = option->state & State_HasFocus;
+        drawBox(painter, option->rect, enabled ? QColor(Qt::white) : kDisabledFill,
+                focus ? kFocusBorder : kBorder);
+        if (combo && (combo->subControls & SC_ComboBoxArrow)) {
+            QStyleOption arrow(*option);
+            arrow.rect = subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
+            arrow.state &= ~(State_Sunken | State_MouseOver);
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+        }
+        return;
+    }
+    if (control == CC_GroupBox) {
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (!group) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        // The title sits on the top border line, with a gap around it.
+        const QRect label = subControlRect(CC_GroupBox, group, SC_GroupBoxLabel, widget);
+        if (group->subControls & SC_GroupBoxFrame) {
+            QRect frame = subControlRect(CC_GroupBox, group, SC_GroupBoxFrame, widget);
+            drawBox(painter, frame, QColor(), kGroupBorder);
+        }
+        if ((group->subControls & SC_GroupBoxLabel) && !group->text.isEmpty()) {
+            painter->fillRect(label, group->palette.window());
+            proxy()->drawItemText(painter, label, Qt::AlignCenter | Qt::TextShowMnemonic,
+                                  group->palette, group->state & State_Enabled, group->text,
+                                  QPalette::WindowText);
+        }
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect FlatStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                SubControl sub, const QWidget *widget) const {
+    if (control == CC_GroupBox) {
+        if (const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option)) {
+            const QFontMetrics metrics(group->fontMetrics);
+            const int textHeight = metrics.height();
+            const QRect all = option->rect;
+            switch (sub) {
+            case SC_GroupBoxLabel:
+                return QRect(all.left() + kGroupTitleIndent, all.top(),
+                             metrics.horizontalAdvance(group->text) + 2 * kGroupTitlePadding,
+                             textHeight);
+            case SC_GroupBoxFrame:
+                return all.adjusted(0, textHeight / 2, 0, 0);
+            case SC_GroupBoxContents:
+                return all.adjusted(1, textHeight + kGroupContentGap, -1, -1);
+            default:
+                break;
+            }
+        }
+    }
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+}
+
+QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
+                                  const QSize &size, const QWidget *widget) const {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    switch (type) {
+    case CT_PushButton:
+        return s.expandedTo(QSize(72, 24));
+    case CT_LineEdit:
+    case CT_ComboBox:
+        return s.expandedTo(QSize(0, kFieldHeight));
+    default:
+        return s;
+    }
+}
+
+int FlatStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                           const QWidget *widget) const {
+    if (metric == PM_DefaultFrameWidth &&
+        (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)))
+        return 3; // one of border, two of padding
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+} // namespace paramset::dialogs

@@ -1,0 +1,46 @@
+// flatstyle.h: the flat look of the module's windows.
+//
+// Edits, combo boxes, group boxes, push and tool buttons drawn flat by a
+// proxy over the Fusion style. A style sheet gave the same look at about
+// twice the cost of opening a window, since it restyles every widget.
+#pragma once
+
+#include <QProxyStyle>
+
+class QPalette;
+class QWidget;
+
+namespace paramset::dialogs {
+
+class FlatStyle final : public QProxyStyle {
+public:
+    FlatStyle();
+
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl sub, const QWidget *widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override;
+};
+
+// The one instance of the process, made on first use.
+FlatStyle *flatStyle();
+
+// Sets the skin's text colour for enabled controls; disabled ones stay grey,
+// as the look has them.
+void setSkinTextColour(QPalette &palette, const QColor &text);
+
+// Gives `root` and every widget below it the flat look, also widgets added
+// later (they take it when they are first polished).
+void applyFlatStyle(QWidget *root);
+
+} // namespace paramset::dialogs

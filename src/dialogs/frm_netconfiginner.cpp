@@ -1,0 +1,804 @@
+#include "frm_netconfiginner.h"
+
+#include "flatedit.h"
+#include "skinstyle.h"
+
+#include "connectivity/serverconnection.h"
+#include "host/hostlib.h"
+#include "platform/inifile.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <vector>
+
+namespace paramset::dialogs {
+
+namespace {
+
+using settings::NetField;
+
+const char *const kUpdateNode = "升级服务器";
+const char *const kProxyNode = "代理服务器";
+const char *const kBusinessNode = "业务服务器";
+constexpr int kProxyPage = 0;
+constexpr int kUpdatePage = 1;
+constexpr int kBusinessPage = 2;
+constexpr int kCodeRole = Qt::UserRole;
+
+QString qs(const std::string &text) { return QString::fromStdString(text); }
+std::string ss(const QString &text) { return text.toStdString(); }
+
+// A label's text is the name a screen reader gives its field.
+QString fieldName(const QString &caption) {
+    QString name = caption.trimmed();
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QLabel *label(QWidget *parent, const char *name, const char *caption, QRect where) {
+    auto *l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setGeometry(where);
+    return l;
+}
+
+// Created after its label, so the tab order follows the layout.
+template <typename Field> Field *field(QWidget *parent, const char *name, QLabel *caption,
+                                       QRect where) {
+    auto *f = new Field(parent);
+    f->setObjectName(QString::fromUtf8(name));
+    f->setGeometry(where);
+    if (caption) {
+        caption->setBuddy(f);
+        f->setAccessibleName(fieldName(caption->text()));
+    }
+    return f;
+}
+
+void digitsOnly(TFlatEdit *edit) {
+    edit->setMaxLength(5);
+    // Only digits: anything else typed or pasted is dropped.
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
+}
+
+QPushButton *button(QWidget *parent, const char *name, const char *caption, QRect where) {
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(where);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A control's own enabled flag, whatever its parents say.
+bool ownEnabled(const QWidget *widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
+
+void focusIfPossible(QWidget *widget) {
+    if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) {
+    setObjectName(QStringLiteral("Tfrm_NetConfigInner"));
+    setWindowTitle(QString::fromUtf8("网络参数设置"));
+    tbtnSave = addToolButton("tbtnSave", "保存");
+    tbtnClose = addToolButton("tbtnClose", "关闭");
+    tbtnClose->setEnabled(false);
+    setToolButtonVisible(tbtnClose, false);
+    connect(tbtnSave, &QToolButton::clicked, this, &Tfrm_NetConfigInner::tbtnSaveClick);
+    connect(tbtnClose, &QToolButton::clicked, this, &Tfrm_NetConfigInner::tbtnCloseClick);
+
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setAutoFillBackground(true);
+    static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
+    auto *columns = new QHBoxLayout(pnlMain);
+    columns->setContentsMargins(8, 8, 8, 8);
+    columns->setSpacing(8);
+
+    Shape2 = new QFrame(pnlMain);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setAutoFillBackground(true);
+    Shape2->setFixedWidth(210);
+    auto *left = new QVBoxLayout(Shape2);
+    Label1 = new QLabel(QString::fromUtf8(" 设置项 "), Shape2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    left->addWidget(Label1);
+    tv = new QTreeWidget(Shape2);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setHeaderHidden(true);
+    tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv->setAccessibleName(fieldName(Label1->text()));
+    tv->setAutoFillBackground(true);
+    left->addWidget(tv, 1);
+    columns->addWidget(Shape2);
+    // A click or the arrow keys: either shows the node's parameters.
+    connect(tv, &QTreeWidget::currentItemChanged, this, [this] { tvClick(); });
+
+    Shape3 = new QFrame(pnlMain);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
+    Shape3->setFrameShape(QFrame::Box);
+    Shape3->setAutoFillBackground(true);
+    auto *right = new QVBoxLayout(Shape3);
+    lblParams = new QLabel(QString::fromUtf8(" 参数 "), Shape3);
+    lblParams->setObjectName(QStringLiteral("lblParams"));
+    right->addWidget(lblParams);
+    nbParams = new QStackedWidget(Shape3);
+    nbParams->setObjectName(QStringLiteral("nbParams"));
+    right->addWidget(nbParams, 1);
+    columns->addWidget(Shape3, 1);
+
+    buildProxyPage();
+    buildUpdatePage();
+    buildBusinessPage();
+}
+
+Tfrm_NetConfigInner::~Tfrm_NetConfigInner() = default;
+
+void Tfrm_NetConfigInner::buildProxyPage() {
+    n1 = new QWidget;
+    n1->setObjectName(QStringLiteral("proxyserver"));
+    nbParams->addWidget(n1);
+    chkUseProxy = new QCheckBox(QString::fromUtf8("使用代理服务器  "), n1);
+    chkUseProxy->setObjectName(QStringLiteral("chkUseProxy"));
+    chkUseProxy->setGeometry(20, 16, 220, 24);
+    connect(chkUseProxy, &QCheckBox::clicked, this, &Tfrm_NetConfigInner::chkUseProxyClick);
+
+    Label2 = label(n1, "Label2", "使用方式：", {20, 52, 90, 26});
+    cbx_proxyusetype = field<QComboBox>(n1, "cbx_proxyusetype", Label2, {110, 52, 340, 26});
+    Label6 = label(n1, "Label6", "代理类型：", {20, 88, 90, 26});
+    cbxProxySvrType = field<QComboBox>(n1, "cbxProxySvrType", Label6, {110, 88, 160, 26});
+    for (QComboBox *list : {cbx_proxyusetype, cbxProxySvrType})
+        connect(list, &QComboBox::activated, this, &Tfrm_NetConfigInner::cbxProxySvrTypeChange);
+
+    Label7 = label(n1, "Label7", "服务器地址：", {20, 124, 90, 26});
+    edtProxySvrAddress = field<TFlatEdit>(n1, "edtProxySvrAddress", Label7, {110, 124, 200, 26});
+    Label8 = label(n1, "Label8", "端口：", {320, 124, 50, 26});
+    edtProxySvrPort = field<TFlatEdit>(n1, "edtProxySvrPort", Label8, {370, 124, 70, 26});
+    edtProxySvrPort->setText(QStringLiteral("0"));
+    digitsOnly(edtProxySvrPort);
+    edtProxySvrPort->OnExit = [this] { UpdatePortExit(edtProxySvrPort); };
+    BtnTestProxy = button(n1, "BtnTestProxy", "测试连接", {450, 124, 80, 26});
+    connect(BtnTestProxy, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestProxyClick);
+
+    chkProxyUserValidate = new QCheckBox(QString::fromUtf8("需要用户验证"), n1);
+    chkProxyUserValidate->setObjectName(QStringLiteral("chkProxyUserValidate"));
+    chkProxyUserValidate->setGeometry(20, 160, 200, 24);
+    connect(chkProxyUserValidate, &QCheckBox::clicked, this,
+            &Tfrm_NetConfigInner::chkProxyUserValidateClick);
+    GroupBox2 = new QGroupBox(QString::fromUtf8("用户验证"), n1);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(20, 192, 430, 100);
+    Label9 = label(GroupBox2, "Label9", "用户名：", {20, 28, 70, 26});
+    edtProxyUserName = field<TFlatEdit>(GroupBox2, "edtProxyUserName", Label9, {90, 28, 220, 26});
+    Label10 = label(GroupBox2, "Label10", "密码：", {20, 62, 70, 26});
+    edtProxyUserPwd = field<TFlatEdit>(GroupBox2, "edtProxyUserPwd", Label10, {90, 62, 220, 26});
+    edtProxyUserPwd->setEchoMode(QLineEdit::Password);
+}
+
+void Tfrm_NetConfigInner::buildUpdatePage() {
+    n2 = new QWidget;
+    n2->setObjectName(QStringLiteral("upgradeserver"));
+    nbParams->addWidget(n2);
+    Label3 = label(n2, "Label3", "服务器地址：", {20, 20, 90, 26});
+    UpdateServer = field<QComboBox>(n2, "UpdateServer", Label3, {110, 20, 260, 26});
+    connect(UpdateServer, &QComboBox::activated, this, &Tfrm_NetConfigInner::UpdateServerChange);
+    Label4 = label(n2, "Label4", "服务器端口：", {20, 56, 90, 26});
+    UpdatePort = field<TFlatEdit>(n2, "UpdatePort", Label4, {110, 56, 80, 26});
+    UpdatePort->setText(QStringLiteral("0"));
+    UpdatePort->setAttribute(Qt::WA_InputMethodEnabled, false);
+    digitsOnly(UpdatePort);
+    UpdatePort->OnExit = [this] { UpdatePortExit(UpdatePort); };
+    BtnTestUpdate = button(n2, "BtnTestUpdate", "测试连接", {200, 56, 80, 26});
+    connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
+}
+
+void Tfrm_NetConfigInner::buildBusinessPage() {
+    n3 = new QWidget;
+    n3->setObjectName(QStringLiteral("receiveserver"));
+    nbParams->addWidget(n3);
+    auto *fill = new QVBoxLayout(n3);
+    fill->setContentsMargins(0, 0, 0, 0);
+    sbNet = new QScrollArea(n3);
+    sbNet->setObjectName(QStringLiteral("sbNet"));
+    sbNet->setFrameShape(QFrame::NoFrame);
+    fill->addWidget(sbNet);
+    auto *rows = new QWidget;
+    rows->setMinimumSize(600, 12 + kRows * 72);
+    sbNet->setWidget(rows);
+    lblN3Hint = label(rows, "lblN3Hint", "进行业务子系统服务器参数的配置", {20, 20, 400, 24});
+    for (int k = 1; k <= kRows; ++k) {
+        const int i = k - 1;
+        const int y = 12 + i * 72;
+        const std::string n = std::to_string(k);
+        const std::string tip = "子系统服务器" + n + "：";
+        lblTip[i] = label(rows, ("lblTip" + n).c_str(), tip.c_str(), {20, y, 460, 22});
+        lbladdr[i] = label(rows, ("lbladdr" + n).c_str(), "服务器地址：", {20, y + 28, 80, 26});
+        cmbaddr[i] = field<QComboBox>(rows, ("cmbaddr" + n).c_str(), nullptr,
+                                      {100, y + 28, 220, 26});
+        cmbaddr[i]->hide();
+        connect(cmbaddr[i], &QComboBox::activated, this, [this, k] { cmbaddr1Change(k); });
+        edtaddr[i] = field<TFlatEdit>(rows, ("edtaddr" + n).c_str(), lbladdr[i],
+                                      {100, y + 28, 220, 26});
+        lblport[i] = label(rows, ("lblport" + n).c_str(), "服务器端口：", {330, y + 28, 80, 26});
+        edtport[i] = field<TFlatEdit>(rows, ("edtport" + n).c_str(), lblport[i],
+                                      {410, y + 28, 70, 26});
+        edtport[i]->setText(QStringLiteral("0"));
+        digitsOnly(edtport[i]);
+        btnTestCon[i] = button(rows, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
+        connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
+        for (TFlatEdit *edit : {edtaddr[i], edtport[i]})
+            edit->OnExit = [this, edit] { edtaddr1Exit(edit); };
+        nameRow(i);
+    }
+    ShowServerRows(0);
+}
+
+// Four rows share their field labels: the row's caption tells them apart.
+void Tfrm_NetConfigInner::nameRow(int i) {
+    const QString row = fieldName(lblTip[i]->text()) + QStringLiteral(" ");
+    edtaddr[i]->setAccessibleName(row + fieldName(lbladdr[i]->text()));
+    edtport[i]->setAccessibleName(row + fieldName(lblport[i]->text()));
+    cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
+}
+
+void Tfrm_NetConfigInner::FormCreate() {
+    Tfrm_CustomEx::FormCreate();
+    cbxProxySvrType->clear();
+    cbxProxySvrType->addItems({QString::fromUtf8("HTTP代理"), QString::fromUtf8("SOCKS4代理"),
+                               QString::fromUtf8("SOCKS5代理")});
+    cbxProxySvrType->setCurrentIndex(0);
+
+    const QSignalBlocker blocker(tv);
+    tv->clear();
+    for (const char *text : {kUpdateNode, kProxyNode, kBusinessNode})
+        tv->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(text)}));
+    LoadUpdateServers();
+    LoadProxy();
+
+    const std::vector<std::string> codes = host::GetEnabledSubAppCodeList();
+    if (codes.empty())
+        return;
+    QTreeWidgetItem *business = tv->topLevelItem(2);
+    for (const std::string &code : codes) {
+        const host::SubAppInfo *record = host::GetpSubAppInfo(code);
+        if (!record || platform::trimmed(record->CommFileName).empty())
+            continue;
+        auto *node = new QTreeWidgetItem(business, QStringList{qs(record->DisplayName)});
+        node->setData(0, kCodeRole, qs(record->Code));
+    }
+    chkUseProxyClick();
+    tv->expandAll();
+    tv->setCurrentItem(tv->topLevelItem(0));
+    tvClick();
+}
+
+void Tfrm_NetConfigInner::ApplySkinScheme() {
+    Tfrm_CustomEx::ApplySkinScheme();
+    const QColor back = skinColour(host::gclModuleBackColor());
+    for (QWidget *w : {pnlMain, static_cast<QWidget *>(Shape2), static_cast<QWidget *>(Shape3),
+                       static_cast<QWidget *>(tv)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, back);
+        p.setColor(QPalette::Base, back);
+        w->setPalette(p);
+    }
+}
+
+void Tfrm_NetConfigInner::showEvent(QShowEvent *event) {
+    Tfrm_CustomEx::showEvent(event);
+    if (event->spontaneous())
+        return;
+    tv->setFocus(Qt::OtherFocusReason);
+    tvClick();
+}
+
+void Tfrm_NetConfigInner::tvClick() {
+    QTreeWidgetItem *node = tv->currentItem();
+    if (!node)
+        return;
+    const QString text = node->text(0);
+    if (text == QString::fromUtf8(kUpdateNode)) {
+        nbParams->setCurrentIndex(kUpdatePage);
+        curMode_ = "update";
+    } else if (text == QString::fromUtf8(kProxyNode)) {
+        nbParams->setCurrentIndex(kProxyPage);
+        curMode_ = "proxy";
+    } else {
+        nbParams->setCurrentIndex(kBusinessPage);
+        LoadBusinessServers(node);
+        curMode_ = "other";
+    }
+    lblParams->setText(QString::fromUtf8("参数 ") + text + QStringLiteral(" "));
+    savedSnapshot_ = PageSnapshot();
+}
+
+void Tfrm_NetConfigInner::SelectTreeNode(const QString &text) {
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        if (tv->topLevelItem(i)->text(0) == text) {
+            const QSignalBlocker blocker(tv);
+            tv->setCurrentItem(tv->topLevelItem(i));
+            return;
+        }
+}
+
+// ---- update server and proxy ------------------------------------------------
+
+void Tfrm_NetConfigInner::LoadUpdateServers() {
+    net_.LoadUpdateServers();
+    UpdateServer->clear();
+    UpdateServer->setEditable(!net_.updateReadOnly());
+    for (const settings::UpdateServerEntry &entry : net_.updateServers())
+        UpdateServer->addItem(qs(entry.address));
+    UpdatePort->setEnabled(!net_.updateReadOnly());
+    if (net_.selectedUpdateServer() >= 0) {
+        UpdateServer->setCurrentIndex(net_.selectedUpdateServer());
+        UpdatePort->setText(qs(net_.values.updatePort));
+    }
+}
+
+void Tfrm_NetConfigInner::UpdateServerChange(int index) {
+    collectValues();
+    net_.UpdateServerChange(index);
+    UpdatePort->setText(qs(net_.values.updatePort));
+}
+
+void Tfrm_NetConfigInner::LoadProxy() {
+    net_.LoadProxy();
+    cbx_proxyusetype->clear();
+    for (const std::string &mode : net_.useModes())
+        cbx_proxyusetype->addItem(qs(mode));
+    cbx_proxyusetype->setCurrentIndex(net_.values.useType);
+    showProxyValues();
+    EnableProxyControls(chkUseProxy->isChecked());
+}
+
+void Tfrm_NetConfigInner::showProxyValues() {
+    const settings::NetConfigValues &v = net_.values;
+    chkUseProxy->setChecked(v.useProxy);
+    cbxProxySvrType->setCurrentIndex(v.kind >= 0 && v.kind < cbxProxySvrType->count() ? v.kind
+                                                                                       : -1);
+    edtProxySvrAddress->setText(qs(v.proxyAddress));
+    edtProxySvrPort->setText(qs(v.proxyPort));
+    chkProxyUserValidate->setChecked(v.author);
+    edtProxyUserName->setText(qs(v.user));
+    edtProxyUserPwd->setText(qs(v.password));
+}
+
+void Tfrm_NetConfigInner::collectValues() {
+    settings::NetConfigValues &v = net_.values;
+    v.updateServer = ss(UpdateServer->currentText());
+    v.updatePort = ss(UpdatePort->text());
+    v.useProxy = chkUseProxy->isChecked();
+    v.useType = cbx_proxyusetype->currentIndex();
+    v.kind = cbxProxySvrType->currentIndex();
+    v.proxyAddress = ss(edtProxySvrAddress->text());
+    v.proxyPort = ss(edtProxySvrPort->text());
+    v.author = chkProxyUserValidate->isChecked();
+    v.user = ss(edtProxyUserName->text());
+    v.password = ss(edtProxyUserPwd->text());
+}
+
+void Tfrm_NetConfigInner::EnableProxyControls(bool enabled) {
+    for (QWidget *w : {static_cast<QWidget *>(cbxProxySvrType),
+                       static_cast<QWidget *>(edtProxySvrAddress),
+                       static_cast<QWidget *>(edtProxySvrPort), static_cast<QWidget *>(BtnTestProxy),
+                       static_cast<QWidget *>(chkProxyUserValidate),
+                       static_cast<QWidget *>(cbx_proxyusetype)})
+        w->setEnabled(enabled);
+    cbxProxySvrTypeChange();
+    chkProxyUserValidateClick();
+}
+
+void Tfrm_NetConfigInner::chkUseProxyClick() {
+    chkProxyUserValidateClick();
+    EnableProxyControls(chkUseProxy->isChecked());
+}
+
+void Tfrm_NetConfigInner::cbxProxySvrTypeChange() {
+    collectValues();
+    if (net_.ApplyKindChange()) {
+        edtProxySvrPort->setText(qs(net_.values.proxyPort));
+        edtProxySvrAddress->setText(qs(net_.values.proxyAddress));
+    }
+    // SOCKS4 has no user authentication.
+    if (net_.values.kind == 1)
+        chkProxyUserValidate->setChecked(false);
+    chkProxyUserValidate->setEnabled(net_.authorAllowed());
+    chkProxyUserValidateClick();
+}
+
+void Tfrm_NetConfigInner::chkProxyUserValidateClick() {
+    const bool usable = chkProxyUserValidate->isChecked() && ownEnabled(chkProxyUserValidate);
+    edtProxyUserName->setEnabled(usable);
+    edtProxyUserPwd->setEnabled(usable);
+}
+
+void Tfrm_NetConfigInner::UpdatePortExit(TFlatEdit *edit) {
+    edit->setText(qs(settings::NetConfigModel::ClampPort(ss(edit->text()))));
+}
+
+void Tfrm_NetConfigInner::showCheckFailure(NetField field, const std::string &message) {
+    QWidget *focus = nullptr;
+    switch (field) {
+    case NetField::UpdatePort:
+        SelectTreeNode(QString::fromUtf8(kUpdateNode));
+        [[fallthrough]];
+    case NetField::UpdateServer:
+        nbParams->setCurrentIndex(kUpdatePage);
+        focus = field == NetField::UpdatePort ? static_cast<QWidget *>(UpdatePort) : UpdateServer;
+        break;
+    case NetField::ProxyPort:
+        SelectTreeNode(QString::fromUtf8(kProxyNode));
+        [[fallthrough]];
+    case NetField::ProxyAddress:
+    case NetField::ProxyUser:
+    case NetField::ProxyPassword:
+        nbParams->setCurrentIndex(kProxyPage);
+        focus = field == NetField::ProxyPort      ? edtProxySvrPort
+                : field == NetField::ProxyAddress ? edtProxySvrAddress
+                : field == NetField::ProxyUser    ? edtProxyUserName
+                                                  : edtProxyUserPwd;
+        break;
+    case NetField::None:
+        break;
+    }
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    host::InfoMsgBox(message);
+}
+
+bool Tfrm_NetConfigInner::runTest(const connectivity::TServerInfo &info,
+                                  const settings::TestTexts &texts) {
+    // Every test button waits with the one pressed: a second test cannot
+    // start while this one runs.
+    std::vector<std::pair<QWidget *, bool>> buttons;
+    for (QWidget *b : {static_cast<QWidget *>(BtnTestUpdate), static_cast<QWidget *>(BtnTestProxy)})
+        buttons.emplace_back(b, ownEnabled(b));
+    for (QPushButton *b : btnTestCon)
+        buttons.emplace_back(b, ownEnabled(b));
+    for (auto &[b, enabled] : buttons)
+        b->setEnabled(false);
+    testing_ = true;
+    QPointer<Tfrm_NetConfigInner> alive(this);
+    std::string message;
+    const bool ok = connectivity::TestServerConnection(info, message, testTimeoutMs);
+    if (!alive)
+        return false;
+    testing_ = false;
+    for (auto &[b, enabled] : buttons)
+        b->setEnabled(enabled);
+    host::InfoMsgBox(ok ? texts.success : texts.failure);
+    if (closeAfterTest_) {
+        closeAfterTest_ = false;
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Tfrm_NetConfigInner::BtnTestUpdateClick() {
+    if (testing_)
+        return;
+    collectValues();
+    BtnTestUpdate->setEnabled(false);
+    const settings::CheckResult<NetField> check = net_.CheckUpdateServer();
+    if (!check.ok()) {
+        showCheckFailure(check.field, check.message);
+    } else {
+        const int32_t port = settings::PortNumber(net_.values.updatePort).value_or(0);
+        if (!runTest(net_.TestServerInfo(net_.values.updateServer, port, curMode_),
+                     net_.TestServerTexts(curMode_)))
+            return;
+    }
+    BtnTestUpdate->setEnabled(true);
+}
+
+void Tfrm_NetConfigInner::BtnTestProxyClick() {
+    if (testing_)
+        return;
+    collectValues();
+    BtnTestProxy->setEnabled(false);
+    const settings::CheckResult<NetField> check = net_.CheckProxy();
+    if (!check.ok()) {
+        showCheckFailure(check.field, check.message);
+        BtnTestProxy->setEnabled(true);
+        return;
+    }
+    n1->setEnabled(false);
+    const std::string target = settings::NetConfigModel::ProxyTestAddress();
+    const int32_t port = settings::NetConfigModel::ProxyTestPort();
+    if (!runTest(net_.TestServerInfo(target, port, "proxy"), net_.TestServerTexts("proxy")))
+        return;
+    n1->setEnabled(true);
+    BtnTestProxy->setEnabled(true);
+}
+
+// ---- business servers ---------------------------------------------------------
+
+void Tfrm_NetConfigInner::ShowServerRows(int count) {
+    for (int i = 0; i < kRows; ++i) {
+        for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
+            edit->hide();
+            edit->clear();
+        }
+        cmbaddr[i]->hide();
+        cmbaddr[i]->clear();
+        for (QWidget *w : {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
+                           static_cast<QWidget *>(lblport[i]),
+                           static_cast<QWidget *>(btnTestCon[i])})
+            w->hide();
+        rowAction_[i].clear();
+        rowValues_[i].clear();
+    }
+    lblN3Hint->setVisible(count == 0);
+    for (int i = 0; i < std::min(count, kRows); ++i)
+        for (QWidget *w : {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
+                           static_cast<QWidget *>(edtaddr[i]), static_cast<QWidget *>(lblport[i]),
+                           static_cast<QWidget *>(edtport[i]),
+                           static_cast<QWidget *>(btnTestCon[i])})
+            w->show();
+}
+
+void Tfrm_NetConfigInner::LoadBusinessServers(QTreeWidgetItem *node) {
+    ShowServerRows(0);
+    if (!node->parent())
+        return;
+    try {
+        curSubAppCode_ = ss(node->data(0, kCodeRole).toString());
+        const std::vector<settings::TCommuniDisplay> displays =
+            settings::BusinessServerModel::Displays(curSubAppCode_);
+        const int shown = std::min(static_cast<int>(displays.size()), kRows);
+        ShowServerRows(shown);
+        for (int i = 0; i < shown; ++i) {
+            const settings::TCommuniDisplay &display = displays[static_cast<size_t>(i)];
+            const QString tip = display.caption.empty()
+                                    ? node->text(0) + QString::fromUtf8("服务器%1：").arg(i + 1)
+                                    : qs(display.caption) + QString::fromUtf8("：");
+            lblTip[i]->setText(tip);
+            nameRow(i);
+            const settings::TMyServerInfo &first = display.servers.front();
+            edtaddr[i]->setText(qs(first.address));
+            rowAction_[i] = first.action;
+            edtport[i]->setText(QString::number(first.port));
+            FillServerCombo(i + 1, display);
+        }
+        applyPendingChanges();
+        for (int i = 0; i < shown; ++i) {
+            const bool readOnly = displays[static_cast<size_t>(i)].readOnly;
+            edtaddr[i]->setReadOnly(readOnly);
+            edtport[i]->setReadOnly(readOnly);
+        }
+    } catch (const std::exception &) {
+        // What was shown so far stays.
+    }
+}
+
+void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDisplay &display) {
+    const int i = row - 1;
+    QComboBox *combo = cmbaddr[i];
+    TFlatEdit *address = edtaddr[i];
+    combo->clear();
+    rowValues_[i].clear();
+    for (const settings::TMyServerInfo &server : display.servers) {
+        combo->addItem(qs(server.address));
+        rowValues_[i].append(QString::number(server.port) + QLatin1Char('_') + qs(server.action));
+    }
+    combo->setEditable(false);
+    combo->hide();
+    const QRect place = combo->geometry();
+    if (display.readOnly && display.servers.size() > 1) {
+        combo->show();
+        if (!display.userAddress.empty())
+            address->setText(qs(display.userAddress));
+        if (!display.userPort.empty())
+            edtport[i]->setText(qs(display.userPort));
+        // The field lies inside the list, leaving its drop-down button free.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const int arrow = combo->style()
+                              ->subControlRect(QStyle::CC_ComboBox, &option,
+                                               QStyle::SC_ComboBoxArrow, combo)
+                              .width();
+        address->setGeometry(place.x() + 2, place.y() + 2, place.width() - 4 - arrow,
+                             place.height() - 4);
+        address->setFrame(false);
+        address->raise();
+    } else {
+        address->setGeometry(place);
+        address->setFrame(true);
+    }
+}
+
+void Tfrm_NetConfigInner::applyPendingChanges() {
+    for (int i = 0; i < kRows; ++i)
+        for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
+            const char *kind = edit == edtaddr[i] ? settings::kServerIpField : settings::kPortField;
+            const settings::TNetModify *pending = business_.Find(curSubAppCode_, i + 1, kind);
+            if (pending && pending->value != ss(edit->text().trimmed()))
+                edit->setText(qs(pending->value));
+        }
+}
+
+void Tfrm_NetConfigInner::edtaddr1Exit(TFlatEdit *field) {
+    for (int i = 0; i < kRows; ++i) {
+        if (field != edtaddr[i] && field != edtport[i])
+            continue;
+        const bool isPort = field == edtport[i];
+        if (isPort)
+            field->setText(qs(settings::NetConfigModel::ClampPort(ss(field->text()))));
+        if (curSubAppCode_.empty())
+            return;
+        business_.FieldEdited(curSubAppCode_, i + 1,
+                              isPort ? settings::kPortField : settings::kServerIpField,
+                              ss(field->text()));
+        return;
+    }
+}
+
+void Tfrm_NetConfigInner::cmbaddr1Change(int row) {
+    if (row < 1 || row > kRows)
+        return;
+    const int i = row - 1;
+    const int index = cmbaddr[i]->currentIndex();
+    if (index < 0 || index >= rowValues_[i].size())
+        return;
+    const QString value = rowValues_[i][index];
+    const qsizetype split = value.indexOf(QLatin1Char('_'));
+    const QString port = split < 0 ? value : value.left(split);
+    bool number = false;
+    const int portNumber = port.toInt(&number);
+    edtaddr[i]->setText(cmbaddr[i]->currentText());
+    edtport[i]->setText(QString::number(number ? portNumber : 5001));
+    rowAction_[i] = split < 0 ? std::string() : ss(value.mid(split + 1));
+    edtaddr1Exit(edtaddr[i]);
+    edtaddr1Exit(edtport[i]);
+}
+
+void Tfrm_NetConfigInner::btnTestCon1Click(int row) {
+    if (testing_ || row < 1 || row > kRows)
+        return;
+    const int i = row - 1;
+    collectValues();
+    connectivity::TServerInfo info;
+    info.Address = ss(edtaddr[i]->text());
+    info.Port = ss(edtport[i]->text());
+    info.Path = rowAction_[i];
+    info.Proxy = net_.TestProxy();
+    // The business systems do not use the proxy under this use type.
+    if (info.Proxy.enable && net_.values.useType == 1)
+        info.Proxy.enable = false;
+    runTest(info, {"接收服务器通讯测试成功！", "接收服务器通讯测试失败！"});
+}
+
+// The rows' own rule, then every pending change, before anything is written.
+bool Tfrm_NetConfigInner::checkPendingChanges() {
+    for (int i = 0; i < kRows; ++i) {
+        if (!edtport[i]->isVisibleTo(n3))
+            continue;
+        const std::string problem = settings::ServerPortProblem(ss(edtport[i]->text()));
+        if (!problem.empty()) {
+            host::InfoMsgBox(problem);
+            SelectTreeNode(QString::fromUtf8(kBusinessNode));
+            nbParams->setCurrentIndex(kBusinessPage);
+            edtport[i]->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    const settings::CheckResult<const settings::TNetModify *> check = business_.CheckNetModifies();
+    if (check.ok())
+        return true;
+    // The bad change may belong to another sub-application: show its rows.
+    QTreeWidgetItem *business = tv->topLevelItem(2);
+    for (int c = 0; business && c < business->childCount(); ++c)
+        if (ss(business->child(c)->data(0, kCodeRole).toString()) == check.field->code) {
+            tv->setCurrentItem(business->child(c));
+            const int i = check.field->row - 1;
+            if (i >= 0 && i < kRows)
+                (check.field->kind == settings::kPortField ? edtport[i] : edtaddr[i])
+                    ->setFocus(Qt::OtherFocusReason);
+        }
+    host::InfoMsgBox(check.message);
+    return false;
+}
+
+// ---- saving and closing ---------------------------------------------------------
+
+void Tfrm_NetConfigInner::tbtnSaveClick() {
+    saveOk_ = false;
+    // The field being edited finishes first: its exit rule runs before
+    // anything is read.
+    if (auto *editing = qobject_cast<TFlatEdit *>(focusWidget()); editing && editing->OnExit)
+        editing->OnExit();
+    focusIfPossible(BtnTestProxy);
+    focusIfPossible(BtnTestUpdate);
+
+    collectValues();
+    const settings::NetSaveResult saved = net_.SaveNetConfig();
+    if (!saved.checksPassed) {
+        showCheckFailure(saved.check.field, saved.check.message);
+        return;
+    }
+    if (!saved.write.ok()) {
+        host::InfoMsgBox("保存代理信息发生异常。" + saved.write.message);
+        return;
+    }
+    focusIfPossible(btnTestCon[0]);
+    if (!business_.NetModifies().empty()) {
+        if (!checkPendingChanges())
+            return;
+        const settings::SaveResult applied = business_.ApplyAll();
+        if (!applied.ok()) {
+            host::InfoMsgBox("保存业务服务器信息发生异常。" + applied.message);
+            return;
+        }
+    }
+    saveOk_ = true;
+    savedSnapshot_ = PageSnapshot();
+    spToolPageFormClick();
+}
+
+void Tfrm_NetConfigInner::tbtnCloseClick() { close(); }
+
+void Tfrm_NetConfigInner::closeEvent(QCloseEvent *event) {
+    // A test waits inside this page: it closes when the test is over.
+    if (testing_) {
+        closeAfterTest_ = true;
+        event->ignore();
+        return;
+    }
+    if (PageChanged(savedSnapshot_) &&
+        host::ConfirmMsgBoxA("是否保存您当前的修改？")) {
+        tbtnSaveClick();
+        if (!saveOk_) {
+            event->ignore();
+            return;
+        }
+    }
+    Tfrm_CustomEx::closeEvent(event);
+}
+
+QString Tfrm_NetConfigInner::PageSnapshot() const {
+    QString snapshot;
+    for (const QWidget *w : findChildren<QWidget *>()) {
+        if (w->isHidden())
+            continue;
+        QString part;
+        if (const auto *edit = qobject_cast<const TFlatEdit *>(w))
+            part = edit->text();
+        else if (const auto *l = qobject_cast<const QLabel *>(w);
+                 l && l->objectName().startsWith(QStringLiteral("lb"), Qt::CaseInsensitive))
+            part = l->text();
+        else if (const auto *combo = qobject_cast<const QComboBox *>(w))
+            part = combo->currentText();
+        else if (const auto *box = qobject_cast<const QCheckBox *>(w))
+            part = box->isChecked() ? QString::fromUtf8("是") : QString::fromUtf8("否");
+        else
+            continue;
+        snapshot += part + QChar(0x1F);
+    }
+    return snapshot;
+}
+
+} // namespace paramset::dialogs

@@ -1,0 +1,443 @@
+// The network settings page off screen: the tree and its pages, the rules of
+// the proxy controls, the business rows and their pending changes, the
+// close question, and a connection test that leaves the window working.
+#include "windowtest.h"
+
+#include "support/envupdate.h"
+#include "support/peers.h"
+#include "support/programs.h"
+
+#include "dialogs/flatedit.h"
+#include "dialogs/frm_netconfiginner.h"
+#include "dialogs/mainthread.h"
+
+#include "commconfig/proxystore.h"
+#include "commconfig/subappinit.h"
+#include "host/hostlib.h"
+
+#include <tessel_control.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace paramset::dialogs;
+using testsupport::SubAppEntry;
+
+std::string communication(const std::string &name, const std::string &describe,
+                          const std::string &servers, bool readOnly) {
+    std::string text = "<COMMUNICATION><NAME>" + name + "</NAME>";
+    if (!describe.empty())
+        text += "<DESCRIBE>" + describe + "</DESCRIBE>";
+    text += "<SERVERS>" + servers + "</SERVERS>";
+    if (readOnly)
+        text += "<EXT><ITEM name=\"readonly\" value=\"1\"/></EXT>";
+    return text + "</COMMUNICATION>\n";
+}
+
+std::string server(const std::string &ip, int port, const std::string &action) {
+    return "<SERVER><SERVERIP>" + ip + "</SERVERIP><PORT>" + std::to_string(port) +
+           "</PORT><SERVERACTION>" + action + "</SERVERACTION></SERVER>";
+}
+
+std::string commFile(const std::string &body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<APP><COMMUNICATIONS>\n" + body +
+           "</COMMUNICATIONS></APP>\n";
+}
+
+std::string lastMessage() {
+    const int32_t n = TesselShownMessageCount();
+    if (n == 0)
+        return "<none>";
+    char text[1024];
+    TesselShownMessage(n - 1, text, sizeof text);
+    return text;
+}
+
+class NetConfigPage : public windowtest::WindowTest {
+protected:
+    NetConfigPage() {
+        TesselClearEnvUpdateCalls();
+        inst.writeFile("MainCommunication.ncc",
+                       commFile(communication("AUTHCOMMUNICATION", "升级",
+                                              server("10.0.0.1", 8001, "up/one") +
+                                                  server("10.0.0.2", 8002, "up/two"),
+                                              false) +
+                                "")); // no "readonly" value: read-only
+        // Six communications, four rows shown; the third has no DESCRIBE, the
+        // fourth is read-only with two servers.
+        inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
+        inst.writeFile("apps/GS/GS.ncc",
+                       commFile(communication("GS1", "申报服务器", server("10.1.0.1", 8101, "a"), false) +
+                                communication("GS2", "查询服务器", server("10.1.0.2", 8102, "b"), false) +
+                                communication("GS3", "", server("10.1.0.3", 8103, "c"), false) +
+                                communication("GS4", "统一服务器",
+                                              server("10.1.0.4", 8104, "d1") +
+                                                  server("10.1.0.5", 8105, "d2"),
+                                              true) +
+                                communication("GS5", "五", server("10.1.0.6", 8106, "e"), false) +
+                                communication("GS6", "六", server("10.1.0.7", 8107, "f"), false)));
+        inst.addSubApp({"FP", "发票", "apps/FP/", "FP.ncc", "", 0, true});
+        inst.writeFile("apps/FP/FP.ncc",
+                       commFile(communication("FP1", "发票服务器", server("10.2.0.1", 8201, "g"), false) +
+                                communication("FP2", "只读", server("10.2.0.2", 8202, "h"), true)));
+        inst.addSubApp({"NO", "无文件", "apps/NO/", "", "", 0, true});
+        inst.addSubApp({"OFF", "停用", "apps/OFF/", "OFF.ncc", "", 0, false});
+        paramset::commconfig::InitSubModelParameter();
+    }
+
+    std::unique_ptr<Tfrm_NetConfigInner> open() {
+        std::unique_ptr<Tfrm_NetConfigInner> page(createFrame<Tfrm_NetConfigInner>());
+        page->resize(900, 600);
+        page->show();
+        return page;
+    }
+
+    static QTreeWidgetItem *node(Tfrm_NetConfigInner &page, const char *text) {
+        const auto found = page.tv->findItems(QString::fromUtf8(text),
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    static void click(Tfrm_NetConfigInner &page, const char *text) {
+        QTreeWidgetItem *item = node(page, text);
+        ASSERT_NE(item, nullptr) << text;
+        page.tv->setCurrentItem(item);
+    }
+
+    // The user types into a field and leaves it.
+    static void type(TFlatEdit *edit, const QString &text) {
+        edit->setText(text);
+        if (edit->OnExit)
+            edit->OnExit();
+    }
+};
+
+TEST_F(NetConfigPage, TheTreeListsTheKindsAndTheApplicationsWithACommunicationFile) {
+    auto page = open();
+    ASSERT_EQ(page->tv->topLevelItemCount(), 3);
+    EXPECT_EQ(page->tv->topLevelItem(0)->text(0).toStdString(), "升级服务器");
+    EXPECT_EQ(page->tv->topLevelItem(1)->text(0).toStdString(), "代理服务器");
+    QTreeWidgetItem *business = page->tv->topLevelItem(2);
+    ASSERT_EQ(business->childCount(), 2); // no node without a file name, none disabled
+    EXPECT_EQ(business->child(0)->text(0).toStdString(), "申报");
+    EXPECT_EQ(business->child(1)->text(0).toStdString(), "发票");
+
+    EXPECT_EQ(page->tv->currentItem(), page->tv->topLevelItem(0));
+    EXPECT_EQ(page->CurMode(), "update");
+    EXPECT_EQ(page->nbParams->currentWidget(), page->n2);
+    EXPECT_EQ(page->lblParams->text().toStdString(), "参数 升级服务器 ");
+    // No "readonly" value: a fixed list with the last server, the port locked.
+    EXPECT_FALSE(page->UpdateServer->isEditable());
+    EXPECT_EQ(page->UpdateServer->currentText().toStdString(), "10.0.0.2");
+    EXPECT_EQ(page->UpdatePort->text().toStdString(), "8002");
+    EXPECT_FALSE(page->UpdatePort->isEnabled());
+
+    click(*page, "代理服务器");
+    EXPECT_EQ(page->CurMode(), "proxy");
+    EXPECT_EQ(page->nbParams->currentWidget(), page->n1);
+    click(*page, "业务服务器");
+    EXPECT_EQ(page->CurMode(), "other");
+    EXPECT_EQ(page->nbParams->currentWidget(), page->n3);
+    EXPECT_FALSE(page->lblN3Hint->isHidden());
+    EXPECT_TRUE(page->edtaddr[0]->isHidden());
+}
+
+TEST_F(NetConfigPage, ASubApplicationShowsFourRowsWithItsCaptionsAndItsServerList) {
+    auto page = open();
+    click(*page, "申报");
+    EXPECT_TRUE(page->lblN3Hint->isHidden());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(page->edtaddr[i]->isHidden()) << i;
+    EXPECT_EQ(page->lblTip[0]->text().toStdString(), "申报服务器：");
+    EXPECT_EQ(page->lblTip[2]->text().toStdString(), "申报服务器3：");
+    EXPECT_EQ(page->edtaddr[1]->text().toStdString(), "10.1.0.2");
+    EXPECT_EQ(page->edtport[1]->text().toStdString(), "8102");
+    // The read-only one with two servers: its list is offered, its fields locked.
+    EXPECT_FALSE(page->cmbaddr[3]->isHidden());
+    EXPECT_EQ(page->cmbaddr[3]->count(), 2);
+    EXPECT_TRUE(page->edtaddr[3]->isReadOnly());
+    EXPECT_TRUE(page->cmbaddr[0]->isHidden());
+    EXPECT_FALSE(page->edtaddr[0]->isReadOnly());
+
+    click(*page, "发票");
+    EXPECT_TRUE(page->edtaddr[2]->isHidden());
+    EXPECT_TRUE(page->cmbaddr[1]->isHidden()) << "one server: no list";
+    EXPECT_TRUE(page->edtaddr[1]->isReadOnly());
+}
+
+TEST_F(NetConfigPage, ProxyKindRulesSocks4AndThePortClamp) {
+    paramset::commconfig::TProxyInfor stored;
+    stored.enable = true;
+    stored.server = "proxy.local";
+    stored.port = 3128;
+    stored.author = true;
+    stored.user = "bob";
+    paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    auto page = open();
+    click(*page, "代理服务器");
+    EXPECT_TRUE(page->chkUseProxy->isChecked());
+    EXPECT_EQ(page->edtProxySvrPort->text().toStdString(), "3128");
+    EXPECT_TRUE(page->edtProxyUserName->isEnabled());
+
+    page->cbxProxySvrType->setCurrentIndex(1); // SOCKS4
+    page->cbxProxySvrTypeChange();
+    EXPECT_EQ(page->edtProxySvrPort->text().toStdString(), "1080");
+    EXPECT_EQ(page->edtProxySvrAddress->text().toStdString(), "");
+    EXPECT_FALSE(page->chkProxyUserValidate->isChecked());
+    EXPECT_FALSE(page->chkProxyUserValidate->isEnabled());
+    EXPECT_FALSE(page->edtProxyUserName->isEnabled());
+    EXPECT_FALSE(page->edtProxyUserPwd->isEnabled());
+
+    // The use-mode list runs the same rule: the kind still differs.
+    page->edtProxySvrAddress->setText("typed");
+    page->cbx_proxyusetype->setCurrentIndex(2);
+    page->cbxProxySvrTypeChange();
+    EXPECT_EQ(page->edtProxySvrAddress->text().toStdString(), "");
+
+    page->cbxProxySvrType->setCurrentIndex(0); // back to the stored kind
+    page->edtProxySvrPort->setText("3128");
+    page->cbxProxySvrTypeChange();
+    EXPECT_EQ(page->edtProxySvrPort->text().toStdString(), "3128");
+    EXPECT_TRUE(page->chkProxyUserValidate->isEnabled());
+    EXPECT_FALSE(page->chkProxyUserValidate->isChecked());
+
+    type(page->edtProxySvrPort, "70000");
+    EXPECT_EQ(page->edtProxySvrPort->text().toStdString(), "65535");
+    page->chkUseProxy->setChecked(false);
+    page->chkUseProxyClick();
+    for (QWidget *w : {static_cast<QWidget *>(page->cbxProxySvrType),
+                       static_cast<QWidget *>(page->edtProxySvrAddress),
+                       static_cast<QWidget *>(page->BtnTestProxy),
+                       static_cast<QWidget *>(page->cbx_proxyusetype),
+                       static_cast<QWidget *>(page->chkProxyUserValidate)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(NetConfigPage, EveryInputHasItsLabelsNameAndTheTabOrderFollowsTheLayout) {
+    auto page = open();
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!qobject_cast<TFlatEdit *>(w) && !qobject_cast<QComboBox *>(w) &&
+            !qobject_cast<QTreeWidget *>(w))
+            continue;
+        if (w->objectName().isEmpty())
+            continue; // a combo box's own line edit
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(page->edtProxySvrAddress->accessibleName().toStdString(), "服务器地址");
+    EXPECT_EQ(page->edtProxyUserPwd->accessibleName().toStdString(), "密码");
+    click(*page, "申报");
+    EXPECT_EQ(page->edtport[2]->accessibleName().toStdString(), "申报服务器3 服务器端口");
+
+    const std::vector<QWidget *> proxyOrder{
+        page->chkUseProxy,   page->cbx_proxyusetype,     page->cbxProxySvrType,
+        page->edtProxySvrAddress, page->edtProxySvrPort, page->BtnTestProxy,
+        page->chkProxyUserValidate, page->edtProxyUserName, page->edtProxyUserPwd};
+    std::vector<QWidget *> chain;
+    QWidget *w = page->chkUseProxy;
+    do {
+        if (std::find(proxyOrder.begin(), proxyOrder.end(), w) != proxyOrder.end())
+            chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != page->chkUseProxy && chain.size() < proxyOrder.size());
+    EXPECT_EQ(chain, proxyOrder);
+}
+
+TEST_F(NetConfigPage, PendingBusinessChangesSurviveATreeClickAndAreSavedWhereTheyBelong) {
+    auto page = open();
+    click(*page, "申报");
+    type(page->edtaddr[0], " 10.9.9.1 ");
+    click(*page, "发票");
+    EXPECT_EQ(page->edtaddr[0]->text().toStdString(), "10.2.0.1");
+    click(*page, "申报");
+    EXPECT_EQ(page->edtaddr[0]->text().toStdString(), "10.9.9.1");
+
+    // Picking the second server of the read-only list: two pending changes.
+    page->cmbaddr[3]->setCurrentIndex(1);
+    page->cmbaddr1Change(4);
+    EXPECT_EQ(page->edtaddr[3]->text().toStdString(), "10.1.0.5");
+    EXPECT_EQ(page->edtport[3]->text().toStdString(), "8105");
+    EXPECT_EQ(page->business().NetModifies().size(), 3u);
+
+    const std::string installed = inst.readFile("apps/GS/GS.ncc");
+    page->tbtnSaveClick();
+    ASSERT_TRUE(page->SaveOk()) << lastMessage();
+    EXPECT_EQ(inst.readFile("apps/GS/GS.ncc"), installed);
+    const std::string userCopy = inst.readFile("users/default/apps/GS/GS.ncc");
+    EXPECT_NE(userCopy.find("10.9.9.1"), std::string::npos);
+    EXPECT_EQ(userCopy.find("10.1.0.1"), std::string::npos);
+    EXPECT_EQ(paramset::host::GetUserConfigParam("GS4", "ip", ""), "10.1.0.5");
+    EXPECT_EQ(paramset::host::GetUserConfigParam("GS4", "port", ""), "8105");
+    // Saving asks the host for the normal page size, and says nothing.
+    EXPECT_EQ(TesselShownMessageCount(), 0);
+}
+
+TEST_F(NetConfigPage, ACheckFailureShowsItsPageFocusesItsFieldAndWritesNothing) {
+    auto page = open();
+    click(*page, "代理服务器");
+    page->chkUseProxy->setChecked(true);
+    page->chkUseProxyClick();
+    page->edtProxySvrAddress->setText("proxy.local");
+    page->edtProxySvrPort->setText("");
+    click(*page, "升级服务器");
+    page->tbtnSaveClick();
+    EXPECT_FALSE(page->SaveOk());
+    EXPECT_EQ(lastMessage(), "代理服务器端口不能为空！");
+    EXPECT_EQ(page->nbParams->currentWidget(), page->n1);
+    EXPECT_EQ(page->tv->currentItem()->text(0).toStdString(), "代理服务器");
+    EXPECT_EQ(page->focusWidget(), page->edtProxySvrPort);
+    EXPECT_FALSE(inst.exists("sysdrive/VelMora/common/proxy.ini"));
+    EXPECT_TRUE(testsupport::envUpdateCalls().empty());
+
+    page->edtProxySvrPort->setText("8080");
+    page->chkProxyUserValidate->setChecked(true);
+    page->chkProxyUserValidateClick();
+    page->edtProxyUserName->setText("  ");
+    page->tbtnSaveClick();
+    EXPECT_EQ(lastMessage(), "请选择用户名！");
+    EXPECT_EQ(page->focusWidget(), page->edtProxyUserName);
+
+    page->edtProxyUserName->setText("alice");
+    page->edtProxyUserPwd->setText("pw");
+    page->tbtnSaveClick();
+    ASSERT_TRUE(page->SaveOk()) << lastMessage();
+    EXPECT_EQ(paramset::commconfig::ReadProxyInfor("NetWork").server, "proxy.local");
+    EXPECT_EQ(testsupport::envUpdateProxyCalls().size(), 1u);
+}
+
+TEST_F(NetConfigPage, TheCloseQuestionFollowsTheSnapshot) {
+    {
+        auto page = open();
+        QPointer<Tfrm_NetConfigInner> watched(page.get());
+        page.release()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << "closes without a question";
+        EXPECT_EQ(TesselShownMessageCount(), 0);
+    }
+    {
+        auto page = open();
+        click(*page, "申报");
+        type(page->edtport[0], "70000"); // clamped to 65535 on leaving
+        page->edtport[0]->setText("");  // and then emptied: the save must fail
+        TesselQueueAnswer(1);
+        EXPECT_FALSE(page->close()) << "yes, and the save fails: the page stays";
+        EXPECT_EQ(TesselShownMessageCount(), 2);
+        char text[256];
+        TesselShownMessage(0, text, sizeof text);
+        EXPECT_STREQ(text, "是否保存您当前的修改？");
+        EXPECT_EQ(lastMessage(), "服务器端口不能为空！");
+
+        TesselClearShownMessages();
+        TesselQueueAnswer(0);
+        QPointer<Tfrm_NetConfigInner> watched(page.get());
+        EXPECT_TRUE(page.release()->close()) << "no: closes without saving";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_FALSE(inst.exists("users/default/apps/GS/GS.ncc"));
+    }
+}
+
+// The test waits inside the window: it paints, its timers run, and its test
+// buttons cannot start a second test until the first is over.
+TEST_F(NetConfigPage, AWaitingTestKeepsTheWindowWorking) {
+    testsupport::SilentPort silent;
+    ASSERT_TRUE(silent.ok()) << silent.error();
+    inst.writeFile("MainCommunication.ncc",
+                   commFile(communication("AUTHCOMMUNICATION", "升级",
+                                          server("127.0.0.1", silent.port(), "up"), false)));
+    auto page = open();
+    page->testTimeoutMs = 1500;
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    page->n2->installEventFilter(&counter);
+
+    int ticks = 0;
+    bool disabledWhileWaiting = false;
+    bool secondTestStarted = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        page->n2->update();
+        if (page->testRunning()) {
+            disabledWhileWaiting = !page->BtnTestUpdate->isEnabled() &&
+                                   !page->btnTestCon[0]->isEnabled();
+            const int before = TesselShownMessageCount();
+            page->BtnTestUpdateClick(); // what a second click would run
+            secondTestStarted = TesselShownMessageCount() != before;
+        }
+    });
+    timer.start(100);
+    page->BtnTestUpdateClick();
+    timer.stop();
+
+    EXPECT_GE(ticks, 5);
+    EXPECT_GE(counter.paints, 3);
+    EXPECT_TRUE(disabledWhileWaiting);
+    EXPECT_FALSE(secondTestStarted);
+    EXPECT_EQ(lastMessage(), "更新服务器通讯测试失败！");
+    EXPECT_TRUE(page->BtnTestUpdate->isEnabled());
+    EXPECT_FALSE(page->testRunning());
+}
+
+} // namespace
+
+namespace {
+
+// A proxy entered and saved on the page, tested with the page's own button
+// through tinyproxy with basic authentication; the administrator's command
+// line then reaches the same origin through the saved proxy.
+TEST_F(NetConfigPage, APageSavedProxyWorksForThePageAndForTheCommandLine) {
+    testsupport::HttpOrigin origin;
+    ASSERT_TRUE(origin.ok()) << origin.error();
+    auto proxy = testsupport::ProxyProcess::tinyproxy("alice", "s3cret-pw");
+    ASSERT_TRUE(proxy && proxy->ok()) << (proxy ? proxy->error() : "no tinyproxy");
+    inst.writeFile("AppComs/Main/ZVCommon.ini", "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
+                                                    std::to_string(origin.port()) + "\r\n");
+
+    auto page = open();
+    click(*page, "代理服务器");
+    page->chkUseProxy->setChecked(true);
+    page->chkUseProxyClick();
+    page->edtProxySvrAddress->setText("127.0.0.1");
+    type(page->edtProxySvrPort, QString::number(proxy->port()));
+    page->chkProxyUserValidate->setChecked(true);
+    page->chkProxyUserValidateClick();
+    page->edtProxyUserName->setText("alice");
+    page->edtProxyUserPwd->setText("wrong");
+    page->BtnTestProxyClick();
+    EXPECT_EQ(lastMessage(), "代理服务器通讯测试失败！") << "the proxy refuses a wrong password";
+
+    page->edtProxyUserPwd->setText("s3cret-pw");
+    page->tbtnSaveClick();
+    ASSERT_TRUE(page->SaveOk()) << lastMessage();
+    const size_t before = origin.requestCount();
+    page->BtnTestProxyClick();
+    EXPECT_EQ(lastMessage(), "代理服务器通讯测试成功！");
+    EXPECT_EQ(origin.requestCount(), before + 1);
+    EXPECT_TRUE(page->BtnTestProxy->isEnabled());
+    EXPECT_TRUE(page->n1->isEnabled());
+
+    const auto run = testsupport::runProgram(
+        inst, "paramset",
+        {"--home", inst.home(), "test-server", "127.0.0.1", std::to_string(origin.port()),
+         "--use-saved-proxy"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("result:       success"), std::string::npos) << run.out;
+    EXPECT_EQ(origin.requestCount(), before + 2);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "support/unprivileged.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <grp.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+} // namespace
+
+UnprivilegedFolder::UnprivilegedFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "paramset-unpriv-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern + "/";
+    ::chmod(pattern.c_str(), 0755);
+    if (::geteuid() == 0 && ::chown(pattern.c_str(), kNobody, kNoGroup) != 0)
+        throw std::runtime_error("cannot give the temporary folder to nobody");
+}
+
+UnprivilegedFolder::~UnprivilegedFolder() {
+    std::error_code ignored;
+    // Folders the body made unreadable must be opened up before removal.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::skip_permission_denied, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            ::chmod(it->path().c_str(), 0755);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string runUnprivileged(const std::function<std::string()> &body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "cannot make a pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return "cannot fork";
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string result;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 ||
+                                 ::setuid(kNobody) != 0))
+            result = std::string("cannot become nobody: ") + std::strerror(errno);
+        else {
+            try {
+                result = body();
+            } catch (const std::exception &e) {
+                result = std::string("exception: ") + e.what();
+            }
+        }
+        if (result.empty())
+            result = "ok";
+        (void)!::write(pipeFds[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        result.append(buf, static_cast<size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (result.empty())
+        return "the child died without a word (status " + std::to_string(status) + ")";
+    return result == "ok" ? std::string() : result;
+}
+
+} // namespace testsupport
