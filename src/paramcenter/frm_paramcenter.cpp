@@ -291,6 +291,9 @@ void Tfrm_ParamCenter::buildLayout() {
 
     PopMenuList = new listmenu::TVelmoraPopupMenu(this);
     PopMenuList->setObjectName(QStringLiteral("PopMenuList"));
+    // A row under the strip, as wide as the strip: the channels it holds
+    // read on from the ones the strip shows.
+    PopMenuList->MenuOptions().SetAlign(listmenu::miaLeft);
 }
 
 void Tfrm_ParamCenter::FormCreate() {
