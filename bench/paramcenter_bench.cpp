@@ -50,7 +50,7 @@ std::string code(int channel, int menu) {
 }
 
 void writeInstallation(testsupport::TempInstallation &inst) {
-    std::string chanels, menues;
+    std::string chanels, menues, catalogue;
     for (int c = 0; c < kChannels; ++c) {
         const std::string id = "90-" + std::to_string(1000 + c);
         chanels += "<CHANEL><ID>" + id + "</ID><DISPLAYNAME>频道" + std::to_string(c) +
@@ -60,11 +60,8 @@ void writeInstallation(testsupport::TempInstallation &inst) {
             menues += "<MENUE><CHANELID>" + id + "</CHANELID><CODE>" + f +
                       "</CODE><PARENTCODE></PARENTCODE><DISPLAYNAME>菜单" + std::to_string(m) +
                       "</DISPLAYNAME></MENUE>";
-            const std::string section = "Func." + f;
-            inst.setIniValue("Functions.ini", section, "PageCaption", "页面" + f);
-            inst.setIniValue("Functions.ini", section, "SubApp", "ZV");
-            inst.setIniValue("Functions.ini", section, "Library", "libZVDemoPages.so");
-            inst.setIniValue("Functions.ini", section, "Entry", "ShowDemoPage");
+            catalogue += "[Func." + f + "]\r\nPageCaption=" + f +
+                         "\r\nSubApp=ZV\r\nLibrary=libZVDemoPages.so\r\nEntry=ShowDemoPage\r\n";
         }
     }
     const std::string plain = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><CHANELS>" +
@@ -72,6 +69,7 @@ void writeInstallation(testsupport::TempInstallation &inst) {
     std::string container;
     pc::EncryptConfigData(plain, pc::kDefaultChannelFileKey, container);
     inst.writeFile("ZVChannel.chn", container);
+    inst.writeFile("Functions.ini", catalogue);
     inst.setIniValue("Tessel.ini", "MainFrame", "ChannelFile", "ZVChannel.chn");
     inst.reopen();
 }

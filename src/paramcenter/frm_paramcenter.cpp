@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <exception>
+#include <map>
 #include <vector>
 
 namespace paramset::paramcenter {
@@ -89,18 +90,35 @@ const CentrePictures &pictures() {
 
 QString qt(const std::string &text) { return QString::fromStdString(text); }
 
-QImage picture(const std::string &file) {
-    return QImage(qt(platform::nativePath(file)));
-}
-
 bool fileThere(const std::string &file) {
     return !file.empty() && platform::fileExists(platform::nativePath(file));
 }
 
+// Channels of one application share their pictures: each file is read once
+// while the bar is built. An icon value that names no file (an application's
+// folder itself, say) is no picture.
+class PictureFiles {
+public:
+    const QImage &operator()(const std::string &file) {
+        auto [slot, added] = pictures_.try_emplace(file);
+        if (added && fileThere(file))
+            slot->second = QImage(qt(platform::nativePath(file)));
+        return slot->second;
+    }
+
+private:
+    std::map<std::string, QImage> pictures_;
+};
+
+QImage picture(const std::string &file) {
+    return fileThere(file) ? QImage(qt(platform::nativePath(file))) : QImage();
+}
+
 // The title font of the menus: black (or the colour given), the skin's font,
 // 10 points, vertically centred.
-void styleTitle(TMenuStyle &s, menubar::TColor colour, menubar::TAlignment alignment) {
-    s.Title().Font().SetName(qt(host::gsSysFont()));
+void styleTitle(TMenuStyle &s, const QString &fontName, menubar::TColor colour,
+                menubar::TAlignment alignment) {
+    s.Title().Font().SetName(fontName);
     s.Title().Font().SetSize(10);
     s.Title().Font().SetColor(colour);
     s.Title().SetLayout(menubar::tlCenter);
@@ -108,11 +126,11 @@ void styleTitle(TMenuStyle &s, menubar::TColor colour, menubar::TAlignment align
 }
 
 // A picture stretched over the item, centred, transparent.
-void stretchedBackground(TMenuStyle &s, const std::string &file) {
-    if (!fileThere(file))
+void stretchedBackground(TMenuStyle &s, const QImage &loaded) {
+    if (loaded.isNull())
         return;
     auto &image = s.BackgroundImage();
-    image.SetPicture(picture(file));
+    image.SetPicture(loaded);
     image.SetStretchEffect(menubar::seStretchAll);
     image.SetRepeatEffect(menubar::reNone);
     image.SetHorzAlign(menubar::haCenter);
@@ -329,6 +347,8 @@ void Tfrm_ParamCenter::InitChannelMenu() {
     bar.BeginUpdate();
     overflow.BeginUpdate();
     TVmMenuItem *first = nullptr;
+    PictureFiles pictureOf;
+    const QString fontName = qt(host::gsSysFont());
     try {
         bar.Clear();
         overflow.Clear();
@@ -346,7 +366,8 @@ void Tfrm_ParamCenter::InitChannelMenu() {
             listed->Data = channel;
             listed->SetCaption(qt(channel->DisplayName));
             try {
-                const QImage icon = picture(channel->IconNormal);
+                const QImage &icon = pictureOf(channel->IconNormal);
+                const QImage &focus = pictureOf(channel->IconFocus);
                 item->Styles().BeginUpdate();
                 for (TMenuStyle *s : {&item->Styles().NormalStyle(), &item->Styles().FocusedStyle(),
                                       &item->Styles().SelectedStyle()}) {
@@ -359,10 +380,10 @@ void Tfrm_ParamCenter::InitChannelMenu() {
                     s->Icon().SetTransparent(true);
                     s->Icon().IconImage().SetPicture(icon);
                     s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
-                    styleTitle(*s, menubar::clWhite, menubar::taCenter);
+                    styleTitle(*s, fontName, menubar::clWhite, menubar::taCenter);
                 }
-                stretchedBackground(item->Styles().FocusedStyle(), channel->IconFocus);
-                stretchedBackground(item->Styles().SelectedStyle(), channel->IconFocus);
+                stretchedBackground(item->Styles().FocusedStyle(), focus);
+                stretchedBackground(item->Styles().SelectedStyle(), focus);
                 item->Styles().EndUpdate();
                 auto &styles = listed->Styles();
                 for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
@@ -447,6 +468,7 @@ void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
     menus.MenuContainer().Margins().SetTop(10);
     menubarLeft->hide();
     menus.Clear();
+    const QString fontName = qt(host::gsSysFont());
     const menubar::TColor moduleBack = [] {
         const int32_t rgb = host::gclModuleBackColor();
         return menubar::RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -479,7 +501,7 @@ void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
             selected.SetColor(moduleBack);
             selected.Border().SetWidth(0);
             for (TMenuStyle *s : {&normal, &focused, &selected})
-                styleTitle(*s, menubar::clBlack, menubar::taLeftJustify);
+                styleTitle(*s, fontName, menubar::clBlack, menubar::taLeftJustify);
             styles.EndUpdate();
         } catch (const std::exception &e) {
             QMessageBox::warning(this, windowTitle(),
@@ -534,6 +556,7 @@ void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
     mnbrSubMenu->hide();
     menus.Clear();
     menus.MenuContainer().Margins().SetTop(1);
+    const QString fontName = qt(host::gsSysFont());
     for (const auto &sub : menu->SubMenus) {
         TVmMenuItem *item = menus.Add();
         item->Data = sub.get();
@@ -560,9 +583,9 @@ void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
             selected.SetTransparent(true);
             selected.Border().SetWidth(0);
             selected.Icon().SetSize(0);
-            stretchedBackground(selected, sub->IconFocus);
+            stretchedBackground(selected, picture(sub->IconFocus));
             for (TMenuStyle *s : {&normal, &focused, &selected})
-                styleTitle(*s, menubar::clBlack, menubar::taLeftJustify);
+                styleTitle(*s, fontName, menubar::clBlack, menubar::taLeftJustify);
             styles.EndUpdate();
         } catch (const std::exception &) {
             // A missing picture leaves the item plain.
