@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "hostwindow.h"
 #include "mainframe.h"
+#include "menugallery.h"
 #include "module.h"
 #include "output.h"
 
@@ -238,12 +239,14 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
 int show(CommandContext &context) {
     if (context.args.empty())
         return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
-                             "net-docked, net-dialog, net-dialog-docked or centre");
+                             "net-docked, net-dialog, net-dialog-docked, menus or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
         return fail(context, error);
+    if (which == "menus")
+        return showMenuGallery(context, options.screenshot, options.closeAfter);
     const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
                              : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
@@ -313,7 +316,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|menus|centre [--params S] [--node TEXT] [--tab N] "
                           "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
                           "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "

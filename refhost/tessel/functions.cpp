@@ -46,11 +46,7 @@ template <size_t N> void copyShort(char (&field)[N], const std::string &value) {
 }
 
 std::string functionHead(const std::string &code) {
-    std::string head = code.substr(0, code.find('^'));
-    const auto first = head.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return head.substr(first, head.find_last_not_of(" \t\r\n") - first + 1);
+    return paramset::platform::trimmed(code.substr(0, code.find('^')));
 }
 
 // The item added to a code page 936 parameter string, escaped as parameter

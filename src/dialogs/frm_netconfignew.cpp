@@ -40,14 +40,23 @@ template <typename W> W *named(W *widget, const char *name) {
     return widget;
 }
 
-// A label and the field it names: the field takes the label's text as its
-// accessible name, so that screen readers and automation find it.
+// A label's text without its colon is the name a screen reader gives its
+// field (the full page names its fields the same way).
+QString fieldName(const QString &caption) {
+    QString name = caption.trimmed();
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+// A label and the field it names, so that screen readers and automation
+// find the field by the label's text.
 QLabel *labelFor(QWidget *parent, const char *name, const char *text, QWidget *field,
                  const QRect &where) {
     auto *label = named(new QLabel(utf8(text), parent), name);
     label->setGeometry(where);
     label->setBuddy(field);
-    field->setAccessibleName(label->text());
+    field->setAccessibleName(fieldName(label->text()));
     return label;
 }
 
@@ -165,6 +174,8 @@ QWidget *Tfrm_NetConfignew::buildServerTab() {
     lbl2 = labelFor(tsNetSet, "lbl2", "升级服务器端口：", UpdatePort, QRect(30, 72, 120, 26));
     BtnTestUpdate = named(new QPushButton(utf8("测试连接"), tsNetSet), "BtnTestUpdate");
     BtnTestUpdate->setGeometry(290, 72, 90, 26);
+    // Both test buttons say "测试连接": a screen reader tells them apart by this.
+    BtnTestUpdate->setAccessibleDescription(utf8("测试升级服务器的连接"));
     return tsNetSet;
 }
 
@@ -196,6 +207,7 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     lbl5 = labelFor(grp1, "lbl5", "端口：", edtProxySvrPort, QRect(14, 116, 86, 26));
     BtnTestProxy = named(new QPushButton(utf8("测试连接"), grp1), "BtnTestProxy");
     BtnTestProxy->setGeometry(220, 116, 90, 26);
+    BtnTestProxy->setAccessibleDescription(utf8("通过代理服务器测试连接"));
 
     chkProxyUserValidate = named(new QCheckBox(utf8("需要用户验证"), n1), "chkProxyUserValidate");
     chkProxyUserValidate->setGeometry(16, 190, 200, 24);
@@ -317,7 +329,7 @@ void Tfrm_NetConfignew::LoadUpdateServers() {
     const bool readOnly = ConfigModel.updateReadOnly();
     UpdateServer->setEditable(!readOnly);
     if (!readOnly)
-        UpdateServer->lineEdit()->setAccessibleName(lbl1->text());
+        UpdateServer->lineEdit()->setAccessibleName(UpdateServer->accessibleName());
     UpdatePort->setEnabled(!readOnly);
     UpdateServer->setCurrentIndex(ConfigModel.selectedUpdateServer());
     UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));

@@ -2,6 +2,7 @@
 
 #include "connectivity/httptestthread.h"
 #include "connectivity/uiloop.h"
+#include "platform/debuglog.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,16 @@ TEST(ZVThread, ACallHandedToTheUserInterfaceThreadRunsUnlessAStopCameFirst) {
     }
 }
 
+// The debugger output of this platform is stderr, and only when switched on.
+class DebugOutputOn {
+public:
+    DebugOutputOn() { paramset::platform::setDebugOutputEnabled(true); }
+    ~DebugOutputOn() { paramset::platform::setDebugOutputEnabled(false); }
+};
+
 TEST(ZVThread, ASuspendedThreadRunsOnlyOnceStarted) {
     auto loop = std::make_shared<CallQueueLoop>();
+    DebugOutputOn debugging;
     testing::internal::CaptureStderr();
     auto thread = CountingThread::Create(loop, true);
     ASSERT_TRUE(becomes([&] { return thread->ThreadID() != 0; }, 5s));
@@ -243,6 +252,7 @@ TEST_F(TestThread, ACallerMayLetGoWhileItRuns) {
 }
 
 TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
+    DebugOutputOn debugging;
     testing::internal::CaptureStderr();
     {
         auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
@@ -261,6 +271,20 @@ TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
               std::string::npos)
         << output;
     EXPECT_NE(created[1].str(), "0");
+}
+
+TEST_F(TestThread, WritesNothingToStderrWithoutTheDebuggingSwitch) {
+    paramset::platform::setDebugOutputEnabled(false);
+    testing::internal::CaptureStderr();
+    {
+        auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
+        ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
+        std::weak_ptr<THttpTestThread> watch = thread;
+        thread->Stop();
+        thread.reset();
+        ASSERT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

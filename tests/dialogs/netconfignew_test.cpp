@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -49,23 +50,22 @@ std::string mainCommunication(const std::string &ip, int port, bool editable) {
 
 // The cooperative host: accepts connections and counts them.
 class CountingHost final : public testsupport::LoopbackServer {
-  public:
+public:
     CountingHost() { start(); }
     ~CountingHost() override { stop(); }
     int connections() const { return connections_; }
 
-  protected:
-    void serve(int connection) override {
-        ++connections_;
-        ::close(connection);
-    }
+protected:
+    // The server closes the connection after serve(); closing it here too
+    // would close whatever descriptor another thread got that number for.
+    void serve(int) override { ++connections_; }
 
-  private:
+private:
     std::atomic<int> connections_{0};
 };
 
 class NetConfigNew : public windowtest::WindowTest {
-  protected:
+protected:
     NetConfigNew() { TesselClearRestartRequests(); }
 
     // A proxy as the user types it into the proxy tab.
@@ -89,7 +89,7 @@ class NetConfigNew : public windowtest::WindowTest {
 // A cooperative installation with its own copy of the tool library, whose
 // host record (beside it) names the given port.
 class Cooperative : public NetConfigNew {
-  protected:
+protected:
     Cooperative() {
         inst.setSysConfig("SysCofig", "Cooperative", "1");
         inst.writeFile("MainCommunication.ncc", mainCommunication("10.0.0.7", 8007, false));
@@ -212,6 +212,13 @@ TEST_F(NetConfigNew, ABadFieldShowsItsTabAndMessageAndWritesNothing) {
              d.edtProxySvrPort->clear();
          },
          "代理服务器端口不能为空！", proxyPort},
+        {"proxy port above 65535, never clamped on leaving it",
+         [](Tfrm_NetConfignew &d) {
+             typeProxy(d, 0, "proxy.local", 70000);
+             QFocusEvent leave(QEvent::FocusOut);
+             QApplication::sendEvent(d.edtProxySvrPort, &leave);
+         },
+         "代理服务器端口号不能大于65535！", proxyPort},
         {"blank user",
          [](Tfrm_NetConfignew &d) {
              typeProxy(d, 0, "proxy.local", 3128);
@@ -295,13 +302,13 @@ TEST_F(NetConfigNew, ASuccessfulModalSaveEndsTheRunWithOk) {
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"保存成功。"});
 }
 
-TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelAndTheTabOrderFollowsTheLayout) {
+TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelWithoutTheColonAndTheTabOrderFollowsTheLayout) {
     auto d = open();
     const std::pair<QWidget *, const char *> named[] = {
-        {d->UpdateServer, "升级服务器地址："},   {d->UpdatePort, "升级服务器端口："},
-        {d->cbx_proxyusetype, "使用方式："},     {d->cbxProxySvrType, "代理类型："},
-        {d->edtProxySvrAddress, "服务器地址："}, {d->edtProxySvrPort, "端口："},
-        {d->edtProxyUserName, "用户名："},       {d->edtProxyUserPwd, "密码："},
+        {d->UpdateServer, "升级服务器地址"},   {d->UpdatePort, "升级服务器端口"},
+        {d->cbx_proxyusetype, "使用方式"},     {d->cbxProxySvrType, "代理类型"},
+        {d->edtProxySvrAddress, "服务器地址"}, {d->edtProxySvrPort, "端口"},
+        {d->edtProxyUserName, "用户名"},       {d->edtProxyUserPwd, "密码"},
         {d->edtHostIP, "请输入主机IP"}};
     for (const auto &[widget, label] : named)
         EXPECT_EQ(widget->accessibleName().toStdString(), label)
@@ -350,6 +357,55 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
     d->UpdatePort->setText(QString::number(testsupport::unusedLoopbackPort()));
     d->BtnTestUpdate->click();
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"});
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(NetConfigNew, AWaitingTestKeepsTheWindowWorkingAndNoButtonStartsASecondOne) {
+    auto silent = std::make_unique<testsupport::SilentPort>();
+    ASSERT_TRUE(silent->ok()) << silent->error();
+    inst.writeFile("MainCommunication.ncc", mainCommunication("127.0.0.1", silent->port(), true));
+    auto d = open();
+    typeProxy(*d, 0, "127.0.0.1", silent->port());
+    d->cbx_proxyusetype->setCurrentIndex(2); // the update test goes direct
+    d->show();
+    PaintCounter counter;
+    d->lblSysTitle->installEventFilter(&counter);
+    bool timerRan = false, buttonsDisabled = false;
+    int paintsBefore = -1, paintsAfter = -1;
+    QTimer::singleShot(100, d.get(), [&] {
+        timerRan = true;
+        buttonsDisabled = !d->BtnTestUpdate->isEnabled() && !d->BtnTestProxy->isEnabled();
+        d->BtnTestUpdate->click();
+        d->BtnTestProxy->click();
+        paintsBefore = counter.paints;
+        d->lblSysTitle->update();
+    });
+    // The window painted while the test waited; then the server goes away
+    // and the test ends.
+    QTimer::singleShot(400, d.get(), [&] {
+        paintsAfter = counter.paints;
+        silent.reset();
+    });
+    d->BtnTestUpdate->click();
+    EXPECT_TRUE(timerRan) << "timers run while the test waits";
+    EXPECT_TRUE(buttonsDisabled);
+    EXPECT_GT(paintsAfter, paintsBefore) << "the window paints while the test waits";
+    EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"})
+        << "one test, one message";
+    EXPECT_TRUE(d->BtnTestUpdate->isEnabled());
+    EXPECT_TRUE(d->BtnTestProxy->isEnabled());
 }
 
 TEST_F(NetConfigNew, TheProxyTestGoesThroughTheTypedProxyToTheInstallationsTarget) {

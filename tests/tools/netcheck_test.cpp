@@ -45,7 +45,7 @@ std::string lineOf(const std::string &out, const std::string &what) {
 }
 
 class NetCheck : public ::testing::Test {
-  protected:
+protected:
     NetCheck() : proxy(testsupport::ProxyProcess::tinyproxy()) {}
 
     void SetUp() override {
