@@ -139,7 +139,7 @@ TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
                               "DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=no-such-platform");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.err.find("xvfb-run paramhost"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("paramhost show net --screenshot"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("paramhost show centre --screenshot"), std::string::npos) << o.err;
     EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
 }
 
