@@ -1,6 +1,7 @@
 // The function catalogue (Functions.ini) and the running of function pages
 // inside a container: the page libraries are loaded on first use and stay
 // loaded, since the toolkit keeps what they registered.
+#include "inicache.h"
 #include "installation.h"
 #include "outtext.h"
 #include "pagehosting.h"
@@ -159,7 +160,8 @@ const TesselFuncConfig *TESSEL_CALL GetFuncConfig(const char *code) {
         return nullptr;
     const std::string section = "Func." + head;
     try {
-        const platform::IniFile catalogue(installation->home + "Functions.ini");
+        const auto file = tessel::cachedIniFile(installation->home + "Functions.ini");
+        const platform::IniFile &catalogue = *file;
         if (!catalogue.hasSection(section))
             return nullptr;
         auto &record = state().records[installation->home + platform::foldedCase(head)];

@@ -166,13 +166,10 @@ long IniFile::findKey(long sectionLine, const std::string &key) const {
 
 std::optional<std::string> IniFile::value(const std::string &section,
                                           const std::string &key) const {
-    long s = findSection(section);
-    if (s < 0)
+    std::optional<std::string> stored = storedBytes(section, key);
+    if (!stored)
         return std::nullopt;
-    long k = findKey(s, key);
-    if (k < 0)
-        return std::nullopt;
-    return fromCp936(lines_[static_cast<size_t>(k)].value);
+    return fromCp936(*stored);
 }
 
 std::optional<std::string> IniFile::storedBytes(const std::string &section,

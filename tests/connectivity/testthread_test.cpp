@@ -251,18 +251,25 @@ TEST_F(TestThread, ACallerMayLetGoWhileItRuns) {
     EXPECT_TRUE(becomes([&] { return TZVThread::LiveThreads() <= before; }, 5s));
 }
 
-TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
-    DebugOutputOn debugging;
+// What one test thread's whole life writes to stderr, with the debugging
+// switch on or off.
+std::string lifeOnStderr(const std::shared_ptr<CallQueueLoop> &loop, bool debugging) {
+    paramset::platform::setDebugOutputEnabled(debugging);
     testing::internal::CaptureStderr();
     {
         auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
-        ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
+        EXPECT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
         std::weak_ptr<THttpTestThread> watch = thread;
         thread->Stop();
         thread.reset();
-        ASSERT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+        EXPECT_TRUE(becomes([&] { return watch.expired(); }, 3s));
     }
-    const std::string output = testing::internal::GetCapturedStderr();
+    paramset::platform::setDebugOutputEnabled(false);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutputOnlyWhenAsked) {
+    const std::string output = lifeOnStderr(loop, true);
     std::smatch created;
     ASSERT_TRUE(std::regex_search(
         output, created, std::regex(R"(\+ \[THttpTestThread:(\d+)\]线程\[Suspended:False\]被 创建)")))
@@ -271,20 +278,8 @@ TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
               std::string::npos)
         << output;
     EXPECT_NE(created[1].str(), "0");
-}
-
-TEST_F(TestThread, WritesNothingToStderrWithoutTheDebuggingSwitch) {
-    paramset::platform::setDebugOutputEnabled(false);
-    testing::internal::CaptureStderr();
-    {
-        auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
-        ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
-        std::weak_ptr<THttpTestThread> watch = thread;
-        thread->Stop();
-        thread.reset();
-        ASSERT_TRUE(becomes([&] { return watch.expired(); }, 3s));
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Without the switch a command's stderr carries none of it.
+    EXPECT_EQ(lifeOnStderr(loop, false), "");
 }
 
 } // namespace

@@ -147,7 +147,11 @@ TEST_F(NetConfigPage, TheTreeListsTheKindsAndTheApplicationsWithACommunicationFi
     EXPECT_EQ(page->CurMode(), "other");
     EXPECT_EQ(page->nbParams->currentWidget(), page->n3);
     EXPECT_FALSE(page->lblN3Hint->isHidden());
+    click(*page, "申报");
+    click(*page, "业务服务器"); // back to the hint: the rows go
+    EXPECT_FALSE(page->lblN3Hint->isHidden());
     EXPECT_TRUE(page->edtaddr[0]->isHidden());
+    EXPECT_TRUE(page->lblTip[0]->isHidden());
 }
 
 TEST_F(NetConfigPage, ASubApplicationShowsFourRowsWithItsCaptionsAndItsServerList) {
@@ -354,6 +358,8 @@ TEST_F(NetConfigPage, AWaitingTestKeepsTheWindowWorking) {
                                           server("127.0.0.1", silent.port(), "up"), false)));
     auto page = open();
     page->testTimeoutMs = 1500;
+    click(*page, "申报"); // so that the rows' test buttons exist
+    click(*page, "升级服务器");
 
     struct PaintCounter : QObject {
         int paints = 0;
