@@ -83,6 +83,11 @@ TEST_F(StoreCommands, ProxySetStopsAtAFileItCannotReadAndKeepsWhatItCannotDecode
               0u)
         << o.err;
     EXPECT_TRUE(std::filesystem::is_directory(inst.path(kProxyIni)));
+    // Nor does show pass the default record off as the file's.
+    o = paramset({"proxy", "show"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err.rfind("paramset: proxy show: cannot read " + inst.path(kProxyIni), 0), 0u)
+        << o.err;
     std::filesystem::remove(inst.path(kProxyIni));
 
     // A server in bytes that are no code page 936 text and a password under
