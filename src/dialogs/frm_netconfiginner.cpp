@@ -61,8 +61,8 @@ QLabel *label(QWidget *parent, const char *name, const char *caption, QRect wher
 }
 
 // Created after its label, so the tab order follows the layout.
-template <typename Field> Field *field(QWidget *parent, const char *name, QLabel *caption,
-                                       QRect where) {
+template <typename Field>
+Field *field(QWidget *parent, const char *name, QLabel *caption, QRect where) {
     auto *f = new Field(parent);
     f->setObjectName(QString::fromUtf8(name));
     f->setGeometry(where);
@@ -250,19 +250,22 @@ void Tfrm_NetConfigInner::ensureRows() {
         const std::string n = std::to_string(k);
         const std::string tip = "子系统服务器" + n + "：";
         lblTip[i] = label(rowsPanel_, ("lblTip" + n).c_str(), tip.c_str(), {20, y, 460, 22});
-        lbladdr[i] = label(rowsPanel_, ("lbladdr" + n).c_str(), "服务器地址：", {20, y + 28, 80, 26});
-        cmbaddr[i] = field<QComboBox>(rowsPanel_, ("cmbaddr" + n).c_str(), nullptr,
-                                      {100, y + 28, 220, 26});
+        lbladdr[i] =
+            label(rowsPanel_, ("lbladdr" + n).c_str(), "服务器地址：", {20, y + 28, 80, 26});
+        cmbaddr[i] =
+            field<QComboBox>(rowsPanel_, ("cmbaddr" + n).c_str(), nullptr, {100, y + 28, 220, 26});
         cmbaddr[i]->hide();
         connect(cmbaddr[i], &QComboBox::activated, this, [this, k] { cmbaddr1Change(k); });
         edtaddr[i] = field<TFlatEdit>(rowsPanel_, ("edtaddr" + n).c_str(), lbladdr[i],
                                       {100, y + 28, 220, 26});
-        lblport[i] = label(rowsPanel_, ("lblport" + n).c_str(), "服务器端口：", {330, y + 28, 80, 26});
+        lblport[i] =
+            label(rowsPanel_, ("lblport" + n).c_str(), "服务器端口：", {330, y + 28, 80, 26});
         edtport[i] = field<TFlatEdit>(rowsPanel_, ("edtport" + n).c_str(), lblport[i],
                                       {410, y + 28, 70, 26});
         edtport[i]->setText(QStringLiteral("0"));
         digitsOnly(edtport[i]);
-        btnTestCon[i] = button(rowsPanel_, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
+        btnTestCon[i] =
+            button(rowsPanel_, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
         connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
         for (TFlatEdit *edit : {edtaddr[i], edtport[i]})
             edit->OnExit = [this, edit] { edtaddr1Exit(edit); };
@@ -387,7 +390,7 @@ void Tfrm_NetConfigInner::showProxyValues() {
     const settings::NetConfigValues &v = net_.values;
     chkUseProxy->setChecked(v.useProxy);
     cbxProxySvrType->setCurrentIndex(v.kind >= 0 && v.kind < cbxProxySvrType->count() ? v.kind
-                                                                                       : -1);
+                                                                                      : -1);
     edtProxySvrAddress->setText(qs(v.proxyAddress));
     edtProxySvrPort->setText(qs(v.proxyPort));
     chkProxyUserValidate->setChecked(v.author);
@@ -410,11 +413,10 @@ void Tfrm_NetConfigInner::collectValues() {
 }
 
 void Tfrm_NetConfigInner::EnableProxyControls(bool enabled) {
-    for (QWidget *w : {static_cast<QWidget *>(cbxProxySvrType),
-                       static_cast<QWidget *>(edtProxySvrAddress),
-                       static_cast<QWidget *>(edtProxySvrPort), static_cast<QWidget *>(BtnTestProxy),
-                       static_cast<QWidget *>(chkProxyUserValidate),
-                       static_cast<QWidget *>(cbx_proxyusetype)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(cbxProxySvrType), static_cast<QWidget *>(edtProxySvrAddress),
+          static_cast<QWidget *>(edtProxySvrPort), static_cast<QWidget *>(BtnTestProxy),
+          static_cast<QWidget *>(chkProxyUserValidate), static_cast<QWidget *>(cbx_proxyusetype)})
         w->setEnabled(enabled);
     cbxProxySvrTypeChange();
     chkProxyUserValidateClick();
@@ -560,18 +562,18 @@ void Tfrm_NetConfigInner::ShowServerRows(int count) {
         }
         cmbaddr[i]->hide();
         cmbaddr[i]->clear();
-        for (QWidget *w : {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
-                           static_cast<QWidget *>(lblport[i]),
-                           static_cast<QWidget *>(btnTestCon[i])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
+              static_cast<QWidget *>(lblport[i]), static_cast<QWidget *>(btnTestCon[i])})
             w->hide();
         rowAction_[i].clear();
         rowValues_[i].clear();
     }
     for (int i = 0; i < std::min(count, kRows); ++i)
-        for (QWidget *w : {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
-                           static_cast<QWidget *>(edtaddr[i]), static_cast<QWidget *>(lblport[i]),
-                           static_cast<QWidget *>(edtport[i]),
-                           static_cast<QWidget *>(btnTestCon[i])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
+              static_cast<QWidget *>(edtaddr[i]), static_cast<QWidget *>(lblport[i]),
+              static_cast<QWidget *>(edtport[i]), static_cast<QWidget *>(btnTestCon[i])})
             w->show();
 }
 
@@ -631,10 +633,10 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
         // The field lies inside the list, leaving its drop-down button free.
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        const int arrow = combo->style()
-                              ->subControlRect(QStyle::CC_ComboBox, &option,
-                                               QStyle::SC_ComboBoxArrow, combo)
-                              .width();
+        const int arrow =
+            combo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)
+                .width();
         address->setGeometry(place.x() + 2, place.y() + 2, place.width() - 4 - arrow,
                              place.height() - 4);
         address->setFrame(false);
@@ -785,8 +787,7 @@ void Tfrm_NetConfigInner::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    if (PageChanged(savedSnapshot_) &&
-        host::ConfirmMsgBoxA("是否保存您当前的修改？")) {
+    if (PageChanged(savedSnapshot_) && host::ConfirmMsgBoxA("是否保存您当前的修改？")) {
         tbtnSaveClick();
         if (!saveOk_) {
             event->ignore();

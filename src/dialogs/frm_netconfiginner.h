@@ -32,7 +32,7 @@ class TFlatEdit;
 
 class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     Q_OBJECT
-public:
+  public:
     static constexpr int kRows = 4;
 
     explicit Tfrm_NetConfigInner(QWidget *owner = nullptr);
@@ -119,11 +119,11 @@ public:
     std::array<TFlatEdit *, kRows> edtport{};
     std::array<QPushButton *, kRows> btnTestCon{};
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private:
+  private:
     void buildProxyPage();
     void buildUpdatePage();
     void buildBusinessPage();
