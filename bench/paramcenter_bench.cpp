@@ -46,13 +46,14 @@ void paintOnce(QWidget *window) {
 }
 
 std::string code(int channel, int menu) {
-    return "5" + std::to_string(1000 + channel) + "-" + std::to_string(10 + menu);
+    return std::string("5").append(std::to_string(1000 + channel)) + "-" +
+           std::to_string(10 + menu);
 }
 
 void writeInstallation(testsupport::TempInstallation &inst) {
     std::string chanels, menues, catalogue;
     for (int c = 0; c < kChannels; ++c) {
-        const std::string id = "90-" + std::to_string(1000 + c);
+        const std::string id = std::string("90-").append(std::to_string(1000 + c));
         chanels += "<CHANEL><ID>" + id + "</ID><DISPLAYNAME>频道" + std::to_string(c) +
                    "</DISPLAYNAME></CHANEL>";
         for (int m = 0; m < kMenusPerChannel; ++m) {

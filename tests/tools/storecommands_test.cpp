@@ -107,7 +107,7 @@ TEST_F(StoreCommands, TwoProxySetsAtOnceBothSurviveInBothFiles) {
     for (int round = 0; round < 12; ++round) {
         inst.writeFile(kProxyIni, "[NetWork]\r\nProxyServer=old\r\nProxyPort=1\r\n");
         inst.writeFile(kUserConfig, "[NetWork]\r\nProxyServer=old\r\nProxyPort=1\r\n");
-        const std::string server = "s" + std::to_string(round) + ".example";
+        const std::string server = std::string("s").append(std::to_string(round)) + ".example";
         const std::string port = std::to_string(3000 + round);
         const std::string home = "'" + inst.home() + "'";
         const std::string script =
