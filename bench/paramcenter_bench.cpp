@@ -46,14 +46,16 @@ void paintOnce(QWidget *window) {
 }
 
 std::string code(int channel, int menu) {
-    return std::string("5").append(std::to_string(1000 + channel)) + "-" +
-           std::to_string(10 + menu);
+    // Appended, not "5" + ...: GCC 12 at -O3 warns falsely of an overlapping
+    // copy when a literal is put before a temporary string.
+    return std::string("5").append(std::to_string(1000 + channel)).append("-").append(
+        std::to_string(10 + menu));
 }
 
 void writeInstallation(testsupport::TempInstallation &inst) {
     std::string chanels, menues, catalogue;
     for (int c = 0; c < kChannels; ++c) {
-        const std::string id = std::string("90-").append(std::to_string(1000 + c));
+        const std::string id = "90-" + std::to_string(1000 + c);
         chanels += "<CHANEL><ID>" + id + "</ID><DISPLAYNAME>频道" + std::to_string(c) +
                    "</DISPLAYNAME></CHANEL>";
         for (int m = 0; m < kMenusPerChannel; ++m) {

@@ -151,6 +151,8 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     buildProxyPage();
     buildUpdatePage();
     buildBusinessPage();
+    // Until a node is clicked (with no sub-application, none is selected).
+    nbParams->setCurrentIndex(kUpdatePage);
 }
 
 Tfrm_NetConfigInner::~Tfrm_NetConfigInner() = default;

@@ -334,6 +334,24 @@ TEST_F(NetConfigPage, TheCloseQuestionFollowsTheSnapshot) {
     }
 }
 
+// With no enabled sub-application the page ends its creation after loading:
+// nothing selected, the update page shown, and no mode until a click.
+using NetConfigPageAlone = windowtest::WindowTest;
+
+TEST_F(NetConfigPageAlone, WithoutSubApplicationsTheTreeHasNoSelectionAndNoMode) {
+    std::unique_ptr<Tfrm_NetConfigInner> page(createFrame<Tfrm_NetConfigInner>());
+    page->show();
+    EXPECT_EQ(page->tv->topLevelItemCount(), 3);
+    EXPECT_EQ(page->tv->currentItem(), nullptr);
+    EXPECT_EQ(page->nbParams->currentWidget(), page->n2);
+    EXPECT_EQ(page->CurMode(), "");
+    EXPECT_TRUE(page->SavedSnapshot().isEmpty());
+    // So even without an edit, closing asks.
+    TesselQueueAnswer(0);
+    EXPECT_TRUE(page.release()->close());
+    EXPECT_EQ(lastMessage(), "是否保存您当前的修改？");
+}
+
 // The test waits inside the window: it paints, its timers run, and its test
 // buttons cannot start a second test until the first is over.
 TEST_F(NetConfigPage, AWaitingTestKeepsTheWindowWorking) {
