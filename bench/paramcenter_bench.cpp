@@ -46,7 +46,10 @@ void paintOnce(QWidget *window) {
 }
 
 std::string code(int channel, int menu) {
-    return "5" + std::to_string(1000 + channel) + "-" + std::to_string(10 + menu);
+    // Appended, not "5" + ...: GCC 12 at -O3 warns falsely of an overlapping
+    // copy when a literal is put before a temporary string.
+    return std::string("5").append(std::to_string(1000 + channel)).append("-").append(
+        std::to_string(10 + menu));
 }
 
 void writeInstallation(testsupport::TempInstallation &inst) {
