@@ -252,7 +252,7 @@ TEST_F(NetConfigModelTest, ChecksFailInTheirOrderWithTheirFieldAndMessage) {
          "代理服务器端口不能为空！"},
         {"no user",
          [](auto &m) {
-             m.values.user = " ";
+             m.values.user = std::string(" "); // assigning the literal trips GCC 12 -O3
              m.values.password = "";
          },
          NetField::ProxyUser, "请选择用户名！"},
