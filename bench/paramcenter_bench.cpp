@@ -16,14 +16,11 @@
 #include "mainframe.h"
 
 #include "benchrun.h"
+#include "windowfloor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
 
 #include <cstdlib>
 #include <memory>
@@ -38,12 +35,7 @@ constexpr int kMenusPerChannel = 10;
 
 paramhost::MainFrame *mainFrame = nullptr;
 
-void paintOnce(QWidget *window) {
-    window->show();
-    QImage image(window->size(), QImage::Format_ARGB32);
-    QPainter painter(&image);
-    window->render(&painter);
-}
+using benchsupport::paintOnce;
 
 std::string code(int channel, int menu) {
     return "5" + std::to_string(1000 + channel) + "-" + std::to_string(10 + menu);
@@ -105,14 +97,8 @@ void BM_ChannelSwitch(benchmark::State &state) {
 
 void BM_Floor(benchmark::State &state) {
     static const int count = centreWidgetCount();
-    for (auto _ : state) {
-        auto *dialog = new QDialog;
-        dialog->resize(820, 560);
-        for (int i = 0; i < count; ++i)
-            (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 780, (i * 23) % 520);
-        paintOnce(dialog);
-        delete dialog;
-    }
+    for (auto _ : state)
+        benchsupport::openBareDialog(count, 820, 560);
 }
 
 BENCHMARK(BM_CentreOpen)->Unit(benchmark::kMicrosecond);
@@ -122,8 +108,7 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     {

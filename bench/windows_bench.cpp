@@ -13,14 +13,12 @@
 #include "mainframe.h"
 
 #include "benchrun.h"
+#include "windowfloor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +29,7 @@ namespace {
 
 using namespace paramset::dialogs;
 
-// Renders the window as its first paint would, into an image.
-void paintOnce(QWidget *window) {
-    window->show();
-    QImage image(window->size(), QImage::Format_ARGB32);
-    QPainter painter(&image);
-    window->render(&painter);
-}
+using benchsupport::paintOnce;
 
 template <typename T> int widgetCount() {
     T *window = createFrame<T>();
@@ -55,16 +47,11 @@ template <typename T> void BM_Window(benchmark::State &state) {
 }
 
 void openFloor(benchmark::State &state, int count, bool styled) {
-    for (auto _ : state) {
-        auto *dialog = new QDialog;
-        if (styled)
-            applyFlatStyle(dialog);
-        dialog->resize(640, 480);
-        for (int i = 0; i < count; ++i)
-            (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 600, (i * 23) % 440);
-        paintOnce(dialog);
-        delete dialog;
-    }
+    for (auto _ : state)
+        benchsupport::openBareDialog(count, 640, 480, [styled](QDialog *dialog) {
+            if (styled)
+                applyFlatStyle(dialog);
+        });
 }
 
 template <typename T> void BM_Floor(benchmark::State &state) {
@@ -89,8 +76,7 @@ BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_CertConfigInner)->Unit(benchmark::kMicro
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     {
