@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -37,21 +38,29 @@ paramhost::MainFrame *mainFrame = nullptr;
 
 using benchsupport::paintOnce;
 
+// Numbers through a stream: GCC 12 at -O3 warns falsely on a literal
+// joined to std::to_string.
+std::string numbered(const char *prefix, int number, const char *suffix = "") {
+    std::ostringstream text;
+    text << prefix << number << suffix;
+    return text.str();
+}
+
 std::string code(int channel, int menu) {
-    return "5" + std::to_string(1000 + channel) + "-" + std::to_string(10 + menu);
+    return numbered("5", 1000 + channel, "-") + std::to_string(10 + menu);
 }
 
 void writeInstallation(testsupport::TempInstallation &inst) {
     std::string chanels, menues, catalogue;
     for (int c = 0; c < kChannels; ++c) {
-        const std::string id = "90-" + std::to_string(1000 + c);
-        chanels += "<CHANEL><ID>" + id + "</ID><DISPLAYNAME>频道" + std::to_string(c) +
+        const std::string id = numbered("90-", 1000 + c);
+        chanels += "<CHANEL><ID>" + id + "</ID>" + numbered("<DISPLAYNAME>频道", c) +
                    "</DISPLAYNAME></CHANEL>";
         for (int m = 0; m < kMenusPerChannel; ++m) {
             const std::string f = code(c, m);
             menues += "<MENUE><CHANELID>" + id + "</CHANELID><CODE>" + f +
-                      "</CODE><PARENTCODE></PARENTCODE><DISPLAYNAME>菜单" + std::to_string(m) +
-                      "</DISPLAYNAME></MENUE>";
+                      "</CODE><PARENTCODE></PARENTCODE>" +
+                      numbered("<DISPLAYNAME>菜单", m, "</DISPLAYNAME></MENUE>");
             catalogue += "[Func." + f + "]\r\nPageCaption=" + f +
                          "\r\nSubApp=ZV\r\nLibrary=libZVDemoPages.so\r\nEntry=ShowDemoPage\r\n";
         }
