@@ -188,7 +188,6 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     page->addWidget(n1);
     chkUseProxy = named(new QCheckBox(utf8("使用代理服务器"), n1), "chkUseProxy");
     chkUseProxy->setGeometry(16, 8, 200, 24);
-    chkUseProxy->setAutoFillBackground(true);
 
     grp1 = named(new QGroupBox(n1), "grp1");
     grp1->setGeometry(10, 34, 430, 150);
@@ -211,7 +210,6 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
 
     chkProxyUserValidate = named(new QCheckBox(utf8("需要用户验证"), n1), "chkProxyUserValidate");
     chkProxyUserValidate->setGeometry(16, 190, 200, 24);
-    chkProxyUserValidate->setAutoFillBackground(true);
     grp2 = named(new QGroupBox(n1), "grp2");
     grp2->setGeometry(10, 214, 430, 84);
     edtProxyUserName = named(new TFlatEdit(grp2), "edtProxyUserName");

@@ -212,6 +212,25 @@ TEST_F(Popups, APanelThatWouldLeaveTheFormIsMovedBack) {
     EXPECT_EQ(pos, QPoint(0, 0));
 }
 
+TEST_F(Popups, ARowPopupIsAsHighAsItsTallestItemAndAsWideAsItsItems) {
+    TMenuContainer &k = sub(0).MenuContainer();
+    k.SetItemAlign(miaLeft);
+    k.SetAutoWidth(true);
+    k.Margins().SetAll(3, 2, 4, 5);
+    k.Constraints().SetMaxHeight(0);
+    QSize size;
+    inside(sub(0), [&] {
+        size = sub(0).PopupPanel()->size();
+        sub(0).HidePopup();
+    });
+    menutest::moveTo(form.bar, at(0));
+    int tallest = 0;
+    for (int i = 0; i < 3; ++i)
+        tallest = std::max(tallest, sub(0).Items(i)->MeasureItem());
+    EXPECT_EQ(size, QSize(3 + 60 + 4, 2 + tallest + 5));
+    EXPECT_EQ(k.ItemAlign(), miaLeft); // restored after the sizing layout
+}
+
 TEST_F(Popups, ClosingClearsWhatTheSubListAsks) {
     sub(0).MenuContainer().SetClearSelectionOnHide(true);
     inside(sub(0), [&] {

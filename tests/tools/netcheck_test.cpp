@@ -142,6 +142,7 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     o = netCheck({"--json"});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.out.find("\"failed\":2"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"cause\":\"connection refused"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"subApp\":\"ZVGS\",\"row\":2"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"kind\":\"update\""), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"proxy\":{\"kind\":\"http\",\"server\":\"127.0.0.1\""),

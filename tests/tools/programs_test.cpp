@@ -82,8 +82,12 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
     ASSERT_TRUE(silent.ok()) << silent.error();
     o = paramset({"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"});
     EXPECT_EQ(o.exitCode, 1);
+    // Whichever gives up first, the wait or libcurl's own limit of the same
+    // length, the cause names the timeout.
     EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常 (no result "
-                               "within 300 ms)"))
+                               "within 300 ms)") ||
+                o.err.find("paramset: test-server: the test failed: 网络连接异常 (timed out after ") !=
+                    std::string::npos)
         << o.err;
 }
 

@@ -83,6 +83,11 @@ TEST_F(StoreCommands, ProxySetStopsAtAFileItCannotReadAndKeepsWhatItCannotDecode
               0u)
         << o.err;
     EXPECT_TRUE(std::filesystem::is_directory(inst.path(kProxyIni)));
+    // Nor does show pass the default record off as the file's.
+    o = paramset({"proxy", "show"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err.rfind("paramset: proxy show: cannot read " + inst.path(kProxyIni), 0), 0u)
+        << o.err;
     std::filesystem::remove(inst.path(kProxyIni));
 
     // A server in bytes that are no code page 936 text and a password under
@@ -102,16 +107,17 @@ TEST_F(StoreCommands, TwoProxySetsAtOnceBothSurviveInBothFiles) {
     for (int round = 0; round < 12; ++round) {
         inst.writeFile(kProxyIni, "[NetWork]\r\nProxyServer=old\r\nProxyPort=1\r\n");
         inst.writeFile(kUserConfig, "[NetWork]\r\nProxyServer=old\r\nProxyPort=1\r\n");
-        const std::string server = "s" + std::to_string(round) + ".example";
+        const std::string server =
+            std::string("s").append(std::to_string(round)).append(".example");
         const std::string port = std::to_string(3000 + round);
-        const std::string home = "'" + inst.home() + "'";
+        const std::string home = std::string("'").append(inst.home()).append("'");
         const std::string script =
             program + " --home " + home + " proxy set --user-config --server " + server +
             " >/dev/null & " + program + " --home " + home + " proxy set --user-config --port " +
             port + " >/dev/null & wait";
         const auto o = runProgram(inst, "/bin/sh", {"-c", script});
         ASSERT_EQ(o.exitCode, 0) << o.err;
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(std::string("round ").append(std::to_string(round)));
         EXPECT_EQ(stored(kProxyIni, "ProxyServer"), server);
         EXPECT_EQ(stored(kProxyIni, "ProxyPort"), port);
         EXPECT_EQ(stored(kUserConfig, "ProxyServer"), server);

@@ -176,6 +176,14 @@ int proxyShow(CommandContext &ctx) {
     if (!parseOptions(ctx.args, false, o, error)) {
         return fail(ctx, "paramset: proxy show: " + error);
     }
+    // The store reads an unreadable file as the default record; shown here,
+    // that would pass for what the file holds.
+    const std::string path = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
+    try {
+        paramset::platform::IniFile(path).throwIfUnreadable();
+    } catch (const std::exception &e) {
+        return fail(ctx, std::string("paramset: proxy show: ") + e.what());
+    }
     printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
     return 0;
 }
