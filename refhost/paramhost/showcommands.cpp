@@ -11,10 +11,12 @@
 
 #include <tessel.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -130,6 +132,18 @@ void waitFor(int milliseconds) {
     loop.exec();
 }
 
+// Returns once the event loop has nothing left to do: whatever the windows
+// queued (layouts, paints, loading deferred to the loop) has been handled, so
+// it is all in the picture. No fixed delay: off screen a window that is never
+// exposed never paints, and grab() renders it all the same.
+void waitUntilIdle() {
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit); // a window that never settles
+    loop.exec();
+}
+
 int show(CommandContext &context) {
     if (context.args.empty())
         return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
@@ -169,9 +183,14 @@ int show(CommandContext &context) {
 
     if (which == "db" || which == "net-dialog") {
         // The dialog is modal: the shot and the close happen inside its run.
-        QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
+        QTimer::singleShot(0, [&] {
+            // The user may close it while it is waited on.
+            QPointer<QWidget> dialog = QApplication::activeModalWidget();
             showTab(dialog, options.tab);
+            if (options.closeAfter > 0)
+                waitFor(options.closeAfter);
+            else
+                waitUntilIdle();
             if (!options.screenshot.empty())
                 saved = saveScreenshot(options.screenshot, mainWindow, dialog);
             if (dialog && unattended)
@@ -188,7 +207,7 @@ int show(CommandContext &context) {
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
             return fail(context, "no tree node " + options.node);
         showTab(mainWindow->pageArea(), options.tab);
-        waitFor(100);
+        waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
         if (options.closeAfter > 0)
