@@ -2,13 +2,19 @@
 // bare QDialog holding as many plain widgets, in the same run.
 //
 //   bench_windows   prints open/op of each window and of its floor, and the
-//                   ratio window : floor (goal: at most 1.5)
+//                   ratio window : floor (goal: at most 1.5); the network page
+//                   opens with the demo installation's sub-applications
 #include "dialogs/frm_certconfiginner.h"
 #include "dialogs/frm_dbconfig.h"
+#include "dialogs/frm_netconfiginner.h"
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
 #include "dialogs/flatstyle.h"
 #include "support/installation.h"
+
+#include "commconfig/subappinit.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
 
 #include "mainframe.h"
 
@@ -25,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <type_traits>
 #include <string>
 
 namespace {
@@ -39,7 +46,45 @@ void paintOnce(QWidget *window) {
     window->render(&painter);
 }
 
+testsupport::TempInstallation *installation = nullptr;
+
+// The demo installation's sub-applications and communication files, in the
+// benchmark's own installation, loaded as the host loads them at start-up.
+void addDemoSubApplications() {
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    namespace platform = paramset::platform;
+    const std::string demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
+    const platform::IniFile records(demo + "Tessel.ini");
+    std::string order = records.readString("SubApps", "Order", "");
+    for (size_t start = 0; start < order.size();) {
+        const size_t comma = std::min(order.find(',', start), order.size());
+        const std::string code = platform::trimmed(order.substr(start, comma - start));
+        start = comma + 1;
+        const std::string section = "SubApp." + code;
+        testsupport::SubAppEntry app{code, records.readString(section, "DisplayName", ""),
+                                     records.readString(section, "Folder", ""),
+                                     records.readString(section, "CommFile", ""), "", 0,
+                                     records.readString(section, "Enabled", "1") == "1"};
+        installation->addSubApp(app);
+        if (auto bytes = platform::readFile(demo + app.folder + app.commFile); bytes && !app.commFile.empty())
+            installation->writeFile(app.folder + app.commFile, *bytes);
+    }
+    if (auto bytes = platform::readFile(demo + "MainCommunication.ncc"))
+        installation->writeFile("MainCommunication.ncc", *bytes);
+    paramset::commconfig::InitSubModelParameter();
+}
+
+// Prepares what a window shows before it is counted or opened.
+template <typename T> void prepare() {
+    if constexpr (std::is_same_v<T, Tfrm_NetConfigInner>)
+        addDemoSubApplications();
+}
+
 template <typename T> int widgetCount() {
+    prepare<T>();
     T *window = createFrame<T>();
     const int count = static_cast<int>(window->template findChildren<QWidget *>().size());
     delete window;
@@ -47,6 +92,7 @@ template <typename T> int widgetCount() {
 }
 
 template <typename T> void BM_Window(benchmark::State &state) {
+    prepare<T>();
     for (auto _ : state) {
         T *window = createFrame<T>();
         paintOnce(window);
@@ -85,6 +131,10 @@ BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_SysRunParamInner)->Unit(benchmark::kMicr
 BENCHMARK_TEMPLATE(BM_Window, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Floor, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_CertConfigInner)->Unit(benchmark::kMicrosecond);
+// Last: it adds the demo's sub-applications to the installation.
+BENCHMARK_TEMPLATE(BM_Window, Tfrm_NetConfigInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Floor, Tfrm_NetConfigInner)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_NetConfigInner)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -95,10 +145,12 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     {
         testsupport::TempInstallation inst;
+        installation = &inst;
         paramhost::MainFrame mainFrame;
         mainFrame.install();
         benchsupport::RatioReporter reporter;
-        for (const char *window : {"Tfrm_DBConfig", "Tfrm_SysRunParamInner", "Tfrm_CertConfigInner"}) {
+        for (const char *window : {"Tfrm_DBConfig", "Tfrm_SysRunParamInner", "Tfrm_CertConfigInner",
+                                   "Tfrm_NetConfigInner"}) {
             const std::string w = window;
             reporter.addRatio("BM_Window<" + w + ">", "BM_Floor<" + w + ">",
                               w + " to its first paint", "a bare QDialog with as many widgets",

@@ -96,6 +96,14 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParamCenter(uintptr_t appHandle,
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *hostValue,
                                                      char **params);
 
+/* The parameter centre, modal, owned by `owner` (a widget, or null for the
+ * application window). `params` refers to a parameter string ("ConfigFuncCode"
+ * opens one function alone); when the centre closes, its final parameter
+ * string is written back there, cut to PARAMSET_RESULT_CAPACITY bytes with
+ * its zero. */
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle, void *owner,
+                                                            char **params);
+
 #ifdef __cplusplus
 }
 #endif

@@ -30,6 +30,14 @@ TESSEL_API int32_t TESSEL_CALL TesselShownMessageCount(void);
 TESSEL_API int32_t TESSEL_CALL TesselShownMessage(int32_t index, char *out, int32_t size);
 TESSEL_API void TESSEL_CALL TesselClearShownMessages(void);
 
+/* The debug log as the module writes it: besides the log file, libtessel
+ * keeps the latest lines that WriteDebugLog received (their text, without
+ * the time stamp), so that a host program can show what one call of the
+ * module logged, such as the files it could not load and why. */
+TESSEL_API int32_t TESSEL_CALL TesselDebugLogCount(void);
+TESSEL_API int32_t TESSEL_CALL TesselDebugLogLine(int32_t index, char *out, int32_t size);
+TESSEL_API void TESSEL_CALL TesselClearDebugLog(void);
+
 /* Reads the [NetWork] "ProxyPassword" of a user network configuration as the
  * host does: "(*)" followed by the marked form. 0 and the password on success;
  * negative when the text is not a valid marked form. */

@@ -5,6 +5,8 @@
 #include "output.h"
 #include "records.h"
 
+#include "cli/loggedwarnings.h"
+
 #include "host/paramstring.h"
 #include "platform/inifile.h"
 
@@ -42,7 +44,7 @@ void printCommunications(CommandContext &ctx, const TesselSubAppInfo &record, bo
                 << ",\"name\":" << jsonQuoted(record.DisplayName) << ",\"communications\":[";
         first = false;
     } else {
-        ctx.out << record.Code << "  " << record.DisplayName << "  (" << count
+        ctx.out << printable(record.Code) << "  " << printable(record.DisplayName) << "  (" << count
                 << (count == 1 ? " communication)\n" : " communications)\n");
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -72,20 +74,20 @@ void printCommunications(CommandContext &ctx, const TesselSubAppInfo &record, bo
             ctx.out << "}}";
             continue;
         }
-        ctx.out << "  " << c->GetName();
+        ctx.out << "  " << printable(c->GetName());
         if (!c->GetDescribe().empty())
-            ctx.out << "  " << c->GetDescribe();
+            ctx.out << "  " << printable(c->GetDescribe());
         for (const char *ext : kKnownExtensions) {
             std::string v = c->GetExtValue(ext);
             if (!v.empty())
-                ctx.out << "  [" << ext << "=" << v << "]";
+                ctx.out << "  [" << ext << "=" << printable(v) << "]";
         }
         ctx.out << "\n";
         for (int32_t s = 0; s < c->GetServerCount(); ++s) {
             TCommuniServer *server = c->GetServer(s);
-            ctx.out << "    " << server->address << ":" << server->port;
+            ctx.out << "    " << printable(server->address) << ":" << server->port;
             if (!server->action.empty())
-                ctx.out << "  " << server->action;
+                ctx.out << "  " << printable(server->action);
             ctx.out << "\n";
         }
     }
@@ -94,16 +96,24 @@ void printCommunications(CommandContext &ctx, const TesselSubAppInfo &record, bo
 }
 
 int runInit(CommandContext &ctx, const char *exportName) {
+    // The export succeeds whatever files it could not load; what it logged
+    // says which and why.
+    const cli::LoggedWarnings logged;
     InitOutcome r = callInitExport(exportName);
     if (!r.called)
         return fail(ctx, "paramhost: " + r.error);
+    const std::vector<std::string> warnings = logged.lines();
+    cli::printWarnings(ctx, "paramhost", warnings);
     if (ctx.json) {
         ctx.out << "{\"export\":" << jsonQuoted(exportName) << ",\"flag\":" << int(r.flag)
-                << ",\"message\":" << jsonQuoted(message(r)) << ",\"records\":[";
+                << ",\"message\":" << jsonQuoted(message(r)) << ",\"warnings\":[";
+        for (size_t i = 0; i < warnings.size(); ++i)
+            ctx.out << (i ? "," : "") << jsonQuoted(warnings[i]);
+        ctx.out << "],\"records\":[";
     } else {
         ctx.out << exportName << ": flag " << int(r.flag);
         if (!message(r).empty())
-            ctx.out << ", " << message(r);
+            ctx.out << ", " << printable(message(r));
         ctx.out << "\n\n";
     }
     bool first = true;
@@ -156,11 +166,11 @@ int upgradeDb(CommandContext &ctx) {
     } else {
         ctx.out << "UpdateZVData: flag " << int(r.flag);
         if (!message(r).empty())
-            ctx.out << ", " << message(r);
+            ctx.out << ", " << printable(message(r));
         ctx.out << "\nscript " << script << " [" << type.data() << "]: " << statements.size()
                 << " statements\n";
         for (const std::string &s : statements)
-            ctx.out << "  " << s << "\n";
+            ctx.out << "  " << printable(s) << "\n";
     }
     if (r.flag != 1)
         return fail(ctx, "paramhost: UpdateZVData failed: " + message(r));

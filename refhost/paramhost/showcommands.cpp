@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "hostwindow.h"
 #include "mainframe.h"
+#include "menugallery.h"
 #include "module.h"
 #include "output.h"
 
@@ -11,9 +12,11 @@
 
 #include <tessel.h>
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -21,8 +24,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <vector>
 
 namespace paramhost {
 
@@ -38,6 +43,10 @@ struct ShowOptions {
     std::string screenshot;
     std::string node; // a tree node to select first (the network page)
     int closeAfter = -1;
+    // The centre only: what to click before the shot.
+    int channel = -1;
+    int menu = -1;
+    bool overflow = false;
     int tab = -1; // the window's tab to show, as a click on it would
 };
 
@@ -61,6 +70,14 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             if (!v)
                 return false;
             options.screenshot = *v;
+        } else if (args[i] == "--channel" || args[i] == "--menu") {
+            int &target = args[i] == "--channel" ? options.channel : options.menu;
+            const std::string *v = value(args[i].c_str());
+            if (!v)
+                return false;
+            target = std::atoi(v->c_str());
+        } else if (args[i] == "--overflow") {
+            options.overflow = true;
         } else if (args[i] == "--node") {
             const std::string *v = value("--node");
             if (!v)
@@ -94,6 +111,45 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
                            (image.height() - picture.height()) / 2, picture);
     }
     return image.save(QString::fromStdString(file), "PNG");
+}
+
+// The main window with every other window of the process that shows (the
+// centre, its popup list) where it stands over it.
+bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
+    QImage image = mainWindow->grab().toImage();
+    QPainter painter(&image);
+    const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));
+    QWidget *modal = QApplication::activeModalWidget();
+    // Shadows first, then the modal window, then the popups over it.
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != mainWindow && w != modal && w->isVisible() && !(w->windowFlags() & Qt::Popup))
+            shown.push_back(w);
+    if (modal)
+        shown.push_back(modal);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup && w != modal)
+            shown.push_back(w);
+    for (QWidget *w : shown)
+        painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+    return image.save(QString::fromStdString(file), "PNG");
+}
+
+// A left click in the middle of `at` on `widget`, as the user gives it.
+void clickAt(QWidget *widget, const QPoint &at) {
+    if (!widget)
+        return;
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
 }
 
 // What the host does when it starts: every sub-application's communications
@@ -144,16 +200,69 @@ void waitUntilIdle() {
     loop.exec();
 }
 
+// The centre as ShowFrmParamConfigCenter opens it: modal, over the main
+// window; what it hands back is printed. The channel strip's items are 101
+// pixels apart after a 34-pixel margin, the left menu's 32 after 10.
+int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
+               MainFrame *mainWindow) {
+    std::vector<char> buffer(10240, '\0');
+    const std::string params = paramset::platform::toCp936(options.params);
+    std::copy_n(params.begin(), std::min(params.size(), buffer.size() - 1), buffer.begin());
+    char *paramsRef = buffer.data();
+    bool saved = true;
+    const bool unattended = offScreen() || options.closeAfter >= 0;
+    QTimer::singleShot(unattended ? std::max(options.closeAfter, 150) : 0, [&] {
+        QWidget *centre = QApplication::activeModalWidget();
+        if (centre && options.channel >= 0)
+            clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
+                    QPoint(20 + 101 * options.channel + 40, 30));
+        if (centre && options.menu >= 0)
+            clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
+                    QPoint(60, 10 + 32 * options.menu + 16));
+        auto finish = [&, centre] {
+            if (!options.screenshot.empty())
+                saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
+            if (unattended) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
+                        w->close();
+                if (centre)
+                    centre->close();
+            }
+        };
+        auto *more = centre ? centre->findChild<QAbstractButton *>(QStringLiteral("btnMore"))
+                            : nullptr;
+        if (options.overflow && more && more->isVisible()) {
+            // The list runs its own loop until it closes: the shot comes from inside.
+            QTimer::singleShot(150, finish);
+            more->click();
+        } else {
+            QApplication::processEvents();
+            finish();
+        }
+    });
+    reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
+    if (!saved)
+        return fail(context, "cannot write the screenshot " + options.screenshot);
+    context.out << paramset::platform::fromCp936(buffer.data()) << '\n';
+    if (!options.screenshot.empty())
+        context.out << options.screenshot << '\n';
+    return 0;
+}
+
 int show(CommandContext &context) {
     if (context.args.empty())
         return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
-                             "net-docked, net-dialog or net-dialog-docked");
+                             "net-docked, net-dialog, net-dialog-docked, menus or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
         return fail(context, error);
-    const char *exportName = which == "db"                ? "ShowFrmDBConfig"
+    if (which == "menus")
+        return showMenuGallery(context, options.screenshot, options.closeAfter);
+    const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
+                             : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
                              : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
                              : which == "cert"            ? "ShowFrmCertConfig"
@@ -168,13 +277,16 @@ int show(CommandContext &context) {
     if (!entry)
         return fail(context, error);
 
-    // The network page shows the business servers the host loaded at start-up.
-    if (which == "net" || which == "net-docked")
+    // The network page (the centre hosts it too) shows the business servers
+    // the host loaded at start-up.
+    if (which == "net" || which == "net-docked" || which == "centre")
         if (!loadCommunications(error))
             return fail(context, error);
 
     auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
     mainWindow->show();
+    if (which == "centre")
+        return showCentre(context, options, entry, mainWindow);
     const uintptr_t app = GetAppHandle();
     std::string params = paramset::platform::toCp936(options.params);
     char *paramsRef = params.data();
@@ -223,9 +335,13 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked [--params S] [--node TEXT] [--tab N] "
-                          "[--screenshot FILE] [--close-after MS]",
-                  "open a window of the module in the host main window", show, true);
+                          "net-dialog-docked|menus|centre [--params S] [--node TEXT] [--tab N] "
+                          "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
+                          "[--overflow]",
+                  "open a window of the module in the host main window (centre: the parameter "
+                  "centre, printing the parameter string it returns; --channel, --menu and "
+                  "--overflow click the Nth channel, the Nth menu, the overflow button first)",
+                  show, true);
 
 // With a display to talk to, a window can be seen; off screen it cannot.
 bool displayAvailable() {
@@ -237,17 +353,17 @@ bool displayAvailable() {
     return (display && *display) || (wayland && *wayland);
 }
 
-// paramhost without a command: the module's main job, the network settings
-// page, in the host main window; with no display, how to see the windows,
-// and then what the host does at start-up.
+// paramhost without a command: the whole module, the parameter centre, over
+// the host main window; with no display, how to see the windows, and then
+// what the host does at start-up.
 int start(CommandContext &context) {
     if (displayAvailable() && !context.json) {
-        context.args = {"net"};
+        context.args = {"centre"};
         return show(context);
     }
     context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
                    "a display (for example: xvfb-run paramhost), or write a picture of one: "
-                   "paramhost show net --screenshot net.png. Running init.\n";
+                   "paramhost show centre --screenshot centre.png. Running init.\n";
     for (const Command &command : cli::commandRegistry())
         if (command.name == "init")
             return command.run(context);
@@ -256,7 +372,7 @@ int start(CommandContext &context) {
 
 // Decided when the program starts: only with a display does it build the toolkit.
 PARAMHOST_COMMAND("start", "",
-                  "with a display, the network settings page in the host main window; without "
+                  "with a display, the parameter centre over the host main window; without "
                   "one, says how to see the windows and runs init",
                   start, displayAvailable());
 

@@ -1,6 +1,7 @@
 // What the channel loader asks of the host: the base application, the values
 // of channel document elements, function codes, numbered messages and which
 // functions may be offered.
+#include "inicache.h"
 #include "installation.h"
 #include "outtext.h"
 
@@ -123,8 +124,8 @@ uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
         return 1;
     std::string unusable;
     try {
-        unusable = paramset::platform::IniFile(tessel::sysConfigFile(*installation))
-                       .readString("FunctionRights", "Unusable", "");
+        unusable = tessel::cachedIniFile(tessel::sysConfigFile(*installation))
+                       ->readString("FunctionRights", "Unusable", "");
     } catch (const std::exception &) {
         // A rule that cannot be read takes nothing away.
         return 1;

@@ -98,7 +98,7 @@ void persistProxy(const std::string &server, const std::string &user, const std:
 }
 
 class EnvUpdate final : public TZVEnvUpdate {
-public:
+  public:
     EnvUpdate() { ++state().live; }
 
     int32_t QueryInterface(const char *interfaceName, void **object) override {
@@ -147,7 +147,7 @@ public:
         record("PageClosed taxpayer=" + text(taxpayerNumber) + " product=" + text(productCode));
     }
 
-private:
+  private:
     ~EnvUpdate() = default;
     int32_t references_ = 1;
 };

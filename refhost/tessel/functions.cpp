@@ -1,6 +1,7 @@
 // The function catalogue (Functions.ini) and the running of function pages
 // inside a container: the page libraries are loaded on first use and stay
 // loaded, since the toolkit keeps what they registered.
+#include "inicache.h"
 #include "installation.h"
 #include "outtext.h"
 #include "pagehosting.h"
@@ -45,11 +46,7 @@ template <size_t N> void copyShort(char (&field)[N], const std::string &value) {
 }
 
 std::string functionHead(const std::string &code) {
-    std::string head = code.substr(0, code.find('^'));
-    const auto first = head.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return head.substr(first, head.find_last_not_of(" \t\r\n") - first + 1);
+    return paramset::platform::trimmed(code.substr(0, code.find('^')));
 }
 
 // The item added to a code page 936 parameter string, escaped as parameter
@@ -163,7 +160,8 @@ const TesselFuncConfig *TESSEL_CALL GetFuncConfig(const char *code) {
         return nullptr;
     const std::string section = "Func." + head;
     try {
-        const platform::IniFile catalogue(installation->home + "Functions.ini");
+        const auto file = tessel::cachedIniFile(installation->home + "Functions.ini");
+        const platform::IniFile &catalogue = *file;
         if (!catalogue.hasSection(section))
             return nullptr;
         auto &record = state().records[installation->home + platform::foldedCase(head)];

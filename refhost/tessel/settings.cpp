@@ -1,5 +1,6 @@
 // User settings (read and written, persisted in the user's UserSetting.ini)
 // and installation settings (SysConfig.ini, read only).
+#include "inicache.h"
 #include "installation.h"
 #include "outtext.h"
 
@@ -15,7 +16,7 @@ namespace platform = paramset::platform;
 int32_t readSetting(const std::string &file, const char *section, const char *name,
                     const char *defaultValue, char *out, int32_t size) {
     try {
-        std::string value = platform::IniFile(file).readString(
+        std::string value = tessel::cachedIniFile(file)->readString(
             section ? section : "", name ? name : "", defaultValue ? defaultValue : "");
         return tessel::putText(value, out, size);
     } catch (const platform::CodecError &) {

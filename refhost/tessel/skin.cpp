@@ -1,6 +1,7 @@
 // Skin schemes: the current scheme's colours, fonts and pictures, read from
 // Skins.ini in the installation at every call, so that a scheme the user
 // picks takes effect at the next restyle.
+#include "inicache.h"
 #include "installation.h"
 #include "outtext.h"
 
@@ -18,7 +19,7 @@ namespace platform = paramset::platform;
 std::string readIni(const std::string &file, const std::string &section, const std::string &name,
                     const std::string &defaultValue) {
     try {
-        return platform::IniFile(file).readString(section, name, defaultValue);
+        return tessel::cachedIniFile(file)->readString(section, name, defaultValue);
     } catch (const std::exception &) {
         return defaultValue;
     }

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -89,6 +90,92 @@ bool setProxy(CURL *easy, const commconfig::TProxyInfor &proxy) {
     return ok;
 }
 
+std::string hostAndPort(const std::string &host, long port) {
+    return proxyHost(host) + ":" + std::to_string(port);
+}
+
+bool throughProxy(const commconfig::TProxyInfor &proxy) {
+    return proxy.enable && proxy.mode <= static_cast<uint8_t>(commconfig::ProxyMode::Socks5) &&
+           !proxy.server.empty();
+}
+
+// What a SOCKS proxy said, from libcurl's detailed proxy error.
+std::string socksCause(long proxyError, const std::string &proxy, const char *curlText) {
+    switch (proxyError) {
+    case CURLPX_USER_REJECTED:
+    case CURLPX_RECV_AUTH:
+        return "the SOCKS5 proxy " + proxy + " refused the user name or password";
+    case CURLPX_NO_AUTH:
+        return "the SOCKS5 proxy " + proxy + " accepts none of the offered ways to log in";
+    case CURLPX_REQUEST_FAILED:
+    case CURLPX_REPLY_CONNECTION_REFUSED:
+    case CURLPX_REPLY_GENERAL_SERVER_FAILURE:
+    case CURLPX_REPLY_HOST_UNREACHABLE:
+    case CURLPX_REPLY_NETWORK_UNREACHABLE:
+    case CURLPX_REPLY_NOT_ALLOWED:
+        return "the SOCKS proxy " + proxy + " could not or would not reach the server (" +
+               curlText + ")";
+    case CURLPX_CLOSED:
+        return "the SOCKS proxy " + proxy + " closed the connection";
+    default:
+        return std::string("SOCKS proxy ") + proxy + ": " + curlText;
+    }
+}
+
+// The failure beneath the message, in plain words.
+std::string causeOf(CURL *e, CURLcode result, const char *errorText, const TServerInfo &info,
+                    int timeoutMs) {
+    const commconfig::TProxyInfor &p = info.Proxy;
+    const bool proxied = throughProxy(p);
+    const std::string proxy = proxied ? hostAndPort(p.server, p.port) : std::string();
+    const char *curlText = *errorText ? errorText : curl_easy_strerror(result);
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0, total = 0;
+        curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connected);
+        curl_easy_getinfo(e, CURLINFO_TOTAL_TIME_T, &total);
+        return "timed out after " + std::to_string(total / 1000) + " ms (limit " +
+               std::to_string(timeoutMs) + " ms) " +
+               (connected == 0 ? "while connecting" + (proxied ? " to the proxy " + proxy : "")
+                               : "while waiting for the answer" +
+                                     (proxied ? " through the proxy " + proxy : std::string()));
+    }
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
+        const std::string whom = proxied ? "the proxy " + proxy : "the server";
+        if (osError == ECONNREFUSED)
+            return "connection refused by " + whom;
+        return "cannot connect to " + whom + ": " + curlText;
+    }
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "the proxy's name " + p.server + " cannot be resolved";
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "the server's name cannot be resolved: " + std::string(curlText);
+    case CURLE_PROXY: {
+        long proxyError = 0;
+        curl_easy_getinfo(e, CURLINFO_PROXY_ERROR, &proxyError);
+        return socksCause(proxyError, proxy, curlText);
+    }
+    case CURLE_GOT_NOTHING:
+        return "the connection was closed without an answer";
+    case CURLE_ABORTED_BY_CALLBACK:
+        return "the test was abandoned";
+    default:
+        return curlText;
+    }
+}
+
+std::string statusCause(long status, const commconfig::TProxyInfor &proxy) {
+    const std::string code = "HTTP " + std::to_string(status);
+    // A SOCKS proxy only relays: any HTTP answer is the server's.
+    if (!throughProxy(proxy) || proxy.mode != static_cast<uint8_t>(commconfig::ProxyMode::Http))
+        return "the server answered " + code;
+    if (status == 407)
+        return "the proxy answered " + code + ": it wants a valid user name and password";
+    return "the server or the proxy answered " + code;
+}
+
 } // namespace
 
 std::string StatusMessage(long status) {
@@ -112,17 +199,23 @@ std::string StatusMessage(long status) {
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
-                    const std::function<bool()> &abandoned) {
+                    const std::function<bool()> &abandoned, std::string *cause) {
+    auto because = [&](std::string text) {
+        if (cause)
+            *cause = std::move(text);
+    };
     const std::optional<std::string> url = RequestUrl(info);
     if (!url)
         return false;
     if (!initialiseCurl()) {
         message = kConnectionFailed;
+        because("the HTTP library could not be set up");
         return false;
     }
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
         message = kConnectionFailed;
+        because("the HTTP library could not be set up");
         return false;
     }
     CURL *e = easy.get();
@@ -144,19 +237,19 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
         ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFODATA, &abandoned) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     }
+    char errorText[CURL_ERROR_SIZE] = "";
+    ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
     ok = ok && setProxy(e, info.Proxy);
     if (!ok) {
         message = kConnectionFailed;
+        because("the request could not be set up");
         return false;
     }
 
     const CURLcode result = curl_easy_perform(e);
-    if (result == CURLE_OPERATION_TIMEDOUT) {
-        message = kTimedOut;
-        return false;
-    }
     if (result != CURLE_OK) {
-        message = kConnectionFailed;
+        message = result == CURLE_OPERATION_TIMEDOUT ? kTimedOut : kConnectionFailed;
+        because(causeOf(e, result, errorText, info, timeoutMs));
         return false;
     }
     long status = 0;
@@ -164,6 +257,7 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
     if (status >= 200 && status < 300)
         return true;
     message = StatusMessage(status);
+    because(statusCause(status, info.Proxy));
     return false;
 }
 

@@ -19,8 +19,14 @@ namespace paramset::connectivity {
 //
 // abandoned, when given, is asked while the request runs (at least once a
 // second); true ends the request at once, as a failure.
+//
+// cause, when given, gets what lies beneath a failure's message in plain
+// words for an administrator ("connection refused by 127.0.0.1:3128",
+// "timed out after 1000 ms while connecting", "the SOCKS5 proxy refused the
+// user name or password", "the proxy answered HTTP 407"); the message stays
+// the system's own text.
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
-                    const std::function<bool()> &abandoned = {});
+                    const std::function<bool()> &abandoned = {}, std::string *cause = nullptr);
 
 // The text for an answer whose status is not a success.
 std::string StatusMessage(long status);

@@ -19,18 +19,22 @@ THttpTestThread::Result THttpTestThread::LastResult() const {
 void THttpTestThread::Execute() {
     while (!Terminated()) {
         std::string message = Message();
+        std::string cause;
         // A stop ends a request at once: nobody waits for its answer any
         // more, and the result of a cut request is none to keep.
-        bool success =
-            TestHttpServer(serverInfo_, message, timeout_, [this] { return Terminated(); });
+        bool success = TestHttpServer(
+            serverInfo_, message, timeout_, [this] { return Terminated(); }, &cause);
         if (Terminated())
             break;
-        if (success)
+        if (success) {
             message.clear();
+            cause.clear();
+        }
         {
             std::lock_guard lock(mutex_);
             result_.Success = success;
             result_.Message = message;
+            result_.Cause = cause;
             result_.At = Clock::now();
             ++result_.TestCount;
         }

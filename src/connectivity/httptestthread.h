@@ -20,6 +20,7 @@ public:
     struct Result {
         bool Success = false;
         std::string Message; // empty after a success
+        std::string Cause;   // what lies beneath a failure, for administrators
         int TestCount = 0;
         Clock::time_point At{}; // when the worker stored it
     };

@@ -30,9 +30,11 @@ ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs) {
         if (arrived) {
             test.Success = result.Success;
             test.TestMessage = result.Message;
+            test.Cause = result.Cause;
             test.WakeDelay = std::chrono::duration_cast<std::chrono::microseconds>(woke - result.At);
         } else {
             test.TimedOut = true;
+            test.Cause = "no result within " + std::to_string(timeoutMs) + " ms";
         }
     } catch (...) {
         test.Success = false;

@@ -12,6 +12,9 @@ struct ConnectionTest {
     bool Success = false;
     bool TimedOut = false;   // the caller's time ran out before the first result
     std::string TestMessage; // the worker's message; empty after a success or a time-out
+    // Beneath a failure, in plain words (see TestHttpServer); for a time-out
+    // of the caller, that no result came in time.
+    std::string Cause;
     std::chrono::microseconds Elapsed{0};
     // From the worker storing its result to this caller waking.
     std::chrono::microseconds WakeDelay{0};

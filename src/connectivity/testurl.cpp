@@ -1,6 +1,7 @@
 #include "connectivity/testurl.h"
 
-#include <cctype>
+#include "platform/asciitext.h"
+
 #include <charconv>
 
 namespace paramset::connectivity {
@@ -8,9 +9,7 @@ namespace paramset::connectivity {
 namespace {
 
 std::optional<std::string> buildUrl(const TServerInfo &info, const std::string &port) {
-    std::string address = info.Address;
-    for (char &c : address)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string address = paramset::platform::foldedCase(info.Address);
     const std::string prefix = "http://";
     if (size_t at = address.find(prefix); at != std::string::npos)
         address.erase(0, at + prefix.size());

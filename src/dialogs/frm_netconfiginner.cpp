@@ -61,8 +61,8 @@ QLabel *label(QWidget *parent, const char *name, const char *caption, QRect wher
 }
 
 // Created after its label, so the tab order follows the layout.
-template <typename Field> Field *field(QWidget *parent, const char *name, QLabel *caption,
-                                       QRect where) {
+template <typename Field>
+Field *field(QWidget *parent, const char *name, QLabel *caption, QRect where) {
     auto *f = new Field(parent);
     f->setObjectName(QString::fromUtf8(name));
     f->setGeometry(where);
@@ -110,16 +110,16 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlMain->setAutoFillBackground(true);
     static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
     auto *columns = new QHBoxLayout(pnlMain);
     columns->setContentsMargins(8, 8, 8, 8);
     columns->setSpacing(8);
 
+    // The two areas and the tree take the page's colour and fill nothing of
+    // their own: the raster engine hands a tall fill to worker threads,
+    // which doubled the time to the page's first paint.
     Shape2 = new QFrame(pnlMain);
     Shape2->setObjectName(QStringLiteral("Shape2"));
-    Shape2->setFrameShape(QFrame::Box);
-    Shape2->setAutoFillBackground(true);
     Shape2->setFixedWidth(210);
     auto *left = new QVBoxLayout(Shape2);
     Label1 = new QLabel(QString::fromUtf8(" 设置项 "), Shape2);
@@ -130,7 +130,8 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tv->setAccessibleName(fieldName(Label1->text()));
-    tv->setAutoFillBackground(true);
+    // Its background is the page's own (see above).
+    tv->viewport()->setAutoFillBackground(false);
     left->addWidget(tv, 1);
     columns->addWidget(Shape2);
     // A click or the arrow keys: either shows the node's parameters.
@@ -138,8 +139,6 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
 
     Shape3 = new QFrame(pnlMain);
     Shape3->setObjectName(QStringLiteral("Shape3"));
-    Shape3->setFrameShape(QFrame::Box);
-    Shape3->setAutoFillBackground(true);
     auto *right = new QVBoxLayout(Shape3);
     lblParams = new QLabel(QString::fromUtf8(" 参数 "), Shape3);
     lblParams->setObjectName(QStringLiteral("lblParams"));
@@ -152,6 +151,8 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     buildProxyPage();
     buildUpdatePage();
     buildBusinessPage();
+    // Until a node is clicked (with no sub-application, none is selected).
+    nbParams->setCurrentIndex(kUpdatePage);
 }
 
 Tfrm_NetConfigInner::~Tfrm_NetConfigInner() = default;
@@ -228,30 +229,7 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
     rows->setMinimumSize(600, 12 + kRows * 72);
     sbNet->setWidget(rows);
     lblN3Hint = label(rows, "lblN3Hint", "进行业务子系统服务器参数的配置", {20, 20, 400, 24});
-    for (int k = 1; k <= kRows; ++k) {
-        const int i = k - 1;
-        const int y = 12 + i * 72;
-        const std::string n = std::to_string(k);
-        const std::string tip = "子系统服务器" + n + "：";
-        lblTip[i] = label(rows, ("lblTip" + n).c_str(), tip.c_str(), {20, y, 460, 22});
-        lbladdr[i] = label(rows, ("lbladdr" + n).c_str(), "服务器地址：", {20, y + 28, 80, 26});
-        cmbaddr[i] = field<QComboBox>(rows, ("cmbaddr" + n).c_str(), nullptr,
-                                      {100, y + 28, 220, 26});
-        cmbaddr[i]->hide();
-        connect(cmbaddr[i], &QComboBox::activated, this, [this, k] { cmbaddr1Change(k); });
-        edtaddr[i] = field<TFlatEdit>(rows, ("edtaddr" + n).c_str(), lbladdr[i],
-                                      {100, y + 28, 220, 26});
-        lblport[i] = label(rows, ("lblport" + n).c_str(), "服务器端口：", {330, y + 28, 80, 26});
-        edtport[i] = field<TFlatEdit>(rows, ("edtport" + n).c_str(), lblport[i],
-                                      {410, y + 28, 70, 26});
-        edtport[i]->setText(QStringLiteral("0"));
-        digitsOnly(edtport[i]);
-        btnTestCon[i] = button(rows, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
-        connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
-        for (TFlatEdit *edit : {edtaddr[i], edtport[i]})
-            edit->OnExit = [this, edit] { edtaddr1Exit(edit); };
-        nameRow(i);
-    }
+    rowsPanel_ = rows;
     ShowServerRows(0);
 }
 
@@ -261,6 +239,42 @@ void Tfrm_NetConfigInner::nameRow(int i) {
     edtaddr[i]->setAccessibleName(row + fieldName(lbladdr[i]->text()));
     edtport[i]->setAccessibleName(row + fieldName(lblport[i]->text()));
     cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
+}
+
+// The rows are built when a sub-application is first shown: most openings
+// of the page never show them.
+void Tfrm_NetConfigInner::ensureRows() {
+    if (rowsBuilt())
+        return;
+    for (int k = 1; k <= kRows; ++k) {
+        const int i = k - 1;
+        const int y = 12 + i * 72;
+        const std::string n = std::to_string(k);
+        const std::string tip = "子系统服务器" + n + "：";
+        lblTip[i] = label(rowsPanel_, ("lblTip" + n).c_str(), tip.c_str(), {20, y, 460, 22});
+        lbladdr[i] =
+            label(rowsPanel_, ("lbladdr" + n).c_str(), "服务器地址：", {20, y + 28, 80, 26});
+        cmbaddr[i] =
+            field<QComboBox>(rowsPanel_, ("cmbaddr" + n).c_str(), nullptr, {100, y + 28, 220, 26});
+        cmbaddr[i]->hide();
+        connect(cmbaddr[i], &QComboBox::activated, this, [this, k] { cmbaddr1Change(k); });
+        edtaddr[i] = field<TFlatEdit>(rowsPanel_, ("edtaddr" + n).c_str(), lbladdr[i],
+                                      {100, y + 28, 220, 26});
+        lblport[i] =
+            label(rowsPanel_, ("lblport" + n).c_str(), "服务器端口：", {330, y + 28, 80, 26});
+        edtport[i] = field<TFlatEdit>(rowsPanel_, ("edtport" + n).c_str(), lblport[i],
+                                      {410, y + 28, 70, 26});
+        edtport[i]->setText(QStringLiteral("0"));
+        digitsOnly(edtport[i]);
+        btnTestCon[i] =
+            button(rowsPanel_, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
+        connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
+        for (TFlatEdit *edit : {edtaddr[i], edtport[i]})
+            edit->OnExit = [this, edit] { edtaddr1Exit(edit); };
+        nameRow(i);
+    }
+    // Their edits get the frame's input-method handler like every other.
+    HookEditIme(this, ime());
 }
 
 void Tfrm_NetConfigInner::FormCreate() {
@@ -378,7 +392,7 @@ void Tfrm_NetConfigInner::showProxyValues() {
     const settings::NetConfigValues &v = net_.values;
     chkUseProxy->setChecked(v.useProxy);
     cbxProxySvrType->setCurrentIndex(v.kind >= 0 && v.kind < cbxProxySvrType->count() ? v.kind
-                                                                                       : -1);
+                                                                                      : -1);
     edtProxySvrAddress->setText(qs(v.proxyAddress));
     edtProxySvrPort->setText(qs(v.proxyPort));
     chkProxyUserValidate->setChecked(v.author);
@@ -401,11 +415,10 @@ void Tfrm_NetConfigInner::collectValues() {
 }
 
 void Tfrm_NetConfigInner::EnableProxyControls(bool enabled) {
-    for (QWidget *w : {static_cast<QWidget *>(cbxProxySvrType),
-                       static_cast<QWidget *>(edtProxySvrAddress),
-                       static_cast<QWidget *>(edtProxySvrPort), static_cast<QWidget *>(BtnTestProxy),
-                       static_cast<QWidget *>(chkProxyUserValidate),
-                       static_cast<QWidget *>(cbx_proxyusetype)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(cbxProxySvrType), static_cast<QWidget *>(edtProxySvrAddress),
+          static_cast<QWidget *>(edtProxySvrPort), static_cast<QWidget *>(BtnTestProxy),
+          static_cast<QWidget *>(chkProxyUserValidate), static_cast<QWidget *>(cbx_proxyusetype)})
         w->setEnabled(enabled);
     cbxProxySvrTypeChange();
     chkProxyUserValidateClick();
@@ -477,7 +490,8 @@ bool Tfrm_NetConfigInner::runTest(const connectivity::TServerInfo &info,
     for (QWidget *b : {static_cast<QWidget *>(BtnTestUpdate), static_cast<QWidget *>(BtnTestProxy)})
         buttons.emplace_back(b, ownEnabled(b));
     for (QPushButton *b : btnTestCon)
-        buttons.emplace_back(b, ownEnabled(b));
+        if (b)
+            buttons.emplace_back(b, ownEnabled(b));
     for (auto &[b, enabled] : buttons)
         b->setEnabled(false);
     testing_ = true;
@@ -538,6 +552,11 @@ void Tfrm_NetConfigInner::BtnTestProxyClick() {
 // ---- business servers ---------------------------------------------------------
 
 void Tfrm_NetConfigInner::ShowServerRows(int count) {
+    if (count > 0)
+        ensureRows();
+    lblN3Hint->setVisible(count == 0);
+    if (!rowsBuilt())
+        return;
     for (int i = 0; i < kRows; ++i) {
         for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
             edit->hide();
@@ -545,19 +564,18 @@ void Tfrm_NetConfigInner::ShowServerRows(int count) {
         }
         cmbaddr[i]->hide();
         cmbaddr[i]->clear();
-        for (QWidget *w : {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
-                           static_cast<QWidget *>(lblport[i]),
-                           static_cast<QWidget *>(btnTestCon[i])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
+              static_cast<QWidget *>(lblport[i]), static_cast<QWidget *>(btnTestCon[i])})
             w->hide();
         rowAction_[i].clear();
         rowValues_[i].clear();
     }
-    lblN3Hint->setVisible(count == 0);
     for (int i = 0; i < std::min(count, kRows); ++i)
-        for (QWidget *w : {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
-                           static_cast<QWidget *>(edtaddr[i]), static_cast<QWidget *>(lblport[i]),
-                           static_cast<QWidget *>(edtport[i]),
-                           static_cast<QWidget *>(btnTestCon[i])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(lblTip[i]), static_cast<QWidget *>(lbladdr[i]),
+              static_cast<QWidget *>(edtaddr[i]), static_cast<QWidget *>(lblport[i]),
+              static_cast<QWidget *>(edtport[i]), static_cast<QWidget *>(btnTestCon[i])})
             w->show();
 }
 
@@ -617,10 +635,10 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
         // The field lies inside the list, leaving its drop-down button free.
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        const int arrow = combo->style()
-                              ->subControlRect(QStyle::CC_ComboBox, &option,
-                                               QStyle::SC_ComboBoxArrow, combo)
-                              .width();
+        const int arrow =
+            combo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)
+                .width();
         address->setGeometry(place.x() + 2, place.y() + 2, place.width() - 4 - arrow,
                              place.height() - 4);
         address->setFrame(false);
@@ -632,6 +650,8 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
 }
 
 void Tfrm_NetConfigInner::applyPendingChanges() {
+    if (!rowsBuilt())
+        return;
     for (int i = 0; i < kRows; ++i)
         for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
             const char *kind = edit == edtaddr[i] ? settings::kServerIpField : settings::kPortField;
@@ -694,7 +714,7 @@ void Tfrm_NetConfigInner::btnTestCon1Click(int row) {
 
 // The rows' own rule, then every pending change, before anything is written.
 bool Tfrm_NetConfigInner::checkPendingChanges() {
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; rowsBuilt() && i < kRows; ++i) {
         if (!edtport[i]->isVisibleTo(n3))
             continue;
         const std::string problem = settings::ServerPortProblem(ss(edtport[i]->text()));
@@ -744,7 +764,8 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
         host::InfoMsgBox("保存代理信息发生异常。" + saved.write.message);
         return;
     }
-    focusIfPossible(btnTestCon[0]);
+    if (rowsBuilt())
+        focusIfPossible(btnTestCon[0]);
     if (!business_.NetModifies().empty()) {
         if (!checkPendingChanges())
             return;
@@ -768,8 +789,7 @@ void Tfrm_NetConfigInner::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    if (PageChanged(savedSnapshot_) &&
-        host::ConfirmMsgBoxA("是否保存您当前的修改？")) {
+    if (PageChanged(savedSnapshot_) && host::ConfirmMsgBoxA("是否保存您当前的修改？")) {
         tbtnSaveClick();
         if (!saveOk_) {
             event->ignore();

@@ -32,7 +32,7 @@ class TFlatEdit;
 
 class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     Q_OBJECT
-public:
+  public:
     static constexpr int kRows = 4;
 
     explicit Tfrm_NetConfigInner(QWidget *owner = nullptr);
@@ -106,7 +106,8 @@ public:
     QLabel *Label4;
     TFlatEdit *UpdatePort;
     QPushButton *BtnTestUpdate;
-    // Page 2, "receiveserver": row k is index k-1.
+    // Page 2, "receiveserver": row k is index k-1; the rows exist once a
+    // sub-application was shown.
     QWidget *n3;
     QScrollArea *sbNet;
     QLabel *lblN3Hint;
@@ -118,11 +119,11 @@ public:
     std::array<TFlatEdit *, kRows> edtport{};
     std::array<QPushButton *, kRows> btnTestCon{};
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private:
+  private:
     void buildProxyPage();
     void buildUpdatePage();
     void buildBusinessPage();
@@ -135,6 +136,8 @@ private:
     void EnableProxyControls(bool enabled);
     // A failed check: its page, its node and the focus, as the field needs.
     void showCheckFailure(settings::NetField field, const std::string &message);
+    void ensureRows();
+    bool rowsBuilt() const { return edtaddr[0] != nullptr; }
     void nameRow(int index);
     void FillServerCombo(int row, const settings::TCommuniDisplay &display);
     void applyPendingChanges();
@@ -151,7 +154,7 @@ private:
     bool saveOk_ = false;
     bool testing_ = false;
     bool closeAfterTest_ = false;
-    bool shownOnce_ = false;
+    QWidget *rowsPanel_ = nullptr;
     std::array<std::string, kRows> rowAction_{}; // the hidden text of each address field
     std::array<QStringList, kRows> rowValues_{}; // "port_action" of each combo item
 };

@@ -40,14 +40,23 @@ template <typename W> W *named(W *widget, const char *name) {
     return widget;
 }
 
-// A label and the field it names: the field takes the label's text as its
-// accessible name, so that screen readers and automation find it.
+// A label's text without its colon is the name a screen reader gives its
+// field (the full page names its fields the same way).
+QString fieldName(const QString &caption) {
+    QString name = caption.trimmed();
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+// A label and the field it names, so that screen readers and automation
+// find the field by the label's text.
 QLabel *labelFor(QWidget *parent, const char *name, const char *text, QWidget *field,
                  const QRect &where) {
     auto *label = named(new QLabel(utf8(text), parent), name);
     label->setGeometry(where);
     label->setBuddy(field);
-    field->setAccessibleName(label->text());
+    field->setAccessibleName(fieldName(label->text()));
     return label;
 }
 
@@ -179,7 +188,6 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     page->addWidget(n1);
     chkUseProxy = named(new QCheckBox(utf8("使用代理服务器"), n1), "chkUseProxy");
     chkUseProxy->setGeometry(16, 8, 200, 24);
-    chkUseProxy->setAutoFillBackground(true);
 
     grp1 = named(new QGroupBox(n1), "grp1");
     grp1->setGeometry(10, 34, 430, 150);
@@ -202,7 +210,6 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
 
     chkProxyUserValidate = named(new QCheckBox(utf8("需要用户验证"), n1), "chkProxyUserValidate");
     chkProxyUserValidate->setGeometry(16, 190, 200, 24);
-    chkProxyUserValidate->setAutoFillBackground(true);
     grp2 = named(new QGroupBox(n1), "grp2");
     grp2->setGeometry(10, 214, 430, 84);
     edtProxyUserName = named(new TFlatEdit(grp2), "edtProxyUserName");
@@ -320,7 +327,7 @@ void Tfrm_NetConfignew::LoadUpdateServers() {
     const bool readOnly = ConfigModel.updateReadOnly();
     UpdateServer->setEditable(!readOnly);
     if (!readOnly)
-        UpdateServer->lineEdit()->setAccessibleName(lbl1->text());
+        UpdateServer->lineEdit()->setAccessibleName(UpdateServer->accessibleName());
     UpdatePort->setEnabled(!readOnly);
     UpdateServer->setCurrentIndex(ConfigModel.selectedUpdateServer());
     UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));

@@ -24,7 +24,7 @@ class TFlatEdit;
 
 class Tfrm_NetConfignew : public Tfrm_CustomDlgNew {
     Q_OBJECT
-  public:
+public:
     // The states of the cooperative tab's message area.
     enum CoopState { CoopSuccess = 0, CoopFailure = 1, CoopWaiting = 2 };
 
@@ -90,7 +90,7 @@ class Tfrm_NetConfignew : public Tfrm_CustomDlgNew {
     QLabel *imgKHJMsg;
     QLabel *lblKHJMsg;
 
-  private:
+private:
     QWidget *buildServerTab();
     QWidget *buildProxyTab();
     QWidget *buildCoopTab();

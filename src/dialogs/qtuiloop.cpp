@@ -16,7 +16,7 @@ namespace {
 using connectivity::Clock;
 
 class QtUiLoop final : public connectivity::UiLoop {
-public:
+  public:
     // Queued to the application object, whose thread is the user-interface
     // thread; a wait in progress wakes on the event.
     void post(std::function<void()> call) override {
@@ -38,8 +38,8 @@ public:
         // The deadline is an event too, so the blocking wait below ends then.
         QTimer timer;
         timer.setSingleShot(true);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         timer.start(static_cast<int>(std::max<long long>(0, left.count()) + 1));
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -10,11 +10,14 @@
 #include "dialogs/frm_sysrunparaminner.h"
 #include "dialogs/mainthread.h"
 #include "host/hostlib.h"
+#include "paramcenter/frm_paramcenter.h"
+#include "paramcenter/paramcentermodel.h"
 #include "platform/codec.h"
 
 #include <QLayout>
 #include <QWidget>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -124,6 +127,26 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigEx(uintptr_t appHandle, void 
     auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(container);
     page->setWindowState(page->windowState() | Qt::WindowMaximized);
     dock(page, container);
+}
+
+PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle, void *owner,
+                                                            char **params) {
+    namespace pc = paramset::paramcenter;
+    dialogs::setApplicationWindow(appHandle);
+    const std::string text = parameters(params);
+    paramset::host::WriteDebugLog("ShowFrmParamConfigCenter := " + text);
+    QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
+    std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
+        dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text), [](pc::Tfrm_ParamCenter *c) {
+            pc::SetCurrentParamCenter(nullptr);
+            dialogs::destroyFrame(c);
+        });
+    pc::SetCurrentParamCenter(centre.get());
+    centre->exec();
+    if (params && *params) {
+        const std::string back = pc::PageBufferText(centre->ParamStr(), PARAMSET_RESULT_CAPACITY);
+        std::memcpy(*params, back.c_str(), back.size() + 1);
+    }
 }
 
 } // extern "C"

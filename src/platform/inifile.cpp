@@ -189,26 +189,28 @@ long IniFile::findKey(long sectionLine, const std::string &key) const {
     return -1;
 }
 
-std::optional<std::string> IniFile::value(const std::string &section,
-                                          const std::string &key) const {
+const IniFile::Line *IniFile::keyLine(const std::string &section, const std::string &key) const {
     long s = findSection(section);
     if (s < 0)
-        return std::nullopt;
+        return nullptr;
     long k = findKey(s, key);
-    if (k < 0)
+    return k < 0 ? nullptr : &lines_[static_cast<size_t>(k)];
+}
+
+std::optional<std::string> IniFile::value(const std::string &section,
+                                          const std::string &key) const {
+    const Line *line = keyLine(section, key);
+    if (!line)
         return std::nullopt;
-    return fromCp936(lines_[static_cast<size_t>(k)].value());
+    return fromCp936(line->value());
 }
 
 std::optional<std::string> IniFile::storedBytes(const std::string &section,
                                                 const std::string &key) const {
-    long s = findSection(section);
-    if (s < 0)
+    const Line *line = keyLine(section, key);
+    if (!line)
         return std::nullopt;
-    long k = findKey(s, key);
-    if (k < 0)
-        return std::nullopt;
-    return std::string(lines_[static_cast<size_t>(k)].value());
+    return std::string(line->value());
 }
 
 void IniFile::throwIfUnreadable() const {

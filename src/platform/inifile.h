@@ -85,6 +85,8 @@ private:
     // header belong to it.
     long findSection(const std::string &section) const;
     long findKey(long sectionLine, const std::string &key) const;
+    // The line of a key in a section, or nullptr.
+    const Line *keyLine(const std::string &section, const std::string &key) const;
     std::string newline() const;
     // Files every section header under its case-folded UTF-8 name, first
     // header first: opening an installation looks sections up thousands of

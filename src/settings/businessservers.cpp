@@ -41,8 +41,8 @@ TCommuniConfig *communicationOfRow(const host::SubAppInfo &record, int32_t row) 
 xmlNode *firstServerOfRow(const commconfig::XmlFileEditor &editor, int32_t row) {
     using namespace commconfig;
     int32_t seen = 0;
-    for (xmlNode *communication : childElements(childElement(editor.documentElement(),
-                                                             "COMMUNICATIONS"))) {
+    for (xmlNode *communication :
+         childElements(childElement(editor.documentElement(), "COMMUNICATIONS"))) {
         const std::vector<xmlNode *> servers =
             childElements(childElement(communication, "SERVERS"));
         if (servers.empty())
@@ -141,8 +141,8 @@ SaveResult BusinessServerModel::ApplyNetModify(const std::string &code, const st
     return writeToUserCopy(*record, kind, row, value);
 }
 
-void BusinessServerModel::FieldEdited(const std::string &code, int32_t row,
-                                      const std::string &kind, const std::string &text) {
+void BusinessServerModel::FieldEdited(const std::string &code, int32_t row, const std::string &kind,
+                                      const std::string &text) {
     const std::string value = platform::trimmed(text);
     for (TNetModify &modify : modifies_)
         if (modify.code == code && modify.row == row && modify.kind == kind) {

@@ -47,7 +47,7 @@ struct TNetModify {
 };
 
 class BusinessServerModel {
-public:
+  public:
     // The rows of a sub-application's communications, all of them: a page
     // shows the first four.
     static std::vector<TCommuniDisplay> Displays(const std::string &code);
@@ -57,8 +57,8 @@ public:
     static std::string StoredServerValue(const std::string &code, int32_t row,
                                          const std::string &kind);
     // Writes one change (see the file comment).
-    static SaveResult ApplyNetModify(const std::string &code, const std::string &kind,
-                                     int32_t row, const std::string &value);
+    static SaveResult ApplyNetModify(const std::string &code, const std::string &kind, int32_t row,
+                                     const std::string &value);
 
     // A row's field was left with `text`: it becomes or changes a pending
     // change when it differs from what is stored. A pending change edited
@@ -76,7 +76,7 @@ public:
     // save writes the same values again. Stops at the first that fails.
     SaveResult ApplyAll() const;
 
-private:
+  private:
     std::vector<TNetModify> modifies_;
 };
 

@@ -173,8 +173,7 @@ void NetConfigModel::LoadProxy() {
         proxyInfo_ = commconfig::ReadProxyInfor("NetWork");
     else if (useType == kPortalOnly)
         proxyInfo_ = commconfig::ReadProxyInfor("PortalNetWork");
-    values.useType =
-        useType >= 0 && useType < static_cast<int32_t>(useModes_.size()) ? useType : 0;
+    values.useType = useType >= 0 && useType < static_cast<int32_t>(useModes_.size()) ? useType : 0;
 
     values.useProxy = proxyInfo_.enable;
     values.kind = proxyInfo_.mode;
@@ -188,8 +187,8 @@ void NetConfigModel::LoadProxy() {
 bool NetConfigModel::ApplyKindChange() {
     if (values.kind == proxyInfo_.mode)
         return false;
-    values.proxyPort = values.kind == static_cast<int32_t>(commconfig::ProxyMode::Http) ? "8080"
-                                                                                         : "1080";
+    values.proxyPort =
+        values.kind == static_cast<int32_t>(commconfig::ProxyMode::Http) ? "8080" : "1080";
     values.proxyAddress.clear();
     return true;
 }
@@ -282,8 +281,7 @@ TProxyInfor NetConfigModel::TestProxy() const {
     return proxy;
 }
 
-connectivity::TServerInfo NetConfigModel::TestServerInfo(const std::string &address,
-                                                         int32_t port,
+connectivity::TServerInfo NetConfigModel::TestServerInfo(const std::string &address, int32_t port,
                                                          const std::string &mode) const {
     connectivity::TServerInfo info;
     info.Address = options_.stripHttpPrefix ? bareAddress(address) : address;

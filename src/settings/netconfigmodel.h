@@ -21,8 +21,15 @@ namespace paramset::settings {
 
 // The field a check found wrong; the window maps it to its control, and to
 // the tree node or tab that shows it.
-enum class NetField { None, UpdateServer, UpdatePort, ProxyAddress, ProxyPort, ProxyUser,
-                      ProxyPassword };
+enum class NetField {
+    None,
+    UpdateServer,
+    UpdatePort,
+    ProxyAddress,
+    ProxyPort,
+    ProxyUser,
+    ProxyPassword
+};
 
 // What the compact dialog does differently from the full page.
 struct NetConfigOptions {
@@ -88,7 +95,7 @@ struct NetSaveResult {
 };
 
 class NetConfigModel {
-public:
+  public:
     explicit NetConfigModel(NetConfigOptions options = NetConfigOptions::Page());
 
     const NetConfigOptions &options() const { return options_; }
@@ -149,7 +156,7 @@ public:
 
     NetConfigValues values;
 
-private:
+  private:
     // The checks of texts that every store must be able to hold.
     CheckResult<NetField> CheckStoredTexts() const;
 

@@ -83,7 +83,8 @@ TEST(ProxyStoreKeeps, FieldsThatCannotBeReadKeepTheirBytesUnlessChanged) {
                                  "ProxyUser=\x80user\r\nProxyPassword=" + kSecretUnderKeyAbc +
                                  "\r\n";
     tmp.writeFile(kProxyIni, original);
-    tmp.writeFile(kUserConfig, "[NetWork]\r\nProxyServer=\xFF\xFEhost\r\nProxyPassword=(*)kept\r\n");
+    tmp.writeFile(kUserConfig,
+                  "[NetWork]\r\nProxyServer=\xFF\xFEhost\r\nProxyPassword=(*)kept\r\n");
 
     // One field changed: every other keeps what was stored, in both files.
     cc::TProxyChange port;
@@ -190,8 +191,10 @@ int exitCodeOf(pid_t pid) {
 TEST(ProxyStoreKeeps, ConcurrentWritersInOtherProcessesEachKeepTheirChange) {
     testsupport::TempInstallation tmp;
     std::string filler;
-    for (int i = 0; i < 300; ++i)
-        filler += "[Group" + std::to_string(i) + "]\r\nProxyServer=h" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 300; ++i) {
+        filler.append("[Group").append(std::to_string(i)).append("]\r\nProxyServer=h");
+        filler.append(std::to_string(i)).append("\r\n");
+    }
     int lost = 0;
     const int rounds = 30;
     for (int round = 0; round < rounds; ++round) {
@@ -199,7 +202,8 @@ TEST(ProxyStoreKeeps, ConcurrentWritersInOtherProcessesEachKeepTheirChange) {
         tmp.writeFile(kUserConfig, "[NetWork]\r\nProxyServer=old\r\nProxyPort=1\r\n");
         int gate[2];
         ASSERT_EQ(::pipe(gate), 0);
-        const std::string server = "s" + std::to_string(round) + ".example";
+        const std::string server =
+            std::string("s").append(std::to_string(round)).append(".example");
         const int port = 2000 + round;
         const pid_t a = forkWriter(gate[0], [&] {
             cc::TProxyChange c;

@@ -30,51 +30,79 @@ struct Case {
     Target target;
     Twist twist;
     const char *message; // nullptr: success
+    const char *cause;   // what the cause of a failure says
 };
 
 const Case kCases[] = {
-    {"DirectOk", Route::Direct, Target::Ok, Twist::None, nullptr},
-    {"DirectNotFound", Route::Direct, Target::NotFound, Twist::None, "目标地址无法到达"},
-    {"DirectServerError", Route::Direct, Target::ServerError, Twist::None, "500:网络连接异常"},
-    {"DirectOriginRefused", Route::Direct, Target::Refused, Twist::None, kFailed},
-    {"DirectTimeout", Route::Direct, Target::Silent, Twist::None, kTimedOut},
+    {"DirectOk", Route::Direct, Target::Ok, Twist::None, nullptr, nullptr},
+    {"DirectNotFound", Route::Direct, Target::NotFound, Twist::None, "目标地址无法到达",
+     "the server answered HTTP 404"},
+    {"DirectServerError", Route::Direct, Target::ServerError, Twist::None, "500:网络连接异常",
+     "the server answered HTTP 500"},
+    {"DirectOriginRefused", Route::Direct, Target::Refused, Twist::None, kFailed,
+     "connection refused by the server"},
+    {"DirectTimeout", Route::Direct, Target::Silent, Twist::None, kTimedOut,
+     "ms (limit 1000 ms) while waiting for the answer"},
 
-    {"HttpOk", Route::Http, Target::Ok, Twist::None, nullptr},
-    {"HttpNotFound", Route::Http, Target::NotFound, Twist::None, "目标地址无法到达"},
-    {"HttpServerError", Route::Http, Target::ServerError, Twist::None, "500:网络连接异常"},
+    {"HttpOk", Route::Http, Target::Ok, Twist::None, nullptr, nullptr},
+    {"HttpNotFound", Route::Http, Target::NotFound, Twist::None, "目标地址无法到达",
+     "the server or the proxy answered HTTP 404"},
+    {"HttpServerError", Route::Http, Target::ServerError, Twist::None, "500:网络连接异常",
+     "the server or the proxy answered HTTP 500"},
     // tinyproxy answers an origin it cannot reach with 500.
-    {"HttpOriginRefused", Route::Http, Target::Refused, Twist::None, "500:网络连接异常"},
-    {"HttpOriginTimeout", Route::Http, Target::Silent, Twist::None, kTimedOut},
-    {"HttpProxyRefused", Route::Http, Target::Ok, Twist::ProxyRefused, kFailed},
-    {"HttpProxyTimeout", Route::Http, Target::Ok, Twist::ProxySilent, kTimedOut},
+    {"HttpOriginRefused", Route::Http, Target::Refused, Twist::None, "500:网络连接异常",
+     "the server or the proxy answered HTTP 500"},
+    {"HttpOriginTimeout", Route::Http, Target::Silent, Twist::None, kTimedOut, "timed out after "},
+    {"HttpProxyRefused", Route::Http, Target::Ok, Twist::ProxyRefused, kFailed,
+     "connection refused by the proxy 127.0.0.1:"},
+    {"HttpProxyTimeout", Route::Http, Target::Ok, Twist::ProxySilent, kTimedOut,
+     "timed out after "},
 
-    {"HttpAuthOk", Route::HttpAuth, Target::Ok, Twist::None, nullptr},
-    {"HttpAuthNotFound", Route::HttpAuth, Target::NotFound, Twist::None, "目标地址无法到达"},
+    {"HttpAuthOk", Route::HttpAuth, Target::Ok, Twist::None, nullptr, nullptr},
+    {"HttpAuthNotFound", Route::HttpAuth, Target::NotFound, Twist::None, "目标地址无法到达",
+     "the server or the proxy answered HTTP 404"},
     // tinyproxy: no credentials give 407, a wrong password 401.
-    {"HttpAuthMissing", Route::HttpAuth, Target::Ok, Twist::NoCredentials, "代理用户名或口令验证失败"},
-    {"HttpAuthWrongPassword", Route::HttpAuth, Target::Ok, Twist::WrongPassword, "需要ssl验证"},
+    {"HttpAuthMissing", Route::HttpAuth, Target::Ok, Twist::NoCredentials, "代理用户名或口令验证失败",
+     "the proxy answered HTTP 407"},
+    {"HttpAuthWrongPassword", Route::HttpAuth, Target::Ok, Twist::WrongPassword, "需要ssl验证",
+     "the server or the proxy answered HTTP 401"},
 
-    {"Socks4Ok", Route::Socks4, Target::Ok, Twist::None, nullptr},
-    {"Socks4WithUserId", Route::Socks4, Target::Ok, Twist::Socks4UserId, nullptr},
-    {"Socks4NotFound", Route::Socks4, Target::NotFound, Twist::None, "目标地址无法到达"},
-    {"Socks4OriginRefused", Route::Socks4, Target::Refused, Twist::None, kFailed},
-    {"Socks4OriginTimeout", Route::Socks4, Target::Silent, Twist::None, kTimedOut},
-    {"Socks4ProxyRefused", Route::Socks4, Target::Ok, Twist::ProxyRefused, kFailed},
-    {"Socks4ProxyTimeout", Route::Socks4, Target::Ok, Twist::ProxySilent, kTimedOut},
+    {"Socks4Ok", Route::Socks4, Target::Ok, Twist::None, nullptr, nullptr},
+    {"Socks4WithUserId", Route::Socks4, Target::Ok, Twist::Socks4UserId, nullptr, nullptr},
+    {"Socks4NotFound", Route::Socks4, Target::NotFound, Twist::None, "目标地址无法到达",
+     "the server answered HTTP 404"},
+    {"Socks4OriginRefused", Route::Socks4, Target::Refused, Twist::None, kFailed,
+     "could not or would not reach the server"},
+    {"Socks4OriginTimeout", Route::Socks4, Target::Silent, Twist::None, kTimedOut,
+     "timed out after "},
+    {"Socks4ProxyRefused", Route::Socks4, Target::Ok, Twist::ProxyRefused, kFailed,
+     "connection refused by the proxy 127.0.0.1:"},
+    {"Socks4ProxyTimeout", Route::Socks4, Target::Ok, Twist::ProxySilent, kTimedOut,
+     "while connecting to the proxy"},
 
-    {"Socks5Ok", Route::Socks5, Target::Ok, Twist::None, nullptr},
-    {"Socks5NotFound", Route::Socks5, Target::NotFound, Twist::None, "目标地址无法到达"},
-    {"Socks5ServerError", Route::Socks5, Target::ServerError, Twist::None, "500:网络连接异常"},
-    {"Socks5OriginRefused", Route::Socks5, Target::Refused, Twist::None, kFailed},
-    {"Socks5OriginTimeout", Route::Socks5, Target::Silent, Twist::None, kTimedOut},
-    {"Socks5ProxyRefused", Route::Socks5, Target::Ok, Twist::ProxyRefused, kFailed},
-    {"Socks5ProxyTimeout", Route::Socks5, Target::Ok, Twist::ProxySilent, kTimedOut},
+    {"Socks5Ok", Route::Socks5, Target::Ok, Twist::None, nullptr, nullptr},
+    {"Socks5NotFound", Route::Socks5, Target::NotFound, Twist::None, "目标地址无法到达",
+     "the server answered HTTP 404"},
+    {"Socks5ServerError", Route::Socks5, Target::ServerError, Twist::None, "500:网络连接异常",
+     "the server answered HTTP 500"},
+    {"Socks5OriginRefused", Route::Socks5, Target::Refused, Twist::None, kFailed,
+     "could not or would not reach the server"},
+    {"Socks5OriginTimeout", Route::Socks5, Target::Silent, Twist::None, kTimedOut,
+     "timed out after "},
+    {"Socks5ProxyRefused", Route::Socks5, Target::Ok, Twist::ProxyRefused, kFailed,
+     "connection refused by the proxy 127.0.0.1:"},
+    {"Socks5ProxyTimeout", Route::Socks5, Target::Ok, Twist::ProxySilent, kTimedOut,
+     "while connecting to the proxy"},
 
-    {"Socks5AuthOk", Route::Socks5Auth, Target::Ok, Twist::None, nullptr},
-    {"Socks5AuthNotFound", Route::Socks5Auth, Target::NotFound, Twist::None, "目标地址无法到达"},
-    {"Socks5AuthOriginRefused", Route::Socks5Auth, Target::Refused, Twist::None, kFailed},
-    {"Socks5AuthMissing", Route::Socks5Auth, Target::Ok, Twist::NoCredentials, kFailed},
-    {"Socks5AuthWrongPassword", Route::Socks5Auth, Target::Ok, Twist::WrongPassword, kFailed},
+    {"Socks5AuthOk", Route::Socks5Auth, Target::Ok, Twist::None, nullptr, nullptr},
+    {"Socks5AuthNotFound", Route::Socks5Auth, Target::NotFound, Twist::None, "目标地址无法到达",
+     "the server answered HTTP 404"},
+    {"Socks5AuthOriginRefused", Route::Socks5Auth, Target::Refused, Twist::None, kFailed,
+     "could not or would not reach the server"},
+    {"Socks5AuthMissing", Route::Socks5Auth, Target::Ok, Twist::NoCredentials, kFailed,
+     "accepts none of the offered ways to log in"},
+    {"Socks5AuthWrongPassword", Route::Socks5Auth, Target::Ok, Twist::WrongPassword, kFailed,
+     "refused the user name or password"},
 };
 
 // Long enough for loopback under a sanitizer, short for the silent cases.
@@ -147,14 +175,17 @@ TEST_P(HttpTestRoutes, GivesTheResultAndMessageOfThePeer) {
 
     const TServerInfo info = serverFor(c, proxy ? proxy->port() : 0);
     const size_t before = net.origin.requestCount();
-    std::string message = "before";
-    const bool ok = TestHttpServer(info, message, kTimeoutMs);
+    std::string message = "before", cause;
+    const bool ok = TestHttpServer(info, message, kTimeoutMs, {}, &cause);
     if (c.message) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(message, c.message);
+        // Beside the system's text, what an administrator needs to know.
+        EXPECT_NE(cause.find(c.cause), std::string::npos) << cause;
     } else {
         EXPECT_TRUE(ok) << message;
         EXPECT_EQ(message, "before");
+        EXPECT_EQ(cause, "");
         ASSERT_EQ(net.origin.requestCount(), before + 1);
         EXPECT_EQ(net.origin.requestLines().back().rfind("HEAD ", 0), 0u)
             << net.origin.requestLines().back();

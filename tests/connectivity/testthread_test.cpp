@@ -2,6 +2,7 @@
 
 #include "connectivity/httptestthread.h"
 #include "connectivity/uiloop.h"
+#include "platform/debuglog.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,16 @@ TEST(ZVThread, ACallHandedToTheUserInterfaceThreadRunsUnlessAStopCameFirst) {
     }
 }
 
+// The debugger output of this platform is stderr, and only when switched on.
+class DebugOutputOn {
+public:
+    DebugOutputOn() { paramset::platform::setDebugOutputEnabled(true); }
+    ~DebugOutputOn() { paramset::platform::setDebugOutputEnabled(false); }
+};
+
 TEST(ZVThread, ASuspendedThreadRunsOnlyOnceStarted) {
     auto loop = std::make_shared<CallQueueLoop>();
+    DebugOutputOn debugging;
     testing::internal::CaptureStderr();
     auto thread = CountingThread::Create(loop, true);
     ASSERT_TRUE(becomes([&] { return thread->ThreadID() != 0; }, 5s));
@@ -242,17 +251,25 @@ TEST_F(TestThread, ACallerMayLetGoWhileItRuns) {
     EXPECT_TRUE(becomes([&] { return TZVThread::LiveThreads() <= before; }, 5s));
 }
 
-TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
+// What one test thread's whole life writes to stderr, with the debugging
+// switch on or off.
+std::string lifeOnStderr(const std::shared_ptr<CallQueueLoop> &loop, bool debugging) {
+    paramset::platform::setDebugOutputEnabled(debugging);
     testing::internal::CaptureStderr();
     {
         auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
-        ASSERT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
+        EXPECT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
         std::weak_ptr<THttpTestThread> watch = thread;
         thread->Stop();
         thread.reset();
-        ASSERT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+        EXPECT_TRUE(becomes([&] { return watch.expired(); }, 3s));
     }
-    const std::string output = testing::internal::GetCapturedStderr();
+    paramset::platform::setDebugOutputEnabled(false);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutputOnlyWhenAsked) {
+    const std::string output = lifeOnStderr(loop, true);
     std::smatch created;
     ASSERT_TRUE(std::regex_search(
         output, created, std::regex(R"(\+ \[THttpTestThread:(\d+)\]线程\[Suspended:False\]被 创建)")))
@@ -261,6 +278,8 @@ TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutput) {
               std::string::npos)
         << output;
     EXPECT_NE(created[1].str(), "0");
+    // Without the switch a command's stderr carries none of it.
+    EXPECT_EQ(lifeOnStderr(loop, false), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // close question, and a connection test that leaves the window working.
 #include "windowtest.h"
 
+#include "support/commfiles.h"
 #include "support/envupdate.h"
 #include "support/peers.h"
 #include "support/programs.h"
@@ -28,29 +29,11 @@
 
 namespace {
 
+using testsupport::commFileXml;
+using testsupport::communicationXml;
+using testsupport::serverXml;
 using namespace paramset::dialogs;
 using testsupport::SubAppEntry;
-
-std::string communication(const std::string &name, const std::string &describe,
-                          const std::string &servers, bool readOnly) {
-    std::string text = "<COMMUNICATION><NAME>" + name + "</NAME>";
-    if (!describe.empty())
-        text += "<DESCRIBE>" + describe + "</DESCRIBE>";
-    text += "<SERVERS>" + servers + "</SERVERS>";
-    if (readOnly)
-        text += "<EXT><ITEM name=\"readonly\" value=\"1\"/></EXT>";
-    return text + "</COMMUNICATION>\n";
-}
-
-std::string server(const std::string &ip, int port, const std::string &action) {
-    return "<SERVER><SERVERIP>" + ip + "</SERVERIP><PORT>" + std::to_string(port) +
-           "</PORT><SERVERACTION>" + action + "</SERVERACTION></SERVER>";
-}
-
-std::string commFile(const std::string &body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<APP><COMMUNICATIONS>\n" + body +
-           "</COMMUNICATIONS></APP>\n";
-}
 
 std::string lastMessage() {
     const int32_t n = TesselShownMessageCount();
@@ -62,32 +45,35 @@ std::string lastMessage() {
 }
 
 class NetConfigPage : public windowtest::WindowTest {
-protected:
+  protected:
     NetConfigPage() {
         TesselClearEnvUpdateCalls();
         inst.writeFile("MainCommunication.ncc",
-                       commFile(communication("AUTHCOMMUNICATION", "升级",
-                                              server("10.0.0.1", 8001, "up/one") +
-                                                  server("10.0.0.2", 8002, "up/two"),
-                                              false) +
-                                "")); // no "readonly" value: read-only
+                       commFileXml(communicationXml("AUTHCOMMUNICATION", "升级",
+                                                    serverXml("10.0.0.1", 8001, "up/one") +
+                                                        serverXml("10.0.0.2", 8002, "up/two"),
+                                                    false) +
+                                   "")); // no "readonly" value: read-only
         // Six communications, four rows shown; the third has no DESCRIBE, the
         // fourth is read-only with two servers.
         inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
-        inst.writeFile("apps/GS/GS.ncc",
-                       commFile(communication("GS1", "申报服务器", server("10.1.0.1", 8101, "a"), false) +
-                                communication("GS2", "查询服务器", server("10.1.0.2", 8102, "b"), false) +
-                                communication("GS3", "", server("10.1.0.3", 8103, "c"), false) +
-                                communication("GS4", "统一服务器",
-                                              server("10.1.0.4", 8104, "d1") +
-                                                  server("10.1.0.5", 8105, "d2"),
-                                              true) +
-                                communication("GS5", "五", server("10.1.0.6", 8106, "e"), false) +
-                                communication("GS6", "六", server("10.1.0.7", 8107, "f"), false)));
+        inst.writeFile(
+            "apps/GS/GS.ncc",
+            commFileXml(
+                communicationXml("GS1", "申报服务器", serverXml("10.1.0.1", 8101, "a"), false) +
+                communicationXml("GS2", "查询服务器", serverXml("10.1.0.2", 8102, "b"), false) +
+                communicationXml("GS3", "", serverXml("10.1.0.3", 8103, "c"), false) +
+                communicationXml(
+                    "GS4", "统一服务器",
+                    serverXml("10.1.0.4", 8104, "d1") + serverXml("10.1.0.5", 8105, "d2"), true) +
+                communicationXml("GS5", "五", serverXml("10.1.0.6", 8106, "e"), false) +
+                communicationXml("GS6", "六", serverXml("10.1.0.7", 8107, "f"), false)));
         inst.addSubApp({"FP", "发票", "apps/FP/", "FP.ncc", "", 0, true});
-        inst.writeFile("apps/FP/FP.ncc",
-                       commFile(communication("FP1", "发票服务器", server("10.2.0.1", 8201, "g"), false) +
-                                communication("FP2", "只读", server("10.2.0.2", 8202, "h"), true)));
+        inst.writeFile(
+            "apps/FP/FP.ncc",
+            commFileXml(
+                communicationXml("FP1", "发票服务器", serverXml("10.2.0.1", 8201, "g"), false) +
+                communicationXml("FP2", "只读", serverXml("10.2.0.2", 8202, "h"), true)));
         inst.addSubApp({"NO", "无文件", "apps/NO/", "", "", 0, true});
         inst.addSubApp({"OFF", "停用", "apps/OFF/", "OFF.ncc", "", 0, false});
         paramset::commconfig::InitSubModelParameter();
@@ -101,8 +87,8 @@ protected:
     }
 
     static QTreeWidgetItem *node(Tfrm_NetConfigInner &page, const char *text) {
-        const auto found = page.tv->findItems(QString::fromUtf8(text),
-                                              Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found =
+            page.tv->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
 
@@ -147,7 +133,11 @@ TEST_F(NetConfigPage, TheTreeListsTheKindsAndTheApplicationsWithACommunicationFi
     EXPECT_EQ(page->CurMode(), "other");
     EXPECT_EQ(page->nbParams->currentWidget(), page->n3);
     EXPECT_FALSE(page->lblN3Hint->isHidden());
+    click(*page, "申报");
+    click(*page, "业务服务器"); // back to the hint: the rows go
+    EXPECT_FALSE(page->lblN3Hint->isHidden());
     EXPECT_TRUE(page->edtaddr[0]->isHidden());
+    EXPECT_TRUE(page->lblTip[0]->isHidden());
 }
 
 TEST_F(NetConfigPage, ASubApplicationShowsFourRowsWithItsCaptionsAndItsServerList) {
@@ -237,8 +227,8 @@ TEST_F(NetConfigPage, EveryInputHasItsLabelsNameAndTheTabOrderFollowsTheLayout) 
     EXPECT_EQ(page->edtport[2]->accessibleName().toStdString(), "申报服务器3 服务器端口");
 
     const std::vector<QWidget *> proxyOrder{
-        page->chkUseProxy,   page->cbx_proxyusetype,     page->cbxProxySvrType,
-        page->edtProxySvrAddress, page->edtProxySvrPort, page->BtnTestProxy,
+        page->chkUseProxy,          page->cbx_proxyusetype, page->cbxProxySvrType,
+        page->edtProxySvrAddress,   page->edtProxySvrPort,  page->BtnTestProxy,
         page->chkProxyUserValidate, page->edtProxyUserName, page->edtProxyUserPwd};
     std::vector<QWidget *> chain;
     QWidget *w = page->chkUseProxy;
@@ -325,7 +315,7 @@ TEST_F(NetConfigPage, TheCloseQuestionFollowsTheSnapshot) {
         auto page = open();
         click(*page, "申报");
         type(page->edtport[0], "70000"); // clamped to 65535 on leaving
-        page->edtport[0]->setText("");  // and then emptied: the save must fail
+        page->edtport[0]->setText("");   // and then emptied: the save must fail
         TesselQueueAnswer(1);
         EXPECT_FALSE(page->close()) << "yes, and the save fails: the page stays";
         EXPECT_EQ(TesselShownMessageCount(), 2);
@@ -344,16 +334,37 @@ TEST_F(NetConfigPage, TheCloseQuestionFollowsTheSnapshot) {
     }
 }
 
+// With no enabled sub-application the page ends its creation after loading:
+// nothing selected, the update page shown, and no mode until a click.
+using NetConfigPageAlone = windowtest::WindowTest;
+
+TEST_F(NetConfigPageAlone, WithoutSubApplicationsTheTreeHasNoSelectionAndNoMode) {
+    std::unique_ptr<Tfrm_NetConfigInner> page(createFrame<Tfrm_NetConfigInner>());
+    page->show();
+    EXPECT_EQ(page->tv->topLevelItemCount(), 3);
+    EXPECT_EQ(page->tv->currentItem(), nullptr);
+    EXPECT_EQ(page->nbParams->currentWidget(), page->n2);
+    EXPECT_EQ(page->CurMode(), "");
+    EXPECT_TRUE(page->SavedSnapshot().isEmpty());
+    // So even without an edit, closing asks.
+    TesselQueueAnswer(0);
+    EXPECT_TRUE(page.release()->close());
+    EXPECT_EQ(lastMessage(), "是否保存您当前的修改？");
+}
+
 // The test waits inside the window: it paints, its timers run, and its test
 // buttons cannot start a second test until the first is over.
 TEST_F(NetConfigPage, AWaitingTestKeepsTheWindowWorking) {
     testsupport::SilentPort silent;
     ASSERT_TRUE(silent.ok()) << silent.error();
-    inst.writeFile("MainCommunication.ncc",
-                   commFile(communication("AUTHCOMMUNICATION", "升级",
-                                          server("127.0.0.1", silent.port(), "up"), false)));
+    inst.writeFile(
+        "MainCommunication.ncc",
+        commFileXml(communicationXml("AUTHCOMMUNICATION", "升级",
+                                     serverXml("127.0.0.1", silent.port(), "up"), false)));
     auto page = open();
     page->testTimeoutMs = 1500;
+    click(*page, "申报"); // so that the rows' test buttons exist
+    click(*page, "升级服务器");
 
     struct PaintCounter : QObject {
         int paints = 0;
@@ -373,8 +384,8 @@ TEST_F(NetConfigPage, AWaitingTestKeepsTheWindowWorking) {
         ++ticks;
         page->n2->update();
         if (page->testRunning()) {
-            disabledWhileWaiting = !page->BtnTestUpdate->isEnabled() &&
-                                   !page->btnTestCon[0]->isEnabled();
+            disabledWhileWaiting =
+                !page->BtnTestUpdate->isEnabled() && !page->btnTestCon[0]->isEnabled();
             const int before = TesselShownMessageCount();
             page->BtnTestUpdateClick(); // what a second click would run
             secondTestStarted = TesselShownMessageCount() != before;
@@ -405,8 +416,9 @@ TEST_F(NetConfigPage, APageSavedProxyWorksForThePageAndForTheCommandLine) {
     ASSERT_TRUE(origin.ok()) << origin.error();
     auto proxy = testsupport::ProxyProcess::tinyproxy("alice", "s3cret-pw");
     ASSERT_TRUE(proxy && proxy->ok()) << (proxy ? proxy->error() : "no tinyproxy");
-    inst.writeFile("AppComs/Main/ZVCommon.ini", "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
-                                                    std::to_string(origin.port()) + "\r\n");
+    inst.writeFile("AppComs/Main/ZVCommon.ini",
+                   "[SysCofig]\r\nNetTestUrl=127.0.0.1\r\nNetTestPort=" +
+                       std::to_string(origin.port()) + "\r\n");
 
     auto page = open();
     click(*page, "代理服务器");
@@ -431,10 +443,9 @@ TEST_F(NetConfigPage, APageSavedProxyWorksForThePageAndForTheCommandLine) {
     EXPECT_TRUE(page->BtnTestProxy->isEnabled());
     EXPECT_TRUE(page->n1->isEnabled());
 
-    const auto run = testsupport::runProgram(
-        inst, "paramset",
-        {"--home", inst.home(), "test-server", "127.0.0.1", std::to_string(origin.port()),
-         "--use-saved-proxy"});
+    const auto run = testsupport::runProgram(inst, "paramset",
+                                             {"--home", inst.home(), "test-server", "127.0.0.1",
+                                              std::to_string(origin.port()), "--use-saved-proxy"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("result:       success"), std::string::npos) << run.out;
     EXPECT_EQ(origin.requestCount(), before + 2);

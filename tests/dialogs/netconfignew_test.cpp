@@ -50,23 +50,22 @@ std::string mainCommunication(const std::string &ip, int port, bool editable) {
 
 // The cooperative host: accepts connections and counts them.
 class CountingHost final : public testsupport::LoopbackServer {
-  public:
+public:
     CountingHost() { start(); }
     ~CountingHost() override { stop(); }
     int connections() const { return connections_; }
 
-  protected:
-    void serve(int connection) override {
-        ++connections_;
-        ::close(connection);
-    }
+protected:
+    // The server closes the connection after serve(); closing it here too
+    // would close whatever descriptor another thread got that number for.
+    void serve(int) override { ++connections_; }
 
-  private:
+private:
     std::atomic<int> connections_{0};
 };
 
 class NetConfigNew : public windowtest::WindowTest {
-  protected:
+protected:
     NetConfigNew() { TesselClearRestartRequests(); }
 
     // A proxy as the user types it into the proxy tab.
@@ -90,7 +89,7 @@ class NetConfigNew : public windowtest::WindowTest {
 // A cooperative installation with its own copy of the tool library, whose
 // host record (beside it) names the given port.
 class Cooperative : public NetConfigNew {
-  protected:
+protected:
     Cooperative() {
         inst.setSysConfig("SysCofig", "Cooperative", "1");
         inst.writeFile("MainCommunication.ncc", mainCommunication("10.0.0.7", 8007, false));
@@ -303,13 +302,13 @@ TEST_F(NetConfigNew, ASuccessfulModalSaveEndsTheRunWithOk) {
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"保存成功。"});
 }
 
-TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelAndTheTabOrderFollowsTheLayout) {
+TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelWithoutTheColonAndTheTabOrderFollowsTheLayout) {
     auto d = open();
     const std::pair<QWidget *, const char *> named[] = {
-        {d->UpdateServer, "升级服务器地址："},   {d->UpdatePort, "升级服务器端口："},
-        {d->cbx_proxyusetype, "使用方式："},     {d->cbxProxySvrType, "代理类型："},
-        {d->edtProxySvrAddress, "服务器地址："}, {d->edtProxySvrPort, "端口："},
-        {d->edtProxyUserName, "用户名："},       {d->edtProxyUserPwd, "密码："},
+        {d->UpdateServer, "升级服务器地址"},   {d->UpdatePort, "升级服务器端口"},
+        {d->cbx_proxyusetype, "使用方式"},     {d->cbxProxySvrType, "代理类型"},
+        {d->edtProxySvrAddress, "服务器地址"}, {d->edtProxySvrPort, "端口"},
+        {d->edtProxyUserName, "用户名"},       {d->edtProxyUserPwd, "密码"},
         {d->edtHostIP, "请输入主机IP"}};
     for (const auto &[widget, label] : named)
         EXPECT_EQ(widget->accessibleName().toStdString(), label)

@@ -80,28 +80,25 @@ TEST_F(WindowExports, TheCertificatePageArrivesPrepared) {
     delete page;
 }
 
-TEST_F(WindowExports, TheCentreExportDocksThePageIntoItsParent) {
-    QWidget parent;
-    parent.resize(640, 480);
-    get<DockedExport>("ShowFrmSysRunParamCenter")(app(), &parent, 1, 2, 3, 4, 5, 6, 7);
-    auto *page = parent.findChild<QWidget *>("Tfrm_SysRunParamInner");
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->parentWidget(), &parent);
-    EXPECT_FALSE(page->isWindow());
-    EXPECT_EQ(page->geometry(), parent.rect());
-}
-
-TEST_F(WindowExports, TheNetworkDialogDocksMaximisedIntoItsParent) {
-    QWidget parent;
-    parent.resize(640, 480);
-    get<DockedExport>("ShowFrmNetConfigNewEx")(app(), &parent, 1, 2, 3, 4, 5, 6, 7);
-    auto *dialog = parent.findChild<QWidget *>("Tfrm_NetConfignew");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->parentWidget(), &parent);
-    EXPECT_FALSE(dialog->isWindow());
-    EXPECT_FALSE(dialog->isHidden());
-    EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(dialog->geometry(), parent.rect());
+TEST_F(WindowExports, TheDockingExportsDockIntoTheirParentTheNetworkDialogMaximised) {
+    struct Case {
+        const char *exportName, *className;
+        bool maximised;
+    };
+    for (const Case &c : {Case{"ShowFrmSysRunParamCenter", "Tfrm_SysRunParamInner", false},
+                          Case{"ShowFrmNetConfigNewEx", "Tfrm_NetConfignew", true}}) {
+        SCOPED_TRACE(c.exportName);
+        QWidget parent;
+        parent.resize(640, 480);
+        get<DockedExport>(c.exportName)(app(), &parent, 1, 2, 3, 4, 5, 6, 7);
+        auto *window = parent.findChild<QWidget *>(c.className);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->parentWidget(), &parent);
+        EXPECT_FALSE(window->isWindow());
+        EXPECT_FALSE(window->isHidden());
+        EXPECT_EQ(window->geometry(), parent.rect());
+        EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), c.maximised);
+    }
 }
 
 TEST_F(WindowExports, TheModalDialogsRunOverTheApplicationWindowAndAreFreed) {

@@ -44,6 +44,15 @@ std::set<std::string> definedDynamicSymbols(const std::string &file) {
 TEST(Exports, TheModuleExportsItsFunctionsAndNothingElse) {
     const std::set<std::string> expected(std::begin(kParamsetExports), std::end(kParamsetExports));
     EXPECT_EQ(definedDynamicSymbols(kModule), expected);
+#ifdef PARAMSET_HAS_WINDOWS
+    // The whole surface the host knows: nine window functions and three without.
+    const std::set<std::string> twelve = {
+        "InitSubModelParameter", "ReInitAppNetConfig",  "UpdateZVData",
+        "ShowFrmNetConfig",      "ShowFrmNetConfigEx",  "ShowFrmNetConfigNew",
+        "ShowFrmNetConfigNewEx", "ShowFrmDBConfig",     "ShowFrmCertConfig",
+        "ShowFrmSysRunParam",    "ShowFrmSysRunParamCenter", "ShowFrmParamConfigCenter"};
+    EXPECT_EQ(expected, twelve);
+#endif
 }
 
 class ExportCalls : public ::testing::Test {

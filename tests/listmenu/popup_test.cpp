@@ -4,6 +4,8 @@
 
 #include "paramcenter/listmenu/popuploop.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace paramset::listmenu;
@@ -233,4 +235,25 @@ TEST(ListMenuPopup, RoundedContainerCornersShapeThePopupWindow) {
     EXPECT_TRUE(shape.contains(QPoint(10, 1)));
     EXPECT_TRUE(shape.contains(QPoint(menu.Panel().width() / 2, menu.Panel().height() / 2)));
     EXPECT_FALSE(shape.contains(QPoint(menu.Panel().width() - 1, menu.Panel().height() - 1)));
+}
+
+TEST(ListMenuPopup, DestroyingTheListWhileItIsOpenEndsItsLoop) {
+    HostWindow host;
+    auto *menu = new TVelmoraPopupMenu(&host.window);
+    addItems(menu->Menus(), 3);
+    TVelmoraMenuItem *parent = menu->Menus().Items(0);
+    parent->SubMenuOptions().SetShowStyle(ssPopup);
+    addItems(parent->SubMenus(), 2);
+    QTimer::singleShot(0, &host.window, [&] {
+        QTimer::singleShot(0, &host.window, [&] { delete menu; }); // from inside the sub-list
+        click(&menu->Panel(), QPoint(10, 10));
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; });
+    guard.start(2000);
+    menu->Popup(host.global(20, 20));
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(PopupLoop::depth(), 0);
 }

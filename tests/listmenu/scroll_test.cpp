@@ -178,6 +178,27 @@ TEST(ListMenuScroll, TheSliderSpansTheTrackInProportionAndKeepsItsLeastLength) {
     }
 }
 
+TEST(ListMenuScroll, AHorizontalListHasItsSliderAlongTheBottomOrTop) {
+    for (TSliderPosition position : {spBottom, spTop}) {
+        Scrolling s(10, stSlider);
+        s.menu.MenuOptions().SetAlign(miaLeft);
+        s.menu.ScrollBarOptions().SetSliderPosition(position);
+        s.open([&] {
+            TVelmoraMenuPanel &p = s.panel();
+            const int y = position == spBottom ? 80 : 0;
+            SCOPED_TRACE(position);
+            EXPECT_EQ(p.ScrollBarRect(), QRect(0, y, 100, 20));
+            EXPECT_EQ(p.ItemArea(), QRect(0, position == spBottom ? 0 : 20, 100, 80));
+            EXPECT_EQ(p.FirstButtonRect(), QRect(0, y, 20, 20));
+            EXPECT_EQ(p.LastButtonRect(), QRect(80, y, 20, 20));
+            EXPECT_EQ(p.SliderRect(), QRect(20, y, 20, 20));
+            click(&p, p.LastButtonRect().center());
+            EXPECT_EQ(p.ScrollOffset(), -8);
+            EXPECT_EQ(s.menu.Menus().Items(0)->ItemRect().x(), -8);
+        });
+    }
+}
+
 TEST(ListMenuScroll, DraggingTheSliderAndPressingTheTrackMoveTheList) {
     Scrolling s(10, stSlider); // ratio 5.5, slider 20 long in a track 20..80
     s.menu.ScrollBarOptions().SetSliderPosition(spLeft);

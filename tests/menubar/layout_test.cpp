@@ -3,6 +3,7 @@
 // the size the bar takes.
 #include "menutest.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 using namespace paramset::menubar;
@@ -300,6 +301,95 @@ TEST_F(Scrolling, ABarThatFitsIsDisabledAndWithAutoShowHidden) {
     // The slider would fill the whole track: nothing to scroll.
     EXPECT_EQ(menus.ScrollMax(), 0);
     EXPECT_TRUE(menus.SliderRect().IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Natural widths in a column and heights in a row, with title margins 2 and
+// 3, icon 16 with margins 1, style margins 4, padding 5 and border 1 on
+// every side; the sign (size 8, margins 2) counts only when the sub-list
+// pops beside the item in a column, above or below it in a row.
+TEST(Measure, TitleIconSignAndTheStyleAddUpAcrossTheAxis) {
+    TMenuControl control;
+    TVmMenus &menus = control.Menus();
+    menutest::fill(menus, 1, 30);
+    TVmMenuItem *item = menus.Items(0);
+    item->SetTitle(QStringLiteral("Menu"));
+    item->Styles().ForEachStyle([](TMenuStyle &s) {
+        s.Title().Margins().SetAll(2, 2, 3, 3);
+        s.Icon().SetSize(16);
+        s.Icon().Margins().SetAll(1, 1, 1, 1);
+        s.Margins().SetAll(4, 4, 4, 4);
+        s.Padding().SetAll(5, 5, 5, 5);
+        s.Border().SetWidth(1);
+        s.SubMenuSign().SetSize(8);
+        s.SubMenuSign().Margins().SetAll(2, 2, 2, 2);
+        s.SubMenuSign().Border().SetWidth(0);
+    });
+    const QFontMetrics metrics(item->CurrentStyle().Title().Font().font());
+    const QSize text = metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, item->Title());
+    const int style = 8 + 10 + 2;
+    const int columnTitle = text.width() + 5, columnIcon = 18;
+    const int rowTitle = text.height() + 5, rowIcon = 18;
+    const struct {
+        TMenuItemAlign align;
+        TGlyphLayout glyph;
+        bool sub;
+        TPopupPosion pops;
+        int expected;
+    } cases[] = {
+        {miaTop, glGlyphLeft, false, ppRightDown, columnIcon + columnTitle + style},
+        {miaTop, glGlyphTop, false, ppRightDown, std::max(columnIcon, columnTitle) + style},
+        {miaTop, glGlyphLeft, true, ppRightDown, columnIcon + columnTitle + 12 + style},
+        {miaTop, glGlyphLeft, true, ppDownRight, columnIcon + columnTitle + style},
+        {miaLeft, glGlyphLeft, false, ppRightDown, std::max(rowIcon, rowTitle) + style},
+        {miaLeft, glGlyphTop, false, ppRightDown, rowIcon + rowTitle + style},
+        {miaLeft, glGlyphTop, true, ppDownRight, rowIcon + rowTitle + 12 + style},
+        {miaLeft, glGlyphTop, true, ppLeftUp, rowIcon + rowTitle + style},
+    };
+    for (const auto &c : cases) {
+        menus.MenuContainer().SetItemAlign(c.align);
+        item->Styles().ForEachStyle([&](TMenuStyle &s) { s.SetGlyphLayout(c.glyph); });
+        item->SubMenus().Clear();
+        if (c.sub)
+            menutest::fill(item->SubMenus(), 1, 10);
+        item->SubMenus().MenuContainer().SetPopupPosion(c.pops);
+        EXPECT_EQ(item->MeasureItem(), c.expected)
+            << c.align << " " << c.glyph << " " << c.sub << " " << c.pops;
+    }
+}
+
+TEST(Layout, ABottomColumnPutsAnInlineSubListBelowItsItem) {
+    TMenuControl control;
+    TVmMenus &menus = control.Menus();
+    menus.MenuContainer().SetItemAlign(miaBottom);
+    menutest::fill(menus, 2, 20);
+    TVmMenuItem *parent = menus.Items(0);
+    menutest::fill(parent->SubMenus(), 2, 10);
+    parent->SetExpanded(true);
+    menus.LayoutItems({0, 0, 100, 100});
+    // From the bottom: item 1 at 80..100, item 0's sub-list 60..80, item 0 40..60.
+    EXPECT_EQ(menus.Items(1)->ContentRect(), (TRect{0, 80, 100, 100}));
+    EXPECT_EQ(parent->SubMenus().Items(0)->ContentRect(), (TRect{0, 60, 100, 70}));
+    EXPECT_EQ(parent->SubMenus().Items(1)->ContentRect(), (TRect{0, 70, 100, 80}));
+    EXPECT_EQ(parent->ContentRect(), (TRect{0, 40, 100, 60}));
+    EXPECT_EQ(menus.UsedRect(), (TRect{0, 40, 100, 100}));
+}
+
+TEST(Layout, AnExpandedItemWhoseSubListLaysOutEmptyFallsBackToNormal) {
+    TMenuControl control;
+    TVmMenus &menus = control.Menus();
+    menutest::fill(menus, 1, 20);
+    TVmMenuItem *parent = menus.Items(0);
+    menutest::fill(parent->SubMenus(), 1, 10);
+    parent->SetExpanded(true);
+    ASSERT_EQ(parent->State(), msExpanded);
+    parent->SubMenus().Items(0)->SetVisible(false);
+    menus.LayoutItems({0, 0, 100, 100});
+    EXPECT_EQ(parent->State(), msNormal);
+    EXPECT_TRUE(parent->Expanded()); // the flag stays apart from the state
 }
 
 } // namespace

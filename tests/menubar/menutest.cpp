@@ -66,13 +66,19 @@ void moveTo(QWidget *widget, QPoint at) {
     QApplication::processEvents();
 }
 
+// Presses go through the window too (QTest would hand a widget's straight
+// to the widget), so that what watches the window sees them.
 void press(QWidget *widget, QPoint at) {
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QWidget *top = widget->window();
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(top, at));
     QApplication::processEvents();
 }
 
 void release(QWidget *widget, QPoint at) {
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QWidget *top = widget->window();
+    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        widget->mapTo(top, at));
     QApplication::processEvents();
 }
 

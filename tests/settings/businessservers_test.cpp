@@ -1,6 +1,7 @@
 // The business-server model: rows from the host's entries, pending changes,
 // and where applying one writes: the entry in memory and the user copy of
 // the communication file, or the user settings for a read-only one.
+#include "support/commfiles.h"
 #include "support/installation.h"
 
 #include "settings/businessservers.h"
@@ -15,39 +16,24 @@ namespace {
 using paramset::settings::BusinessServerModel;
 using paramset::settings::kPortField;
 using paramset::settings::kServerIpField;
+using testsupport::commFileXml;
+using testsupport::communicationXml;
+using testsupport::serverXml;
 using testsupport::TempInstallation;
 
-std::string communication(const std::string &name, const std::string &describe,
-                          const std::string &servers, bool readOnly) {
-    std::string text = "<COMMUNICATION><NAME>" + name + "</NAME>";
-    if (!describe.empty())
-        text += "<DESCRIBE>" + describe + "</DESCRIBE>";
-    text += "<SERVERS>" + servers + "</SERVERS>";
-    if (readOnly)
-        text += "<EXT><ITEM name=\"readonly\" value=\"1\"/></EXT>";
-    return text + "</COMMUNICATION>\n";
-}
-
-std::string server(const std::string &ip, int port, const std::string &action) {
-    return "<SERVER><SERVERIP>" + ip + "</SERVERIP><PORT>" + std::to_string(port) +
-           "</PORT><SERVERACTION>" + action + "</SERVERACTION></SERVER>";
-}
-
 // Seven communications; the second has no server and is no row, so six rows.
-const std::string kFile =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TS>\n<COMMUNICATIONS>\n" +
-    communication("TS1", "申报服务器", server("10.0.0.1", 8101, "a"), false) +
-    communication("TSEMPTY", "空", "", false) +
-    communication("TS2", "统一服务器", server("10.0.0.2", 8201, "b1") + server("10.0.0.3", 8202, "b2"),
-                  true) +
-    communication("TS3", "", server("10.0.0.4", 8301, "c"), false) +
-    communication("TS4", "只读服务器", server("10.0.0.5", 8401, "d"), true) +
-    communication("TS5", "五", server("10.0.0.6", 8501, "e"), false) +
-    communication("TS6", "六", server("10.0.0.7", 8601, "f"), false) +
-    "</COMMUNICATIONS>\n</TS>\n";
+const std::string kFile = commFileXml(
+    communicationXml("TS1", "申报服务器", serverXml("10.0.0.1", 8101, "a"), false) +
+    communicationXml("TSEMPTY", "空", "", false) +
+    communicationXml("TS2", "统一服务器",
+                     serverXml("10.0.0.2", 8201, "b1") + serverXml("10.0.0.3", 8202, "b2"), true) +
+    communicationXml("TS3", "", serverXml("10.0.0.4", 8301, "c"), false) +
+    communicationXml("TS4", "只读服务器", serverXml("10.0.0.5", 8401, "d"), true) +
+    communicationXml("TS5", "五", serverXml("10.0.0.6", 8501, "e"), false) +
+    communicationXml("TS6", "六", serverXml("10.0.0.7", 8601, "f"), false));
 
 class BusinessServers : public ::testing::Test {
-protected:
+  protected:
     BusinessServers() {
         inst.addSubApp({"TS", "测试", "apps/TS/", "TS.ncc", "", 0, true});
         inst.writeFile("apps/TS/TS.ncc", kFile);
@@ -83,9 +69,13 @@ TEST_F(BusinessServers, RowsAreTheCommunicationsWithServersInRecordOrder) {
         int row;
         const char *kind;
         std::string value;
-    } cases[] = {{1, kServerIpField, "10.0.0.1"}, {1, kPortField, "8101"},
-                 {2, kServerIpField, ""} /* read-only */, {3, kPortField, "8301"},
-                 {6, kServerIpField, "10.0.0.7"}, {7, kServerIpField, ""}, {0, kPortField, ""}};
+    } cases[] = {{1, kServerIpField, "10.0.0.1"},
+                 {1, kPortField, "8101"},
+                 {2, kServerIpField, ""} /* read-only */,
+                 {3, kPortField, "8301"},
+                 {6, kServerIpField, "10.0.0.7"},
+                 {7, kServerIpField, ""},
+                 {0, kPortField, ""}};
     for (const Case &c : cases)
         EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", c.row, c.kind), c.value)
             << c.row << c.kind;

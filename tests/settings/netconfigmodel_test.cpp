@@ -37,9 +37,8 @@ std::string mainCommunication(const std::string &readonlyExt) {
 }
 
 bool sameRecord(const TProxyInfor &a, const TProxyInfor &b) {
-    return a.enable == b.enable && a.mode == b.mode && a.server == b.server &&
-           a.port == b.port && a.author == b.author && a.user == b.user &&
-           a.password == b.password;
+    return a.enable == b.enable && a.mode == b.mode && a.server == b.server && a.port == b.port &&
+           a.author == b.author && a.user == b.user && a.password == b.password;
 }
 
 std::string decodeMarked(const std::string &stored) {
@@ -50,7 +49,7 @@ std::string decodeMarked(const std::string &stored) {
 }
 
 class NetConfigModelTest : public ::testing::Test {
-protected:
+  protected:
     NetConfigModelTest() { TesselClearEnvUpdateCalls(); }
 
     // A proxy typed into the fields: SOCKS5 with authentication.
@@ -110,8 +109,11 @@ TEST_F(NetConfigModelTest, TheUseTypeChoosesTheSectionTheProxyLoadsFrom) {
         int32_t stored;
         std::string server; // empty: the default record
         int32_t shownUseType;
-    } cases[] = {{0, "business.proxy", 0}, {-1, "business.proxy", 0}, {2, "business.proxy", 2},
-                 {1, "portal.proxy", 1},   {5, "", 0}};
+    } cases[] = {{0, "business.proxy", 0},
+                 {-1, "business.proxy", 0},
+                 {2, "business.proxy", 2},
+                 {1, "portal.proxy", 1},
+                 {5, "", 0}};
     for (const Case &c : cases) {
         paramset::commconfig::WriteProxyUseType(c.stored, "system");
         NetConfigModel model;
@@ -221,7 +223,11 @@ TEST_F(NetConfigModelTest, ChecksFailInTheirOrderWithTheirFieldAndMessage) {
         NetField field;
         std::string message;
     } cases[] = {
-        {"no update server", [](auto &m) { m.values.updateServer = ""; m.values.updatePort = "x"; },
+        {"no update server",
+         [](auto &m) {
+             m.values.updateServer = "";
+             m.values.updatePort = "x";
+         },
          NetField::UpdateServer, "更新服务器地址不能为空！"},
         {"update port too large", [](auto &m) { m.values.updatePort = "65536"; },
          NetField::UpdatePort, "服务器端口号不能大于65535！"},
@@ -230,20 +236,32 @@ TEST_F(NetConfigModelTest, ChecksFailInTheirOrderWithTheirFieldAndMessage) {
         {"line break in the update server", [](auto &m) { m.values.updateServer = "a\nb"; },
          NetField::UpdateServer, "更新服务器地址不能包含换行符！"},
         {"no proxy address",
-         [](auto &m) { m.values.proxyAddress = "  "; m.values.proxyPort = "99999"; },
+         [](auto &m) {
+             m.values.proxyAddress = "  ";
+             m.values.proxyPort = "99999";
+         },
          NetField::ProxyAddress, "代理服务器地址不能为空！"},
-        {"proxy port too large", [](auto &m) { m.values.proxyPort = "65536"; m.values.user = ""; },
+        {"proxy port too large",
+         [](auto &m) {
+             m.values.proxyPort = "65536";
+             m.values.user = "";
+         },
          NetField::ProxyPort, "代理服务器端口号不能大于65535！"},
         {"proxy port empty", [](auto &m) { m.values.proxyPort = ""; }, NetField::ProxyPort,
          "代理服务器端口不能为空！"},
-        {"no user", [](auto &m) { m.values.user = " "; m.values.password = ""; },
+        {"no user",
+         [](auto &m) {
+             m.values.user = " ";
+             m.values.password = "";
+         },
          NetField::ProxyUser, "请选择用户名！"},
         {"no password", [](auto &m) { m.values.password = "  "; }, NetField::ProxyPassword,
          "密码不能为空！"},
         {"line break in the user", [](auto &m) { m.values.user = "al\r\nice"; },
          NetField::ProxyUser, "用户名不能包含换行符！"},
-        {"password beyond its marked form", [](auto &m) { m.values.password = std::string(150, 'p'); },
-         NetField::ProxyPassword, "密码太长，请输入较短的密码！"},
+        {"password beyond its marked form",
+         [](auto &m) { m.values.password = std::string(150, 'p'); }, NetField::ProxyPassword,
+         "密码太长，请输入较短的密码！"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,7 +307,8 @@ TEST_F(NetConfigModelTest, ThePasswordLengthLimitIsWhatTheMarkedFormHolds) {
         ++longest;
     ASSERT_GT(longest, 50u);
     ASSERT_LT(longest, 255u);
-    for (const std::string &password : {std::string(longest, 'q'), std::string(longest / 2, 'q') + "码"}) {
+    for (const std::string &password :
+         {std::string(longest, 'q'), std::string(longest / 2, 'q') + "码"}) {
         TProxyInfor record;
         record.password = password;
         paramset::commconfig::WriteUserConfigNetWork(record);

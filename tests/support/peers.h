@@ -48,6 +48,7 @@ protected:
     void start();
     // Ends the thread; derived destructors call it before their members go.
     void stop();
+    // Handles one accepted connection; the server closes it afterwards.
     virtual void serve(int connection) = 0;
     // Waits until the connection has data or the server stops; false then.
     bool waitReadable(int connection, int timeoutMs) const;

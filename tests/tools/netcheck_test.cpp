@@ -45,7 +45,7 @@ std::string lineOf(const std::string &out, const std::string &what) {
 }
 
 class NetCheck : public ::testing::Test {
-  protected:
+protected:
     NetCheck() : proxy(testsupport::ProxyProcess::tinyproxy()) {}
 
     void SetUp() override {
@@ -130,7 +130,9 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     auto o = netCheck();
     EXPECT_EQ(o.exitCode, 1) << o.out;
     EXPECT_NE(lineOf(o.out, "申报纳税 申报服务器").find(" ok "), std::string::npos) << o.out;
-    EXPECT_NE(lineOf(o.out, "申报纳税 缴款服务器").find("网络连接异常"), std::string::npos)
+    // The test's message, and the cause beneath it.
+    EXPECT_NE(lineOf(o.out, "申报纳税 缴款服务器").find("网络连接异常 (connection refused"),
+              std::string::npos)
         << o.out;
     const std::string silentLine = lineOf(o.out, "申报纳税 回执服务器");
     EXPECT_NE(silentLine.find("网络连接"), std::string::npos) << o.out;
@@ -140,6 +142,7 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     o = netCheck({"--json"});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.out.find("\"failed\":2"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"cause\":\"connection refused"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"subApp\":\"ZVGS\",\"row\":2"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"kind\":\"update\""), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"proxy\":{\"kind\":\"http\",\"server\":\"127.0.0.1\""),

@@ -74,13 +74,21 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.out.find("\"success\":false"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"testMessage\":\"禁止访问\""), std::string::npos) << o.out;
-    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed")) << o.err;
+    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 禁止访问 (the server "
+                               "answered HTTP 403)"))
+        << o.err;
 
     testsupport::SilentPort silent;
     ASSERT_TRUE(silent.ok()) << silent.error();
     o = paramset({"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常")) << o.err;
+    // Whichever gives up first, the wait or libcurl's own limit of the same
+    // length, the cause names the timeout.
+    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常 (no result "
+                               "within 300 ms)") ||
+                o.err.find("paramset: test-server: the test failed: 网络连接异常 (timed out after ") !=
+                    std::string::npos)
+        << o.err;
 }
 
 TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
@@ -135,7 +143,7 @@ TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
                               "DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=no-such-platform");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.err.find("xvfb-run paramhost"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("paramhost show net --screenshot"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("paramhost show centre --screenshot"), std::string::npos) << o.err;
     EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
 }
 

@@ -139,8 +139,41 @@ size_t displayWidth(std::string_view text) {
     return width;
 }
 
-void printTable(std::ostream &out, const std::vector<std::string> &header,
-                const std::vector<std::vector<std::string>> &rows) {
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char escape[8];
+        if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04X",
+                          static_cast<unsigned char>(text[i + 1]));
+            out += escape;
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+void printTable(std::ostream &out, const std::vector<std::string> &shownHeader,
+                const std::vector<std::vector<std::string>> &shownRows) {
+    auto shown = [](const std::vector<std::string> &row) {
+        std::vector<std::string> cells;
+        for (const std::string &cell : row)
+            cells.push_back(printable(cell));
+        return cells;
+    };
+    const std::vector<std::string> header = shown(shownHeader);
+    std::vector<std::vector<std::string>> rows;
+    for (const auto &row : shownRows)
+        rows.push_back(shown(row));
     std::vector<size_t> widths(header.size(), 0);
     auto measure = [&](const std::vector<std::string> &row) {
         for (size_t i = 0; i < row.size() && i < widths.size(); ++i)

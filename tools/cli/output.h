@@ -47,7 +47,12 @@ private:
 // A JSON string literal of `text`, quotes included.
 std::string jsonQuoted(std::string_view text);
 
-// Columns padded to their widest cell; a CJK character counts two columns.
+// The text as a terminal may show it: control characters (C0, DEL, C1),
+// which a file can hold and which would move the cursor or recolour the
+// screen, are written as \xHH or \u00HH. Everything else stays as it is.
+std::string printable(std::string_view text);
+
+// Columns padded to their widest cell; cells are shown printable(); a CJK character counts two columns.
 void printTable(std::ostream &out, const std::vector<std::string> &header,
                 const std::vector<std::vector<std::string>> &rows);
 

@@ -2,6 +2,8 @@
 // it, and the plaintext of one channel file.
 #include "commands.h"
 
+#include "cli/loggedwarnings.h"
+
 #include "paramcenter/channelkey.h"
 #include "paramcenter/channelloader.h"
 #include "platform/codec.h"
@@ -9,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace paramsettool {
 
@@ -35,10 +38,11 @@ void writeMenuJson(JsonWriter &json, const TChannelMenu &menu) {
 void printMenu(std::ostream &out, const TChannelMenu &menu, const std::string &indent) {
     // A parent that only sub-menus named has no code or caption of its own.
     const std::string code = menu.Code.empty() ? "(" + menu.Key + ")" : menu.Code;
-    out << indent << code << "  " << (menu.DisplayName.empty() ? "-" : menu.DisplayName)
-        << "  [" << (menu.AppCode.empty() ? "-" : menu.AppCode) << "]\n"
-        << indent << "    icon  " << menu.IconNormal << "\n"
-        << indent << "    focus " << menu.IconFocus << "\n";
+    out << indent << printable(code) << "  "
+        << (menu.DisplayName.empty() ? "-" : printable(menu.DisplayName)) << "  ["
+        << (menu.AppCode.empty() ? "-" : printable(menu.AppCode)) << "]\n"
+        << indent << "    icon  " << printable(menu.IconNormal) << "\n"
+        << indent << "    focus " << printable(menu.IconFocus) << "\n";
     for (const auto &sub : menu.SubMenus)
         printMenu(out, *sub, indent + "    ");
 }
@@ -46,12 +50,19 @@ void printMenu(std::ostream &out, const TChannelMenu &menu, const std::string &i
 int listChannels(CommandContext &context) {
     if (!context.args.empty())
         return fail(context, "paramset: channels takes no arguments");
-    // As the centre does before it builds its channel bar: load everything again.
+    // As the centre does before it builds its channel bar: load everything
+    // again. A file that cannot be loaded is skipped and logged: say so.
+    const cli::LoggedWarnings logged;
     paramset::paramcenter::FreeConfigChannelList();
     const TConfigChannelList &list = paramset::paramcenter::GetConfigChannelList();
+    const std::vector<std::string> warnings = logged.lines();
+    cli::printWarnings(context, "paramset", warnings);
     if (context.json) {
         JsonWriter json(context.out);
-        json.beginObject().key("channels").beginArray();
+        json.beginObject().key("warnings").beginArray();
+        for (const std::string &warning : warnings)
+            json.value(warning);
+        json.endArray().key("channels").beginArray();
         for (const auto &channel : list) {
             json.beginObject()
                 .key("id").value(channel->ID)
@@ -68,9 +79,10 @@ int listChannels(CommandContext &context) {
         if (list.Count() == 0)
             context.out << "no channels\n";
         for (const auto &channel : list) {
-            context.out << channel->ID << "  " << channel->DisplayName << "\n"
-                        << "    icon  " << channel->IconNormal << "\n"
-                        << "    focus " << channel->IconFocus << "\n";
+            context.out << printable(channel->ID) << "  " << printable(channel->DisplayName)
+                        << "\n"
+                        << "    icon  " << printable(channel->IconNormal) << "\n"
+                        << "    focus " << printable(channel->IconFocus) << "\n";
             for (const auto &menu : channel->Menus)
                 printMenu(context.out, *menu, "  ");
         }

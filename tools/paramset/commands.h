@@ -14,6 +14,7 @@ using cli::CommandContext;
 using cli::fail;
 using cli::jsonQuoted;
 using cli::JsonWriter;
+using cli::printable;
 using cli::printTable;
 
 } // namespace paramsettool

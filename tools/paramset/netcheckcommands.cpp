@@ -50,6 +50,7 @@ struct CheckedServer {
     bool success = false;
     bool timedOut = false;
     std::string message;
+    std::string cause; // beneath the message, in plain words
     std::chrono::microseconds elapsed{0};
 };
 
@@ -155,6 +156,7 @@ void runTests(std::vector<CheckedServer> &servers, int timeoutMs) {
         }
         s.success = result.Success;
         s.message = result.Message;
+        s.cause = result.Cause;
         s.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(result.At - start);
     }
 }
@@ -168,7 +170,8 @@ std::string resultText(const CheckedServer &s, int timeoutMs) {
         return "ok";
     if (s.timedOut)
         return s.message + " (no result within " + std::to_string(timeoutMs) + " ms)";
-    return s.message.empty() ? "failed" : s.message;
+    const std::string message = s.message.empty() ? "failed" : s.message;
+    return s.cause.empty() ? message : message + " (" + s.cause + ")";
 }
 
 std::string timeText(const CheckedServer &s) {
@@ -196,6 +199,8 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
             .value(s.timedOut)
             .key("message")
             .value(s.message)
+            .key("cause")
+            .value(s.cause)
             .key("elapsedUs")
             .value(static_cast<int64_t>(s.elapsed.count()))
             .endObject();

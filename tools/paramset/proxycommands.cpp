@@ -3,6 +3,7 @@
 // line.
 #include "commands.h"
 
+#include "commconfig/markedcipher.h"
 #include "commconfig/proxystore.h"
 #include "host/paths.h"
 #include "platform/inifile.h"
@@ -16,6 +17,7 @@ namespace paramsettool {
 namespace {
 
 using paramset::commconfig::ProxyModeName;
+using paramset::commconfig::TProxyChange;
 using paramset::commconfig::TProxyInfor;
 
 struct ProxyOptions {
@@ -80,7 +82,8 @@ bool parseOptions(const std::vector<std::string> &args, bool forSet, ProxyOption
     return true;
 }
 
-bool parseFlag(const std::string &name, const std::string &text, bool &out, std::string &error) {
+bool parseFlag(const std::string &name, const std::string &text, std::optional<bool> &out,
+               std::string &error) {
     if (text == "1" || text == "0") {
         out = text == "1";
         return true;
@@ -89,10 +92,16 @@ bool parseFlag(const std::string &name, const std::string &text, bool &out, std:
     return false;
 }
 
-bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
-    if (o.enable && !parseFlag("--enable", *o.enable, r.enable, error))
+// The fields the options change; nothing is read or written yet. Every
+// refusal happens here, before the store is touched.
+bool changeOf(const ProxyOptions &o, TProxyChange &c, std::string &error) {
+    if (auto why = paramset::platform::unwritableSectionName(o.section)) {
+        error = "--section: " + *why;
         return false;
-    if (o.author && !parseFlag("--author", *o.author, r.author, error))
+    }
+    if (o.enable && !parseFlag("--enable", *o.enable, c.enable, error))
+        return false;
+    if (o.author && !parseFlag("--author", *o.author, c.author, error))
         return false;
     if (o.mode) {
         const auto mode = paramset::commconfig::ParseProxyMode(*o.mode);
@@ -100,24 +109,42 @@ bool applyChanges(const ProxyOptions &o, TProxyInfor &r, std::string &error) {
             error = "--mode must be http, socks4 or socks5";
             return false;
         }
-        r.mode = static_cast<uint8_t>(*mode);
+        c.mode = static_cast<uint8_t>(*mode);
     }
     if (o.server)
-        r.server = *o.server;
+        c.server = *o.server;
     if (o.port) {
         auto port = paramset::platform::parseInteger(*o.port);
         if (!port || *port < 1 || *port > 65535) {
             error = "--port must be a number from 1 to 65535";
             return false;
         }
-        r.port = *port;
+        c.port = *port;
     }
     if (o.user)
-        r.user = *o.user;
+        c.user = *o.user;
+    if (o.passwordFromStdin && o.clearPassword) {
+        error = "give either --password-stdin or --clear-password";
+        return false;
+    }
     if (o.clearPassword)
-        r.password.clear();
-    if (o.passwordFromStdin)
-        r.password = cli::readInputLine();
+        c.password = std::string();
+    if (o.passwordFromStdin) {
+        const std::string line = cli::readInputLine();
+        // Clearing is --clear-password's job: an empty or missing line is a
+        // mistake (a closed pipe, a forgotten echo), not a wish.
+        if (line.empty()) {
+            error = "no password on standard input (--clear-password clears it)";
+            return false;
+        }
+        if (o.userConfig && !paramset::commconfig::PasswordFitsUserConfig(line)) {
+            error = "the password is too long for UserConfig.ini: at most " +
+                    std::to_string(paramset::commconfig::MaxMarkedPlainBytes()) +
+                    " bytes in code page 936";
+            return false;
+        }
+        c.password = line;
+    }
     return true;
 }
 
@@ -133,13 +160,13 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
                 << ",\"passwordSet\":" << (r.password.empty() ? "false" : "true") << "}\n";
         return;
     }
-    ctx.out << "[" << o.section << "] of " << where << "\n"
+    ctx.out << "[" << printable(o.section) << "] of " << printable(where) << "\n"
             << "  enabled:  " << (r.enable ? "yes" : "no") << "\n"
             << "  kind:     " << ProxyModeName(r.mode) << "\n"
-            << "  server:   " << r.server << "\n"
+            << "  server:   " << printable(r.server) << "\n"
             << "  port:     " << r.port << "\n"
             << "  login:    " << (r.author ? "yes" : "no") << "\n"
-            << "  user:     " << r.user << "\n"
+            << "  user:     " << printable(r.user) << "\n"
             << "  password: " << (r.password.empty() ? "(none)" : "(set, not shown)") << "\n";
 }
 
@@ -149,6 +176,14 @@ int proxyShow(CommandContext &ctx) {
     if (!parseOptions(ctx.args, false, o, error)) {
         return fail(ctx, "paramset: proxy show: " + error);
     }
+    // The store reads an unreadable file as the default record; shown here,
+    // that would pass for what the file holds.
+    const std::string path = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
+    try {
+        paramset::platform::IniFile(path).throwIfUnreadable();
+    } catch (const std::exception &e) {
+        return fail(ctx, std::string("paramset: proxy show: ") + e.what());
+    }
     printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
     return 0;
 }
@@ -156,21 +191,19 @@ int proxyShow(CommandContext &ctx) {
 int proxySet(CommandContext &ctx) {
     ProxyOptions o;
     std::string error;
-    if (!parseOptions(ctx.args, true, o, error)) {
+    TProxyChange change;
+    if (!parseOptions(ctx.args, true, o, error) || !changeOf(o, change, error))
         return fail(ctx, "paramset: proxy set: " + error);
-    }
-    TProxyInfor record = paramset::commconfig::ReadProxyInfor(o.section, o.file);
-    if (!applyChanges(o, record, error)) {
-        return fail(ctx, "paramset: proxy set: " + error);
-    }
+    TProxyInfor written;
     try {
-        paramset::commconfig::WriteProxyInfor(record, o.section, o.file);
-        if (o.userConfig)
-            paramset::commconfig::WriteUserConfigNetWork(record);
+        // One locked read-modify-write of the record (and of UserConfig.ini):
+        // a concurrent writer's change survives, and fields the store could
+        // not read keep their bytes.
+        written = paramset::commconfig::ChangeProxyInfor(change, o.section, o.file, o.userConfig);
     } catch (const std::exception &e) {
         return fail(ctx, std::string("paramset: proxy set: cannot write the proxy: ") + e.what());
     }
-    printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
+    printRecord(ctx, o, written);
     return 0;
 }
 

@@ -184,6 +184,8 @@ int testServer(CommandContext &ctx) {
             .value(message)
             .key("testMessage")
             .value(test.TestMessage)
+            .key("cause")
+            .value(test.Cause)
             .key("elapsedUs")
             .value(static_cast<int64_t>(test.Elapsed.count()))
             .endObject();
@@ -194,8 +196,8 @@ int testServer(CommandContext &ctx) {
         std::string proxy = proxyDescription(p);
         if (o.savedSection)
             proxy += " (saved in [" + *o.savedSection + "] of " + paramset::host::ProxyIniFile() + ")";
-        ctx.out << "server:       " << (url.empty() ? "(no address)" : url) << "\n"
-                << "proxy:        " << proxy << "\n"
+        ctx.out << "server:       " << (url.empty() ? "(no address)" : printable(url)) << "\n"
+                << "proxy:        " << printable(proxy) << "\n"
                 << "result:       " << (test.Success ? "success" : "failure") << "\n";
         if (!message.empty())
             ctx.out << "message:      " << message << "\n";
@@ -203,11 +205,17 @@ int testServer(CommandContext &ctx) {
             ctx.out << "test message: (no result within " << o.timeoutMs << " ms)\n";
         else if (!test.Success)
             ctx.out << "test message: " << test.TestMessage << "\n";
+        if (!test.Success && !test.Cause.empty())
+            ctx.out << "cause:        " << printable(test.Cause) << "\n";
         ctx.out << "took:         " << took << "\n";
     }
-    if (!test.Success)
+    if (!test.Success) {
+        // The system's own text as the window would show it, then the cause.
+        const std::string shown = message.empty() ? test.TestMessage : message;
         return fail(ctx, "paramset: test-server: the test failed" +
-                             (message.empty() ? std::string() : ": " + message));
+                             (shown.empty() ? std::string() : ": " + shown) +
+                             (test.Cause.empty() ? std::string() : " (" + printable(test.Cause) + ")"));
+    }
     return 0;
 }
 
@@ -236,10 +244,10 @@ void printHost(CommandContext &ctx, const std::string &path,
             .endObject();
         return;
     }
-    ctx.out << "library:   " << path << "\n"
-            << "host:      " << tool.HostIP() << "\n"
+    ctx.out << "library:   " << printable(path) << "\n"
+            << "host:      " << printable(tool.HostIP()) << "\n"
             << "port:      " << tool.HostPort() << "\n"
-            << "user name: " << tool.HostUserName() << "\n";
+            << "user name: " << printable(tool.HostUserName()) << "\n";
 }
 
 int coopShow(CommandContext &ctx) {

@@ -21,10 +21,14 @@
 // handler. A click on a selectable item selects it (OnSelected may refuse
 // by clearing canSelected) and leaves the list open. Styles set on
 // MenuOptions().Styles() before the items are added reach every new item;
-// an item's own Styles() change only that item. Sizes follow the items
+// an item's own Styles() change only that item, and an item without an icon
+// or background picture shows the list's. Sizes follow the items
 // (AutoWidth, AutoHeight) unless switched off; a list taller than the
 // window is moved up to fit above the window's bottom. The scroll bar
 // appears only when ScrollBarOptions().SetVisible(true).
+//
+// The open list is a window of its own: a screenshot of the window under it
+// does not hold it; draw Panel().Image() at Panel().pos() to show it there.
 #pragma once
 
 #include "paramcenter/listmenu/listoptions.h"

@@ -32,7 +32,8 @@
 // Place it with SetBounds (or setGeometry; the same size check runs) or in a
 // layout (sizeHint is the checked size). Colours are the stored $00BBGGRR
 // values (RGB(r, g, b)) or the system colours cl*; toQColor maps them.
-// Sub-lists: item->SubMenus() is another TVmMenus; with its container's
+// Sub-lists: item->SubMenus() is another TVmMenus, made on first use with a
+// copy of what the bar's collection passes on then; with its container's
 // DisplayStyle dsExpand it opens inline on a click (SetExpanded), with dsPopup
 // in a popup panel on hover (AutoPopup) or click. The pressed mouse never
 // reaches the bar's parent.

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -43,15 +44,22 @@ public:
     TPersistentSet(const TPersistentSet &) = delete;
     TPersistentSet &operator=(const TPersistentSet &) = delete;
 
-    void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    // Where the top of a tree reports; an owned object reports to its owner.
+    void SetOnChange(ChangeHandler handler) {
+        onChange_ = handler ? std::make_unique<ChangeHandler>(std::move(handler)) : nullptr;
+    }
     void BeginUpdate() { ++lock_; }
     void EndUpdate() {
         --lock_;
         Changed();
     }
     virtual void Changed() {
-        if (lock_ <= 0 && onChange_)
-            onChange_();
+        if (lock_ > 0)
+            return;
+        if (owner_)
+            owner_->Changed();
+        else if (onChange_)
+            (*onChange_)();
     }
     // Copies what this object shares with the source's class; one report.
     void Assign(const TPersistentSet &source) {
@@ -73,12 +81,13 @@ protected:
         field = value;
         Changed();
     }
-    void Own(TPersistentSet &child) {
-        child.SetOnChange([this] { Changed(); });
-    }
+    void Own(TPersistentSet &child) { child.owner_ = this; }
 
 private:
-    ChangeHandler onChange_;
+    // An item holds some ninety of these: an owner pointer each, and a
+    // handler only at the top of a tree.
+    TPersistentSet *owner_ = nullptr;
+    std::unique_ptr<ChangeHandler> onChange_;
     int lock_ = 0;
 };
 

@@ -201,9 +201,9 @@ bool TPopupPanel::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress: {
-        // Windows see every move, widgets only those they track: decide once,
-        // where the event enters a window.
-        if (!qobject_cast<QWindow *>(watched))
+        // Windows see every move, widgets only those they track: decided where
+        // the event enters a window, and again for an event sent to a widget.
+        if (!qobject_cast<QWindow *>(watched) && !qobject_cast<QWidget *>(watched))
             return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (KeepsOpenFor(mouse->globalPosition()))

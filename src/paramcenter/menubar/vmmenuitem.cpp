@@ -59,14 +59,23 @@ int textFlagsForMeasure(const TMenuTitle &title) {
 } // namespace
 
 TVmMenuItem::TVmMenuItem(TVmMenus &collection)
-    : collection_(collection), parentItem_(collection.ParentItem()),
-      subMenus_(std::make_unique<TVmMenus>(this)) {
+    : collection_(collection), parentItem_(collection.ParentItem()) {
     styles_.SetOnChange([this] { Changed(); });
-    subMenus_->SetChangeHandler([this](TVmMenus *, bool needLayout) {
-        if (needLayout || ShowsInline())
-            Changed();
-    });
 }
+
+TVmMenus &TVmMenuItem::SubMenus() {
+    if (!subMenus_) {
+        subMenus_ = std::make_unique<TVmMenus>(this);
+        collection_.PassOnTo(*subMenus_);
+        subMenus_->SetChangeHandler([this](TVmMenus *, bool needLayout) {
+            if (needLayout || ShowsInline())
+                Changed();
+        });
+    }
+    return *subMenus_;
+}
+
+bool TVmMenuItem::HasSubItems() const { return subMenus_ && subMenus_->HasVisibleItems(); }
 
 TVmMenuItem::~TVmMenuItem() {
     // Every collection up to the root may still point at this item.
@@ -79,12 +88,7 @@ int TVmMenuItem::Index() const { return collection_.IndexOf(this); }
 
 void TVmMenuItem::Changed() { collection_.ItemChanged(); }
 
-void TVmMenuItem::SetTitle(const QString &title) {
-    if (title_ == title)
-        return;
-    title_ = title;
-    Changed();
-}
+void TVmMenuItem::SetTitle(const QString &title) { SetAndReport(title_, title); }
 
 void TVmMenuItem::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
@@ -94,26 +98,11 @@ void TVmMenuItem::SetEnabled(bool enabled) {
     Changed();
 }
 
-void TVmMenuItem::SetShowDivider(bool show) {
-    if (showDivider_ == show)
-        return;
-    showDivider_ = show;
-    Changed();
-}
+void TVmMenuItem::SetShowDivider(bool show) { SetAndReport(showDivider_, show); }
 
-void TVmMenuItem::SetVisible(bool visible) {
-    if (visible_ == visible)
-        return;
-    visible_ = visible;
-    Changed();
-}
+void TVmMenuItem::SetVisible(bool visible) { SetAndReport(visible_, visible); }
 
-void TVmMenuItem::SetBadgeCount(int count) {
-    if (badgeCount_ == count)
-        return;
-    badgeCount_ = count;
-    Changed();
-}
+void TVmMenuItem::SetBadgeCount(int count) { SetAndReport(badgeCount_, count); }
 
 void TVmMenuItem::SetBadgePicture(const QImage &picture) {
     badgePicture_ = picture;
@@ -121,7 +110,7 @@ void TVmMenuItem::SetBadgePicture(const QImage &picture) {
 }
 
 bool TVmMenuItem::ShowsInline() const {
-    return expanded_ && subMenus_->MenuContainer().DisplayStyle() == dsExpand;
+    return expanded_ && subMenus_ && subMenus_->MenuContainer().DisplayStyle() == dsExpand;
 }
 
 TVmMenuItem *TVmMenuItem::TopLevelAncestor() {
@@ -167,10 +156,10 @@ void TVmMenus::SelectAfterVeto(TVmMenuItem *item) {
 }
 
 void TVmMenuItem::SetExpanded(bool expanded) {
-    TVmMenus &sub = *subMenus_;
-    if (!enabled_ || sub.MenuContainer().DisplayStyle() != dsExpand || !sub.HasVisibleItems() ||
+    if (!enabled_ || !HasSubItems() || subMenus_->MenuContainer().DisplayStyle() != dsExpand ||
         expanded_ == expanded)
         return;
+    TVmMenus &sub = *subMenus_;
     if (expanded) {
         bool can = true;
         if (OnExpanded)
@@ -210,12 +199,10 @@ void TVmMenuItem::MouseEnter() {
             state_ = msFocused;
             Changed();
             collection_.RootCollection().HidePopupsExcept(TopLevelAncestor());
-            TVmMenus &sub = *subMenus_;
-            const TMenuContainer &c = sub.MenuContainer();
-            if (c.DisplayStyle() == dsPopup && c.AutoPopup() && !sub.PopupOpen() &&
-                sub.HasVisibleItems()) {
+            if (HasSubItems() && subMenus_->MenuContainer().DisplayStyle() == dsPopup &&
+                subMenus_->MenuContainer().AutoPopup() && !subMenus_->PopupOpen()) {
                 popupShown = true;
-                sub.ShowPopup();
+                subMenus_->ShowPopup();
                 state_ = msNormal;
                 Changed();
             }
@@ -233,8 +220,9 @@ void TVmMenuItem::MouseLeave() {
     RemoveTips();
     if (!enabled_)
         return;
-    TVmMenus &sub = *subMenus_;
-    if (sub.MenuContainer().DisplayStyle() == dsPopup && sub.PopupOpen()) {
+    if (subMenus_ && subMenus_->MenuContainer().DisplayStyle() == dsPopup &&
+        subMenus_->PopupOpen()) {
+        TVmMenus &sub = *subMenus_;
         if (TPopupPanel *panel = sub.PopupPanel()) {
             const QPoint p = panel->mapFromGlobal(QCursor::pos());
             if (p.x() < 0 || p.y() < 0 || p.x() > panel->width() || p.y() > panel->height()) {
@@ -258,8 +246,8 @@ void TVmMenuItem::Click() {
         return;
     if (OnClick)
         OnClick(this);
-    TVmMenus &sub = *subMenus_;
-    if (sub.HasVisibleItems()) {
+    if (HasSubItems()) {
+        TVmMenus &sub = *subMenus_;
         const TMenuContainer &c = sub.MenuContainer();
         if (c.DisplayStyle() == dsExpand) {
             SetExpanded(!expanded_);
@@ -341,8 +329,8 @@ int TVmMenuItem::MeasureItem() const {
     const TMenuIcon &icon = style.Icon();
     const TSubMenuSign &sign = style.SubMenuSign();
     const QSize text = QFontMetrics(title.Font().font()).size(textFlagsForMeasure(title), title_);
-    const TPopupPosion pops = subMenus_->MenuContainer().PopupPosion();
-    const bool withSign = subMenus_->HasVisibleItems() && sign.Visible();
+    const bool withSign = HasSubItems() && sign.Visible();
+    const TPopupPosion pops = withSign ? subMenus_->MenuContainer().PopupPosion() : ppRightDown;
     const bool beside = style.GlyphLayout() == glGlyphLeft || style.GlyphLayout() == glGlyphRight;
     if (isColumn(collection_.MenuContainer().ItemAlign())) {
         const int t = text.width() + title.Margins().Horizontal() + title.Padding().Horizontal() +
@@ -411,7 +399,7 @@ TRect TVmMenuItem::Layout(TRect r) {
     TRect avail = style.Padding().Reduce(inner);
 
     const TSubMenuSign &sign = style.SubMenuSign();
-    if (subMenus_->HasVisibleItems() && sign.Visible()) {
+    if (HasSubItems() && sign.Visible()) {
         const TMargins &m = sign.Margins();
         sign_ = m.Reduce(avail);
         switch (subMenus_->MenuContainer().PopupPosion()) {
@@ -477,7 +465,7 @@ void TVmMenuItem::Paint(QPainter &canvas) const {
         style.Title().Paint(canvas, titleRect_);
         style.Title().PaintText(canvas, titleRect_, title_);
     }
-    if (subMenus_->HasVisibleItems() && style.SubMenuSign().Visible())
+    if (HasSubItems() && style.SubMenuSign().Visible())
         style.SubMenuSign().Paint(canvas, sign_);
     if (showDivider_)
         collection_.MenuContainer().Divider().Paint(canvas, divider_);

@@ -87,15 +87,18 @@ void TVmMenus::EndUpdate() {
 
 TVmMenuItem *TVmMenus::Add() {
     auto item = std::make_unique<TVmMenuItem>(*this);
-    if (defaultStyles_.Hereditary()) {
+    if (defaultStyles_.Hereditary())
         item->Styles().Assign(defaultStyles_);
-        item->SubMenus().DefaultStyles().Assign(defaultStyles_);
-    }
-    if (container_.Hereditary())
-        item->SubMenus().MenuContainer().Assign(container_);
     items_.push_back(std::move(item));
     Changed(true);
     return items_.back().get();
+}
+
+void TVmMenus::PassOnTo(TVmMenus &subList) const {
+    if (defaultStyles_.Hereditary())
+        subList.defaultStyles_.Assign(defaultStyles_);
+    if (container_.Hereditary())
+        subList.container_.Assign(container_);
 }
 
 void TVmMenus::Delete(int index) {
@@ -142,7 +145,7 @@ TVmMenuItem *TVmMenus::ItemAt(int x, int y) const {
         if (item->ContentRect().ContainsInclusive(x, y))
             return item.get();
         if (item->ShowsInline())
-            if (TVmMenuItem *hit = item->SubMenus().ItemAt(x, y))
+            if (TVmMenuItem *hit = item->SubList()->ItemAt(x, y))
                 return hit;
     }
     return nullptr;
@@ -170,7 +173,7 @@ int TVmMenus::ContentExtent() const {
         if (item->ShowDivider())
             e += axisMargins(divider.Margins(), a) + divider.Size();
         if (item->ShowsInline())
-            e += item->SubMenus().ContentExtent();
+            e += item->SubList()->ContentExtent();
     }
     return e;
 }
@@ -178,8 +181,8 @@ int TVmMenus::ContentExtent() const {
 void TVmMenus::ClearSelection() {
     BeginUpdate();
     for (const auto &item : items_) {
-        if (item->SubMenus().Count() > 0)
-            item->SubMenus().ClearSelection();
+        if (item->SubList() && item->SubList()->Count() > 0)
+            item->SubList()->ClearSelection();
         else if (item->Selected())
             item->SetSelected(false);
     }
@@ -617,8 +620,8 @@ void TVmMenus::HidePopup() {
 
 void TVmMenus::HidePopupsExcept(TVmMenuItem *item) {
     for (const auto &each : items_)
-        if (each.get() != item)
-            each->SubMenus().HidePopup();
+        if (each.get() != item && each->SubList())
+            each->SubList()->HidePopup();
 }
 
 } // namespace paramset::menubar

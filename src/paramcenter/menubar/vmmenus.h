@@ -54,8 +54,12 @@ public:
     TMenuStyles &Styles() { return styles_; }
     const TMenuStyles &Styles() const { return styles_; }
     void SetStyles(const TMenuStyles &styles) { styles_.Assign(styles); }
-    TVmMenus &SubMenus() { return *subMenus_; }
-    const TVmMenus &SubMenus() const { return *subMenus_; }
+    // The sub-list, made on first use with what the item's collection then
+    // passes on (its DefaultStyles and MenuContainer, where Hereditary): most
+    // items never have one, and a collection is large.
+    TVmMenus &SubMenus();
+    // The sub-list has an item that takes space (false when it was never made).
+    bool HasSubItems() const;
     QString Name;
     int Tag = 0;
     void *Data = nullptr; // free for the owner
@@ -107,9 +111,17 @@ public:
 private:
     friend class TVmMenus;
     void Changed();
+    template <typename T> void SetAndReport(T &field, const T &value) {
+        if (field == value)
+            return;
+        field = value;
+        Changed();
+    }
     void SetState(TMenuItemState state) { state_ = state; }
     // Places the item in R; gives the remaining rectangle.
     TRect Layout(TRect r);
+    // The sub-list if it was ever made.
+    TVmMenus *SubList() const { return subMenus_.get(); }
     void Paint(QPainter &canvas) const;
     void PaintBadge(QPainter &canvas) const;
     void ClearGeometry();
@@ -133,7 +145,7 @@ private:
     int badgeCount_ = 0;
     QImage badgePicture_;
     TMenuStyles styles_;
-    std::unique_ptr<TVmMenus> subMenus_;
+    std::unique_ptr<TVmMenus> subMenus_; // made on first use
     std::unique_ptr<TVelmoraHintWindow> titleTip_; // created on first use
     TRect bounds_, content_, divider_, sign_, icon_, titleRect_;
 };
@@ -238,6 +250,8 @@ private:
     void PrepareHint(TVmMenuItem *item, const QRect &screenRect, const QString &text,
                      const QFont &font);
     void SelectAfterVeto(TVmMenuItem *item);
+    // What a new item's sub-list copies from this collection.
+    void PassOnTo(TVmMenus &subList) const;
     void ForgetItem(const TVmMenuItem *item);
 
     TMenuControl *control_ = nullptr;

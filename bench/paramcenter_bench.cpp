@@ -1,0 +1,150 @@
+// The parameter centre on an installation with 20 channels of 10 menus each
+// (200 functions, every one a page of the demo page library): opening to its
+// first paint, and a channel switch (the left menu rebuilt, the old page
+// closed, the new one run and painted), each against the floor of a bare
+// QDialog holding as many plain widgets as the open centre, in the same run.
+//
+//   bench_paramcenter   prints each figure and its floor, and the ratios
+//                       (goal: at most 1.5)
+#include "dialogs/mainthread.h"
+#include "paramcenter/channelloader.h"
+#include "paramcenter/configcipher.h"
+#include "paramcenter/frm_paramcenter.h"
+#include "paramcenter/menubar/menubar.h"
+#include "support/installation.h"
+
+#include "mainframe.h"
+
+#include "benchrun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace pc = paramset::paramcenter;
+
+constexpr int kChannels = 20;
+constexpr int kMenusPerChannel = 10;
+
+paramhost::MainFrame *mainFrame = nullptr;
+
+void paintOnce(QWidget *window) {
+    window->show();
+    QImage image(window->size(), QImage::Format_ARGB32);
+    QPainter painter(&image);
+    window->render(&painter);
+}
+
+std::string code(int channel, int menu) {
+    // Appended, not "5" + ...: GCC 12 at -O3 warns falsely of an overlapping
+    // copy when a literal is put before a temporary string.
+    return std::string("5").append(std::to_string(1000 + channel)).append("-").append(
+        std::to_string(10 + menu));
+}
+
+void writeInstallation(testsupport::TempInstallation &inst) {
+    std::string chanels, menues, catalogue;
+    for (int c = 0; c < kChannels; ++c) {
+        const std::string id = "90-" + std::to_string(1000 + c);
+        chanels += "<CHANEL><ID>" + id + "</ID><DISPLAYNAME>频道" + std::to_string(c) +
+                   "</DISPLAYNAME></CHANEL>";
+        for (int m = 0; m < kMenusPerChannel; ++m) {
+            const std::string f = code(c, m);
+            menues += "<MENUE><CHANELID>" + id + "</CHANELID><CODE>" + f +
+                      "</CODE><PARENTCODE></PARENTCODE><DISPLAYNAME>菜单" + std::to_string(m) +
+                      "</DISPLAYNAME></MENUE>";
+            catalogue += "[Func." + f + "]\r\nPageCaption=" + f +
+                         "\r\nSubApp=ZV\r\nLibrary=libZVDemoPages.so\r\nEntry=ShowDemoPage\r\n";
+        }
+    }
+    const std::string plain = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><CHANELS>" +
+                              chanels + "</CHANELS><MENUES>" + menues + "</MENUES></ROOT>";
+    std::string container;
+    pc::EncryptConfigData(plain, pc::kDefaultChannelFileKey, container);
+    inst.writeFile("ZVChannel.chn", container);
+    inst.writeFile("Functions.ini", catalogue);
+    inst.setIniValue("Tessel.ini", "MainFrame", "ChannelFile", "ZVChannel.chn");
+    inst.reopen();
+}
+
+pc::Tfrm_ParamCenter *openCentre() {
+    return paramset::dialogs::createFrame<pc::Tfrm_ParamCenter>(mainFrame, std::string());
+}
+
+int centreWidgetCount() {
+    std::unique_ptr<pc::Tfrm_ParamCenter> centre(openCentre());
+    paintOnce(centre.get());
+    return static_cast<int>(centre->findChildren<QWidget *>().size());
+}
+
+void BM_CentreOpen(benchmark::State &state) {
+    for (auto _ : state) {
+        std::unique_ptr<pc::Tfrm_ParamCenter> centre(openCentre());
+        paintOnce(centre.get());
+    }
+}
+
+void BM_ChannelSwitch(benchmark::State &state) {
+    std::unique_ptr<pc::Tfrm_ParamCenter> centre(openCentre());
+    paintOnce(centre.get());
+    auto &channels = centre->TopMenuList->Menus();
+    int next = 1;
+    for (auto _ : state) {
+        channels.Items(next)->SetSelected(true);
+        paintOnce(centre.get());
+        next = next == 1 ? 2 : 1;
+    }
+}
+
+void BM_Floor(benchmark::State &state) {
+    static const int count = centreWidgetCount();
+    for (auto _ : state) {
+        auto *dialog = new QDialog;
+        dialog->resize(820, 560);
+        for (int i = 0; i < count; ++i)
+            (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 780, (i * 23) % 520);
+        paintOnce(dialog);
+        delete dialog;
+    }
+}
+
+BENCHMARK(BM_CentreOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelSwitch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        testsupport::TempInstallation inst;
+        writeInstallation(inst);
+        paramhost::MainFrame frame;
+        frame.install();
+        mainFrame = &frame;
+        benchsupport::RatioReporter reporter;
+        reporter.addRatio("BM_CentreOpen", "BM_Floor",
+                          "the centre (20 channels, 200 menus) to its first paint",
+                          "a bare QDialog with as many widgets", "at most 1.5");
+        reporter.addRatio("BM_ChannelSwitch", "BM_Floor", "a channel switch with its repaint",
+                          "a bare QDialog with as many widgets", "at most 1.5");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        mainFrame = nullptr;
+        pc::FreeConfigChannelList();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

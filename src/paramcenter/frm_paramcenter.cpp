@@ -1,0 +1,738 @@
+#include "paramcenter/frm_paramcenter.h"
+
+#include "dialogs/kavopanel.h"
+#include "dialogs/pngimagebutton.h"
+#include "host/hostlib.h"
+#include "host/paramstring.h"
+#include "paramcenter/channelloader.h"
+#include "paramcenter/listmenu/velmorapopupmenu.h"
+#include "paramcenter/menubar/menubar.h"
+#include "platform/files.h"
+#include "platform/windowmessages.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <exception>
+#include <map>
+#include <vector>
+
+namespace paramset::paramcenter {
+
+namespace {
+
+using menubar::TMenuStyle;
+using menubar::TVmMenuItem;
+
+Tfrm_ParamCenter *currentCentre = nullptr;
+
+// The pictures the window has before a skin names its own: drawn once.
+QImage stripPicture() {
+    QImage picture(8, 60, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, 60);
+    gradient.setColorAt(0, QColor(0x2f, 0x7f, 0xd8));
+    gradient.setColorAt(1, QColor(0x1f, 0x62, 0xb5));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+QImage menuPicture() {
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(QColor(0xf2, 0xf6, 0xfb));
+    return picture;
+}
+
+QImage morePicture(const QColor &back) {
+    QImage picture(21, 60, QImage::Format_ARGB32);
+    picture.fill(back);
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont f;
+    f.setPixelSize(16);
+    f.setBold(true);
+    painter.setFont(f);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("»"));
+    return picture;
+}
+
+QImage tipsPicture() {
+    QImage picture(10, 6, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x8f, 0xb9, 0xdc));
+    const QPointF points[] = {{0, 6}, {5, 0}, {10, 6}};
+    painter.drawPolygon(points, 3);
+    return picture;
+}
+
+struct CentrePictures {
+    QImage strip = stripPicture();
+    QImage menu = menuPicture();
+    QImage more = morePicture(Qt::transparent);
+    QImage moreHover = morePicture(QColor(255, 255, 255, 50));
+    QImage tips = tipsPicture();
+};
+
+const CentrePictures &pictures() {
+    static const CentrePictures drawn;
+    return drawn;
+}
+
+QString qt(const std::string &text) { return QString::fromStdString(text); }
+
+bool fileThere(const std::string &file) {
+    return !file.empty() && platform::fileExists(platform::nativePath(file));
+}
+
+// Channels of one application share their pictures: each file is read once
+// while the bar is built. An icon value that names no file (an application's
+// folder itself, say) is no picture.
+class PictureFiles {
+public:
+    const QImage &operator()(const std::string &file) {
+        auto [slot, added] = pictures_.try_emplace(file);
+        if (added && fileThere(file))
+            slot->second = QImage(qt(platform::nativePath(file)));
+        return slot->second;
+    }
+
+private:
+    std::map<std::string, QImage> pictures_;
+};
+
+QImage picture(const std::string &file) {
+    return fileThere(file) ? QImage(qt(platform::nativePath(file))) : QImage();
+}
+
+// The title font of the menus: black (or the colour given), the skin's font,
+// 10 points, vertically centred.
+void styleTitle(TMenuStyle &s, const QString &fontName, menubar::TColor colour,
+                menubar::TAlignment alignment) {
+    s.Title().Font().SetName(fontName);
+    s.Title().Font().SetSize(10);
+    s.Title().Font().SetColor(colour);
+    s.Title().SetLayout(menubar::tlCenter);
+    s.Title().SetAlignment(alignment);
+}
+
+// A picture stretched over the item, centred, transparent.
+void stretchedBackground(TMenuStyle &s, const QImage &loaded) {
+    if (loaded.isNull())
+        return;
+    auto &image = s.BackgroundImage();
+    image.SetPicture(loaded);
+    image.SetStretchEffect(menubar::seStretchAll);
+    image.SetRepeatEffect(menubar::reNone);
+    image.SetHorzAlign(menubar::haCenter);
+    image.SetVertAlign(menubar::vaCenter);
+    image.SetTransparent(true);
+}
+
+QWidget *panel(QWidget *parent, const char *name) {
+    auto *w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+dialogs::TKavoPanel *kavo(QWidget *parent, const char *name, const QImage &background) {
+    auto *w = new dialogs::TKavoPanel(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setBackground(background);
+    w->setStretch(true);
+    return w;
+}
+
+void whiteBackground(QWidget *w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+Tfrm_ParamCenter *CurrentParamCenter() { return currentCentre; }
+void SetCurrentParamCenter(Tfrm_ParamCenter *centre) { currentCentre = centre; }
+
+Tfrm_ParamCenter::Tfrm_ParamCenter(QWidget *owner, const std::string &params)
+    : Tfrm_CustomDlgNew(owner), model_(params) {
+    setObjectName(QStringLiteral("Tfrm_ParamCenter"));
+    buildLayout();
+}
+
+Tfrm_ParamCenter::~Tfrm_ParamCenter() {
+    if (model_.SingleMode) {
+        model_.RegsterTrackEvent(model_.ConfigFuncCode, TrackKind::close);
+    } else {
+        model_.RegsterTrackEvent(model_.CurrentFuncCode, TrackKind::close);
+        model_.RegsterTrackEvent(kCenterFuncCode, TrackKind::close);
+    }
+    // The pages go first: their leave queries and callbacks point here.
+    for (QWidget *page : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete page;
+    if (currentCentre == this)
+        currentCentre = nullptr;
+}
+
+void Tfrm_ParamCenter::buildLayout() {
+    setWindowTitle(QString::fromUtf8("系统设置"));
+    setDialogTitle("参数设置中心");
+    setWindowTitle(QString::fromUtf8("系统设置"));
+    pnl_bottom->hide();
+    sbtn_Max->show();
+
+    auto *client = new QVBoxLayout(pnl_client);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+
+    // The channel strip: the picture fills it, the controls sit on it.
+    pnlChannel = panel(pnl_client, "pnlChannel");
+    pnlChannel->setFixedHeight(60);
+    client->addWidget(pnlChannel);
+    imgTopRight = kavo(pnlChannel, "imgTopRight", pictures().strip);
+    imgLeftTop = panel(imgTopRight, "imgLeftTop");
+    imgLeftTop->setGeometry(0, 0, 34, 60);
+    TopMenuList = new menubar::TMenuBar(imgTopRight);
+    TopMenuList->setObjectName(QStringLiteral("TopMenuList"));
+    TopMenuList->SetAlign(menubar::alLeft);
+    TopMenuList->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
+    TopMenuList->Menus().MenuContainer().SetTransparent(true);
+    TopMenuList->SetBounds(34, 0, 5, 60);
+    btnMore = new dialogs::TPNGImageButtonEx(imgTopRight);
+    btnMore->setObjectName(QStringLiteral("btnMore"));
+    btnMore->setImage(pictures().more);
+    btnMore->setHoverImage(pictures().moreHover);
+    btnMore->setGeometry(39, 0, 21, 60);
+    btnMore->hide();
+    btnTips = new dialogs::TPNGImageButtonEx(imgTopRight);
+    btnTips->setObjectName(QStringLiteral("btnTips"));
+    btnTips->setImage(pictures().tips);
+    btnTips->setFixedSize(10, 6);
+    btnTips->hide();
+    for (QWidget *w : {pnlChannel, static_cast<QWidget *>(imgTopRight), imgLeftTop})
+        w->installEventFilter(this);
+    connect(btnMore, &QAbstractButton::clicked, this, &Tfrm_ParamCenter::btnMoreClick);
+
+    pnlCenter = panel(pnl_client, "pnlCenter");
+    client->addWidget(pnlCenter, 1);
+    auto *centre = new QHBoxLayout(pnlCenter);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setSpacing(0);
+
+    pnlMenu = panel(pnlCenter, "pnlMenu");
+    pnlMenu->setFixedWidth(128);
+    centre->addWidget(pnlMenu);
+    auto *menuLayout = new QVBoxLayout(pnlMenu);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
+    imgLeftMenu = kavo(pnlMenu, "imgLeftMenu", pictures().menu);
+    menuLayout->addWidget(imgLeftMenu);
+    auto *leftLayout = new QVBoxLayout(imgLeftMenu);
+    leftLayout->setContentsMargins(0, 0, 1, 0);
+    menubarLeft = new menubar::TMenuBar(imgLeftMenu);
+    menubarLeft->setObjectName(QStringLiteral("menubarLeft"));
+    menubarLeft->SetAlign(menubar::alClient);
+    menubarLeft->Menus().MenuContainer().SetItemAlign(menubar::miaTop);
+    menubarLeft->Menus().MenuContainer().SetTransparent(true);
+    leftLayout->addWidget(menubarLeft);
+
+    pnlClient = panel(pnlCenter, "pnlClient");
+    centre->addWidget(pnlClient, 1);
+    auto *clientColumn = new QVBoxLayout(pnlClient);
+    clientColumn->setContentsMargins(0, 0, 0, 0);
+    clientColumn->setSpacing(0);
+
+    pnlSubMenu = panel(pnlClient, "pnlSubMenu");
+    pnlSubMenu->setFixedHeight(60);
+    whiteBackground(pnlSubMenu);
+    clientColumn->addWidget(pnlSubMenu);
+    auto *subOuter = new QVBoxLayout(pnlSubMenu);
+    subOuter->setContentsMargins(0, 0, 0, 0);
+    imgsubTopbg = kavo(pnlSubMenu, "imgsubTopbg", QImage());
+    subOuter->addWidget(imgsubTopbg);
+    auto *subColumn = new QVBoxLayout(imgsubTopbg);
+    subColumn->setContentsMargins(0, 0, 0, 0);
+    subColumn->setSpacing(0);
+    kavopnlSubMenuTop = panel(imgsubTopbg, "kavopnlSubMenuTop");
+    kavopnlSubMenuTop->setFixedHeight(10);
+    subColumn->addWidget(kavopnlSubMenuTop);
+    auto *subRow = new QHBoxLayout;
+    subRow->setContentsMargins(0, 0, 0, 0);
+    subRow->setSpacing(0);
+    imgSubMenuLittleLeft = panel(imgsubTopbg, "imgSubMenuLittleLeft");
+    imgSubMenuLittleLeft->setFixedWidth(20);
+    subRow->addWidget(imgSubMenuLittleLeft);
+    imgSubMenuRect = panel(imgsubTopbg, "imgSubMenuRect");
+    subRow->addWidget(imgSubMenuRect, 1);
+    auto *rectLayout = new QHBoxLayout(imgSubMenuRect);
+    rectLayout->setContentsMargins(0, 0, 0, 0);
+    mnbrSubMenu = new menubar::TMenuBar(imgSubMenuRect);
+    mnbrSubMenu->setObjectName(QStringLiteral("mnbrSubMenu"));
+    mnbrSubMenu->SetAlign(menubar::alLeft);
+    mnbrSubMenu->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
+    mnbrSubMenu->Menus().MenuContainer().SetTransparent(true);
+    rectLayout->addWidget(mnbrSubMenu);
+    rectLayout->addStretch(1);
+    imgSubMenuTopLeft = panel(imgsubTopbg, "imgSubMenuTopLeft");
+    imgSubMenuTopLeft->setFixedWidth(20);
+    subRow->addWidget(imgSubMenuTopLeft);
+    subColumn->addLayout(subRow, 1);
+    kavoSubMenuLittle = panel(imgsubTopbg, "kavoSubMenuLittle");
+    kavoSubMenuLittle->setFixedHeight(19);
+    subColumn->addWidget(kavoSubMenuLittle);
+    pnlSubMenu->hide();
+
+    scrlbxDLLContainer = new QScrollArea(pnlClient);
+    scrlbxDLLContainer->setObjectName(QStringLiteral("scrlbxDLLContainer"));
+    scrlbxDLLContainer->setFrameShape(QFrame::NoFrame);
+    scrlbxDLLContainer->setWidgetResizable(true);
+    pnlContainer = panel(nullptr, "pnlContainer");
+    whiteBackground(pnlContainer);
+    auto *pages = new QVBoxLayout(pnlContainer);
+    pages->setContentsMargins(0, 0, 0, 0);
+    scrlbxDLLContainer->setWidget(pnlContainer);
+    clientColumn->addWidget(scrlbxDLLContainer, 1);
+
+    pnlBottom = panel(pnlClient, "pnlBottom");
+    pnlBottom->setFixedHeight(66);
+    pnlBottom->hide();
+    clientColumn->addWidget(pnlBottom);
+
+    PopMenuList = new listmenu::TVelmoraPopupMenu(this);
+    PopMenuList->setObjectName(QStringLiteral("PopMenuList"));
+    // A row under the strip, as wide as the strip: the channels it holds
+    // read on from the ones the strip shows.
+    PopMenuList->MenuOptions().SetAlign(listmenu::miaLeft);
+}
+
+void Tfrm_ParamCenter::FormCreate() {
+    Tfrm_CustomDlgNew::FormCreate();
+    resize(kCenterWidth, kCenterHeight);
+    if (model_.SingleMode) {
+        if (const host::FuncConfig *function =
+                host::GetFuncConfig(host::FetchHeadstrTrim(model_.ConfigFuncCode, "^"))) {
+            model_.WindowCaption = function->PageCaption;
+            model_.PrepareSubApplication(model_.ConfigFuncCode);
+        }
+        model_.RegsterTrackEvent(model_.ConfigFuncCode, TrackKind::open);
+        InitSingleForm();
+    } else {
+        model_.RegsterTrackEvent(kCenterFuncCode, TrackKind::open);
+        InitChannelMenu();
+    }
+}
+
+void Tfrm_ParamCenter::ApplySkinScheme() {
+    Tfrm_CustomDlgNew::ApplySkinScheme();
+    const std::string strip = SkinBackgroundFile(host::gclParamsChanelBackImg());
+    if (!strip.empty())
+        imgTopRight->loadBackground(qt(strip));
+    const std::string menu = SkinBackgroundFile(host::gclParamsChanelMenuBackImg());
+    if (!menu.empty())
+        imgLeftMenu->loadBackground(qt(menu));
+}
+
+void Tfrm_ParamCenter::InitChannelMenu() {
+    auto &bar = TopMenuList->Menus();
+    auto &overflow = PopMenuList->Menus();
+    bar.BeginUpdate();
+    overflow.BeginUpdate();
+    TVmMenuItem *first = nullptr;
+    PictureFiles pictureOf;
+    const QString fontName = qt(host::gsSysFont());
+    try {
+        bar.Clear();
+        overflow.Clear();
+        FreeConfigChannelList();
+        TConfigChannelList &channels = GetConfigChannelList();
+        const TFrameRules rules = CurrentFrameRules();
+        for (int i = 0; i < channels.Count(); ++i) {
+            TConfigChannel *channel = channels.Items(i);
+            if (ChannelHiddenByFrame(channel->ID, rules))
+                continue;
+            TVmMenuItem *item = bar.Add();
+            item->Data = channel;
+            item->SetTitle(qt(channel->DisplayName));
+            listmenu::TVelmoraMenuItem *listed = overflow.Add();
+            listed->Data = channel;
+            listed->SetCaption(qt(channel->DisplayName));
+            try {
+                const QImage &icon = pictureOf(channel->IconNormal);
+                const QImage &focus = pictureOf(channel->IconFocus);
+                item->Styles().BeginUpdate();
+                for (TMenuStyle *s : {&item->Styles().NormalStyle(), &item->Styles().FocusedStyle(),
+                                      &item->Styles().SelectedStyle()}) {
+                    s->SetSize(81);
+                    s->SetTransparent(true);
+                    s->SetGlyphLayout(menubar::glGlyphTop);
+                    s->Border().SetWidth(0);
+                    s->Margins().SetLeft(20);
+                    s->Title().SetTransparent(true);
+                    s->Icon().SetTransparent(true);
+                    s->Icon().IconImage().SetPicture(icon);
+                    s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
+                    styleTitle(*s, fontName, menubar::clWhite, menubar::taCenter);
+                }
+                stretchedBackground(item->Styles().FocusedStyle(), focus);
+                stretchedBackground(item->Styles().SelectedStyle(), focus);
+                item->Styles().EndUpdate();
+                auto &styles = listed->Styles();
+                for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
+                                                &styles.SelectedStyle(), &styles.DisableStyle()})
+                    s->IconOptions().SetPicture(icon);
+            } catch (const std::exception &) {
+                // A picture that cannot be had leaves the item plain.
+            }
+            item->OnSelected = [this](TVmMenuItem *sender, bool &can) {
+                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
+            };
+            listed->OnSelected = [this](listmenu::TVelmoraMenuItem *sender, bool &can) {
+                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
+            };
+            if (i == 0)
+                first = item;
+        }
+    } catch (const std::exception &e) {
+        host::InfoMsgBox(std::string("InitChannelMenu 出错,出错信息 ") + e.what());
+    }
+    overflow.EndUpdate();
+    bar.EndUpdate();
+    pnlChannelResize();
+    if (first)
+        first->SetSelected(true);
+}
+
+void Tfrm_ParamCenter::pnlChannelResize() {
+    imgTopRight->setGeometry(pnlChannel->rect());
+    auto &bar = TopMenuList->Menus();
+    if (bar.Count() == 0)
+        return;
+    const TMenuStyle &style = bar.Items(0)->Styles().NormalStyle();
+    // The strip's room is what the left margin and the overflow button leave:
+    // a channel counted into either would be cut off at the right edge.
+    const TChannelBarLayout layout =
+        LayoutChannelBar(bar.Count(), style.Size() + style.Margins().Left(),
+                         imgTopRight->width() - imgLeftTop->width() - btnMore->width());
+    auto &overflow = PopMenuList->Menus();
+    bar.BeginUpdate();
+    overflow.BeginUpdate();
+    for (int i = 0; i < bar.Count(); ++i) {
+        bar.Items(i)->SetVisible(i < layout.visibleCount);
+        if (i < overflow.Count())
+            overflow.Items(i)->SetVisible(i >= layout.visibleCount);
+    }
+    overflow.EndUpdate();
+    bar.EndUpdate();
+    TopMenuList->SetBounds(imgLeftTop->width(), 0, layout.barWidth, pnlChannel->height());
+    btnMore->move(TopMenuList->x() + TopMenuList->width(), 0);
+    btnMore->setVisible(layout.moreVisible);
+    PopMenuList->SetWidth(layout.barWidth + btnMore->width());
+    PopMenuList->MenuOptions().SetSize(100);
+}
+
+void Tfrm_ParamCenter::btnMoreClick() {
+    const QPoint at = TopMenuList->parentWidget()->mapToGlobal(
+        QPoint(TopMenuList->x(), TopMenuList->height()));
+    PopMenuList->Popup(at.x(), at.y());
+}
+
+void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelected) {
+    if (!channel)
+        return;
+    // The overflow list asks the page too: otherwise the left menu would show
+    // another channel's menus beside a page that refused to go.
+    if (!CanLeavePage()) {
+        canSelected = false;
+        return;
+    }
+    ShowChannel(channel->ID);
+}
+
+void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
+    pnlMenu->show();
+    TConfigChannel *channel = nullptr;
+    if (id.empty() || !FindConfigChannel(id, channel))
+        return;
+    currentChannel_ = channel;
+    auto &menus = menubarLeft->Menus();
+    menus.BeginUpdate();
+    menus.MenuContainer().Margins().SetTop(10);
+    menubarLeft->hide();
+    menus.Clear();
+    const QString fontName = qt(host::gsSysFont());
+    const menubar::TColor moduleBack = [] {
+        const int32_t rgb = host::gclModuleBackColor();
+        return menubar::RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }();
+    for (const auto &menu : channel->Menus) {
+        TVmMenuItem *item = menus.Add();
+        item->Data = menu.get();
+        item->SetTitle(QStringLiteral("     ") + qt(menu->DisplayName));
+        try {
+            auto &styles = item->Styles();
+            styles.BeginUpdate();
+            TMenuStyle &normal = styles.NormalStyle();
+            normal.SetSize(32);
+            normal.SetTransparent(true);
+            normal.Icon().SetTransparent(true);
+            normal.Title().SetTransparent(true);
+            normal.Border().SetWidth(0);
+            normal.Border().SetColor(menubar::clWhite);
+            normal.Icon().SetSize(0);
+            TMenuStyle &focused = styles.FocusedStyle();
+            focused.SetSize(32);
+            focused.SetTransparent(false);
+            focused.Icon().SetSize(0);
+            focused.SetColor(menubar::RGB(217, 235, 251));
+            focused.Border().SetWidth(0);
+            TMenuStyle &selected = styles.SelectedStyle();
+            selected.SetSize(32);
+            selected.SetTransparent(false);
+            selected.Icon().SetSize(0);
+            selected.SetColor(moduleBack);
+            selected.Border().SetWidth(0);
+            for (TMenuStyle *s : {&normal, &focused, &selected})
+                styleTitle(*s, fontName, menubar::clBlack, menubar::taLeftJustify);
+            styles.EndUpdate();
+        } catch (const std::exception &e) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QString::fromUtf8("draw LeftMenuBar Err:") + e.what());
+            throw;
+        }
+        item->OnSelected = [this](TVmMenuItem *sender, bool &can) { MenuSelected(sender, can); };
+    }
+    menubarLeft->show();
+    menus.EndUpdate();
+    if (menus.Count() > 0) {
+        if (menus.Count() == 1 && channel->ID == "00-0005")
+            pnlMenu->hide();
+        menus.Items(0)->SetSelected(true);
+    }
+}
+
+void Tfrm_ParamCenter::MenuSelected(TVmMenuItem *item, bool &canSelected) {
+    if (!CanLeavePage()) {
+        canSelected = false;
+        return;
+    }
+    ClosePages();
+    // The arrow goes back to the strip with the sub-menu row it pointed into.
+    btnTips->hide();
+    btnTips->setParent(imgTopRight);
+    pnlSubMenu->hide();
+    auto *menu = static_cast<TChannelMenu *>(item->Data);
+    if (!menu)
+        return;
+    if (menu->SubMenus.Count() == 0) {
+        model_.CurrentFuncCode = menu->Code;
+        model_.PrepareSubApplication(menu->Code);
+        const TPageRun run = RunFunction(menu->Code);
+        if (run.ran) {
+            model_.ResetLeaveCheck();
+            model_.RegsterTrackEvent(menu->Code, TrackKind::open);
+        } else {
+            host::InfoMsgBox(host::GetParamValue(run.answer, "ExecuteMsg"));
+            canSelected = false;
+        }
+        return;
+    }
+    pnlSubMenu->show();
+    BuildSubMenuBar(menu);
+}
+
+void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
+    btnTips->hide();
+    auto &menus = mnbrSubMenu->Menus();
+    menus.BeginUpdate();
+    mnbrSubMenu->hide();
+    menus.Clear();
+    menus.MenuContainer().Margins().SetTop(1);
+    const QString fontName = qt(host::gsSysFont());
+    for (const auto &sub : menu->SubMenus) {
+        TVmMenuItem *item = menus.Add();
+        item->Data = sub.get();
+        item->SetTitle(qt(sub->DisplayName));
+        try {
+            auto &styles = item->Styles();
+            styles.BeginUpdate();
+            TMenuStyle &normal = styles.NormalStyle();
+            normal.SetSize(114);
+            normal.SetTransparent(false);
+            normal.Icon().SetTransparent(true);
+            normal.Title().SetTransparent(true);
+            normal.Border().SetWidth(1);
+            normal.Icon().SetSize(0);
+            normal.SetColor(menubar::clWhite);
+            TMenuStyle &focused = styles.FocusedStyle();
+            focused.SetSize(114);
+            focused.SetTransparent(false);
+            focused.Border().SetWidth(0);
+            focused.Icon().SetSize(0);
+            focused.SetColor(menubar::RGB(143, 185, 220));
+            TMenuStyle &selected = styles.SelectedStyle();
+            selected.SetSize(114);
+            selected.SetTransparent(true);
+            selected.Border().SetWidth(0);
+            selected.Icon().SetSize(0);
+            stretchedBackground(selected, picture(sub->IconFocus));
+            for (TMenuStyle *s : {&normal, &focused, &selected})
+                styleTitle(*s, fontName, menubar::clBlack, menubar::taLeftJustify);
+            styles.EndUpdate();
+        } catch (const std::exception &) {
+            // A missing picture leaves the item plain.
+        }
+        item->OnSelected = [this](TVmMenuItem *sender, bool &can) { SubMenuSelected(sender, can); };
+    }
+    mnbrSubMenu->show();
+    menus.EndUpdate();
+    if (menus.Count() > 0)
+        menus.Items(0)->SetSelected(true);
+}
+
+void Tfrm_ParamCenter::SubMenuSelected(TVmMenuItem *item, bool &canSelected) {
+    if (!CanLeavePage()) {
+        canSelected = false;
+        return;
+    }
+    PlaceTipsArrow(item);
+    ClosePages();
+    auto *sub = static_cast<TChannelMenu *>(item->Data);
+    if (!sub)
+        return;
+    model_.CurrentFuncCode = sub->Code;
+    model_.PrepareSubApplication(sub->Code);
+    model_.RegsterTrackEvent(sub->Code, TrackKind::open);
+    const TPageRun run = RunFunction(sub->Code);
+    // The selection stays where the user put it, but a page that could not
+    // open says why rather than leaving the area blank.
+    if (!run.ran)
+        host::InfoMsgBox(host::GetParamValue(run.answer, "ExecuteMsg"));
+    model_.ResetLeaveCheck();
+}
+
+void Tfrm_ParamCenter::PlaceTipsArrow(TVmMenuItem *item) {
+    btnTips->setParent(kavoSubMenuLittle);
+    const int size = item->Styles().NormalStyle().Size();
+    const int left = mnbrSubMenu->x() + item->Index() * size + size / 2 +
+                     imgSubMenuLittleLeft->width() - btnTips->width() / 2;
+    btnTips->move(left, 0);
+    btnTips->show();
+}
+
+TPageRun Tfrm_ParamCenter::RunFunction(const std::string &code) {
+    return model_.RunFunction(static_cast<QWidget *>(pnlContainer), code,
+                              platform::windowHandle(this));
+}
+
+void Tfrm_ParamCenter::ClosePages() {
+    for (QWidget *child : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QPointer<QWidget> page = child;
+        model_.RegsterTrackEvent(model_.CurrentFuncCode, TrackKind::close);
+        // A page that agrees to close leaves the container at once, so that
+        // the next page has it to itself.
+        if (page->close() && page)
+            delete page.data();
+    }
+}
+
+bool Tfrm_ParamCenter::hasPage() const {
+    for (QWidget *child : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            return true;
+    return false;
+}
+
+bool Tfrm_ParamCenter::CanLeavePage() { return model_.CanLeavePage(hasPage()); }
+
+void Tfrm_ParamCenter::InitSingleForm() {
+    for (QWidget *w : {pnlMenu, pnlSubMenu, pnlBottom, pnlChannel})
+        w->hide();
+    // The page answers in the same buffer, over the items it was given: the
+    // size it leaves at the default falls back to what the host asked for.
+    const std::string incoming = model_.ParamStr;
+    TPageRun run;
+    try {
+        run = RunFunction(model_.ConfigFuncCode);
+        model_.ParamStr = run.answer;
+    } catch (const std::exception &e) {
+        host::WriteDebugLog(std::string("Err InitSingleForm : err") + e.what() + ";param:" +
+                            model_.ParamStr);
+        throw;
+    }
+    if (!run.ran) {
+        const std::string why = host::GetParamValue(run.answer, "ExecuteMsg");
+        if (!why.empty())
+            host::InfoMsgBox(why);
+    }
+    ApplyWindowParams(run.answer, incoming);
+}
+
+void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::string &incoming) {
+    const TWindowParams window = model_.ApplyWindowParams(answer, incoming);
+    const int height = window.heightIncludesTitle
+                           ? kCenterHeight
+                           : window.clientHeight + pnl_Titile->height();
+    resize(window.width, height);
+    if (!window.caption.empty()) {
+        lblSysTitle->setText(qt(window.caption));
+        lblSysTitle->adjustSize();
+    }
+    if (!window.canResize) {
+        sbtn_Max->hide();
+        topRightDoubleClick_ = false;
+    }
+}
+
+bool Tfrm_ParamCenter::event(QEvent *event) {
+    if (platform::WindowMessageEvent *message = platform::asWindowMessage(event)) {
+        if (message->message == WM_CLOSECENTER) {
+            if (model_.SingleMode)
+                reject();
+            return true;
+        }
+    }
+    return Tfrm_CustomDlgNew::event(event);
+}
+
+bool Tfrm_ParamCenter::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == pnlChannel && event->type() == QEvent::Resize) {
+        pnlChannelResize();
+        return false;
+    }
+    if (watched == imgTopRight || watched == imgLeftTop) {
+        if (event->type() == QEvent::MouseButtonDblClick && watched == imgTopRight) {
+            if (topRightDoubleClick_)
+                sbtn_MaxClick();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            pnl_TitileMouseDown();
+            return true;
+        }
+    }
+    return Tfrm_CustomDlgNew::eventFilter(watched, event);
+}
+
+void Tfrm_ParamCenter::showEvent(QShowEvent *event) {
+    Tfrm_CustomDlgNew::showEvent(event);
+    // Over the host's main window, not the desktop's middle.
+    if (!centred_ && !isMaximisedState()) {
+        centred_ = true;
+        if (QWidget *main = platform::findWindow(host::GetMainFrameHandle())) {
+            QRect frame = geometry();
+            frame.moveCenter(main->geometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+} // namespace paramset::paramcenter

@@ -1,0 +1,108 @@
+// frm_paramcenter.h: the parameter configuration centre, Tfrm_ParamCenter: a
+// modal dialog whose settings pages are hosted. Channels run across the top
+// (the overflow list takes those the strip cannot hold), the chosen channel's
+// menus stand at the left, sub-menus as a row above the page area, and the
+// host runs the chosen function's page in the page area. With
+// "ConfigFuncCode" in its parameters it shows that one function alone.
+// What it decides without a widget lives in paramcentermodel.h.
+#pragma once
+
+#include "dialogs/frm_customdlgnew.h"
+#include "paramcenter/channelmodel.h"
+#include "paramcenter/paramcentermodel.h"
+
+#include <string>
+
+class QScrollArea;
+
+namespace paramset::dialogs {
+class TKavoPanel;
+class TPNGImageButtonEx;
+} // namespace paramset::dialogs
+
+namespace paramset::menubar {
+class TMenuBar;
+class TVmMenuItem;
+} // namespace paramset::menubar
+
+namespace paramset::listmenu {
+class TVelmoraPopupMenu;
+}
+
+namespace paramset::paramcenter {
+
+// A page may close a centre that shows one function alone.
+constexpr uint32_t WM_CLOSECENTER = 0x800;
+
+class Tfrm_ParamCenter : public dialogs::Tfrm_CustomDlgNew {
+    Q_OBJECT
+public:
+    Tfrm_ParamCenter(QWidget *owner, const std::string &params);
+    ~Tfrm_ParamCenter() override;
+
+    void FormCreate() override;
+    void ApplySkinScheme() override;
+
+    TParamCenterModel &Model() { return model_; }
+    const std::string &ParamStr() const { return model_.ParamStr; }
+    TConfigChannel *CurrentChannel() const { return currentChannel_; }
+
+    void InitChannelMenu();
+    void pnlChannelResize();
+    void btnMoreClick();
+    void ShowChannel(const std::string &id);
+    void BuildSubMenuBar(TChannelMenu *menu);
+    void PlaceTipsArrow(menubar::TVmMenuItem *item);
+    void ClosePages();
+    bool CanLeavePage();
+    void InitSingleForm();
+    void ApplyWindowParams(const std::string &answer, const std::string &incoming);
+
+    QWidget *pnlChannel;
+    dialogs::TKavoPanel *imgTopRight;
+    QWidget *imgLeftTop;
+    menubar::TMenuBar *TopMenuList;
+    dialogs::TPNGImageButtonEx *btnMore;
+    dialogs::TPNGImageButtonEx *btnTips;
+    QWidget *pnlCenter;
+    QWidget *pnlMenu;
+    dialogs::TKavoPanel *imgLeftMenu;
+    menubar::TMenuBar *menubarLeft;
+    QWidget *pnlClient;
+    QWidget *pnlSubMenu;
+    dialogs::TKavoPanel *imgsubTopbg;
+    QWidget *kavopnlSubMenuTop;
+    QWidget *imgSubMenuLittleLeft;
+    QWidget *imgSubMenuRect;
+    menubar::TMenuBar *mnbrSubMenu;
+    QWidget *imgSubMenuTopLeft;
+    QWidget *kavoSubMenuLittle;
+    QScrollArea *scrlbxDLLContainer;
+    QWidget *pnlContainer;
+    QWidget *pnlBottom;
+    listmenu::TVelmoraPopupMenu *PopMenuList;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ChannelSelected(TConfigChannel *channel, bool &canSelected);
+    void MenuSelected(menubar::TVmMenuItem *item, bool &canSelected);
+    void SubMenuSelected(menubar::TVmMenuItem *item, bool &canSelected);
+    TPageRun RunFunction(const std::string &code);
+    void buildLayout();
+    bool hasPage() const;
+
+    TParamCenterModel model_;
+    TConfigChannel *currentChannel_ = nullptr;
+    bool topRightDoubleClick_ = true;
+    bool centred_ = false;
+};
+
+// The centre the export created last, while it is open; nullptr otherwise.
+Tfrm_ParamCenter *CurrentParamCenter();
+void SetCurrentParamCenter(Tfrm_ParamCenter *centre);
+
+} // namespace paramset::paramcenter
