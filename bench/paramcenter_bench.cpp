@@ -16,17 +16,15 @@
 #include "mainframe.h"
 
 #include "benchrun.h"
+#include "windowfloor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -38,31 +36,31 @@ constexpr int kMenusPerChannel = 10;
 
 paramhost::MainFrame *mainFrame = nullptr;
 
-void paintOnce(QWidget *window) {
-    window->show();
-    QImage image(window->size(), QImage::Format_ARGB32);
-    QPainter painter(&image);
-    window->render(&painter);
+using benchsupport::paintOnce;
+
+// Numbers through a stream: GCC 12 at -O3 warns falsely on a literal
+// joined to std::to_string.
+std::string numbered(const char *prefix, int number, const char *suffix = "") {
+    std::ostringstream text;
+    text << prefix << number << suffix;
+    return text.str();
 }
 
 std::string code(int channel, int menu) {
-    // Appended, not "5" + ...: GCC 12 at -O3 warns falsely of an overlapping
-    // copy when a literal is put before a temporary string.
-    return std::string("5").append(std::to_string(1000 + channel)).append("-").append(
-        std::to_string(10 + menu));
+    return numbered("5", 1000 + channel, "-") + std::to_string(10 + menu);
 }
 
 void writeInstallation(testsupport::TempInstallation &inst) {
     std::string chanels, menues, catalogue;
     for (int c = 0; c < kChannels; ++c) {
-        const std::string id = "90-" + std::to_string(1000 + c);
-        chanels += "<CHANEL><ID>" + id + "</ID><DISPLAYNAME>频道" + std::to_string(c) +
+        const std::string id = numbered("90-", 1000 + c);
+        chanels += "<CHANEL><ID>" + id + "</ID>" + numbered("<DISPLAYNAME>频道", c) +
                    "</DISPLAYNAME></CHANEL>";
         for (int m = 0; m < kMenusPerChannel; ++m) {
             const std::string f = code(c, m);
             menues += "<MENUE><CHANELID>" + id + "</CHANELID><CODE>" + f +
-                      "</CODE><PARENTCODE></PARENTCODE><DISPLAYNAME>菜单" + std::to_string(m) +
-                      "</DISPLAYNAME></MENUE>";
+                      "</CODE><PARENTCODE></PARENTCODE>" +
+                      numbered("<DISPLAYNAME>菜单", m, "</DISPLAYNAME></MENUE>");
             catalogue += "[Func." + f + "]\r\nPageCaption=" + f +
                          "\r\nSubApp=ZV\r\nLibrary=libZVDemoPages.so\r\nEntry=ShowDemoPage\r\n";
         }
@@ -108,14 +106,8 @@ void BM_ChannelSwitch(benchmark::State &state) {
 
 void BM_Floor(benchmark::State &state) {
     static const int count = centreWidgetCount();
-    for (auto _ : state) {
-        auto *dialog = new QDialog;
-        dialog->resize(820, 560);
-        for (int i = 0; i < count; ++i)
-            (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 780, (i * 23) % 520);
-        paintOnce(dialog);
-        delete dialog;
-    }
+    for (auto _ : state)
+        benchsupport::openBareDialog(count, 820, 560);
 }
 
 BENCHMARK(BM_CentreOpen)->Unit(benchmark::kMicrosecond);
@@ -125,8 +117,7 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     {

@@ -19,14 +19,12 @@
 #include "mainframe.h"
 
 #include "benchrun.h"
+#include "windowfloor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +36,7 @@ namespace {
 
 using namespace paramset::dialogs;
 
-// Renders the window as its first paint would, into an image.
-void paintOnce(QWidget *window) {
-    window->show();
-    QImage image(window->size(), QImage::Format_ARGB32);
-    QPainter painter(&image);
-    window->render(&painter);
-}
+using benchsupport::paintOnce;
 
 testsupport::TempInstallation *installation = nullptr;
 
@@ -101,16 +93,11 @@ template <typename T> void BM_Window(benchmark::State &state) {
 }
 
 void openFloor(benchmark::State &state, int count, bool styled) {
-    for (auto _ : state) {
-        auto *dialog = new QDialog;
-        if (styled)
-            applyFlatStyle(dialog);
-        dialog->resize(640, 480);
-        for (int i = 0; i < count; ++i)
-            (new QLabel(QStringLiteral("label"), dialog))->move((i * 37) % 600, (i * 23) % 440);
-        paintOnce(dialog);
-        delete dialog;
-    }
+    for (auto _ : state)
+        benchsupport::openBareDialog(count, 640, 480, [styled](QDialog *dialog) {
+            if (styled)
+                applyFlatStyle(dialog);
+        });
 }
 
 template <typename T> void BM_Floor(benchmark::State &state) {
@@ -139,8 +126,7 @@ BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_NetConfigInner)->Unit(benchmark::kMicros
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     {

@@ -30,18 +30,33 @@ GLYPHS = {
 }
 
 
-def channel_icon(path, glyph, colour, focus):
-    base = tuple(min(255, c + 40) for c in colour) if focus else colour
+# Channel icons are 40 pixels: with the caption under them they fit the
+# 60-pixel channel strip.
+CHANNEL = 40
 
+
+def channel_icon(path, glyph, colour):
     def pixel(x, y):
-        if not inside_rounded(x, y, 48, 10):
+        if not inside_rounded(x, y, CHANNEL, 9):
             return (0, 0, 0, 0)
-        ring = focus and not inside_rounded(x - 3, y - 3, 42, 7)
-        if ring or GLYPHS[glyph](x, y):
+        # The glyphs are drawn on a 48-pixel square.
+        if GLYPHS[glyph](x * 48 / CHANNEL, y * 48 / CHANNEL):
             return (255, 255, 255, 255)
-        return base + (255,)
+        return colour + (255,)
 
-    png(path, 48, 48, pixel)
+    png(path, CHANNEL, CHANNEL, pixel)
+
+
+def channel_focus(path):
+    """The highlight behind a focused or selected channel, stretched over
+    the whole item: a translucent white plate with a lighter rim."""
+    def pixel(x, y):
+        if not inside_rounded(x, y, CHANNEL, 8):
+            return (0, 0, 0, 0)
+        rim = not inside_rounded(x - 2, y - 2, CHANNEL - 4, 6)
+        return (255, 255, 255, 110 if rim else 55)
+
+    png(path, CHANNEL, CHANNEL, pixel)
 
 
 def menu_icon(path, glyph, colour, focus):
@@ -62,12 +77,23 @@ BLUE, GREEN, ORANGE, RED = (38, 110, 196), (40, 150, 90), (220, 130, 30), (200, 
 
 for app, glyph, colour in (("ZV", "system", BLUE), ("ZVGS", "declare", GREEN),
                            ("ZVGS", "business", ORANGE), ("ZVFP", "invoice", RED)):
-    channel_icon(f"{app}/img/channel_{glyph}.png", glyph, colour, False)
-    channel_icon(f"{app}/img/channel_{glyph}_focus.png", glyph, colour, True)
+    channel_icon(f"{app}/img/channel_{glyph}.png", glyph, colour)
+    channel_focus(f"{app}/img/channel_{glyph}_focus.png")
+
+def tab_focus(path, colour):
+    """The selected sub-menu's background, stretched over its tab: a light
+    tint of the colour with a bar of it along the bottom."""
+    tint = tuple(255 - (255 - c) // 6 for c in colour)
+
+    def pixel(x, y):
+        return colour + (255,) if y >= 13 else tint + (255,)
+
+    png(path, 16, 16, pixel)
+
 
 for app, colour in (("ZV", BLUE), ("ZVGS", GREEN), ("ZVFP", RED)):
     menu_icon(f"{app}/img/menu.png", None, colour, False)
-    menu_icon(f"{app}/img/menu_focus.png", None, colour, True)
+    tab_focus(f"{app}/img/menu_focus.png", colour)
 for glyph in ("network", "database"):
     menu_icon(f"ZV/img/menu_{glyph}.png", glyph, BLUE, False)
     menu_icon(f"ZV/img/menu_{glyph}_focus.png", glyph, BLUE, True)

@@ -152,13 +152,6 @@ dialogs::TKavoPanel *kavo(QWidget *parent, const char *name, const QImage &backg
     return w;
 }
 
-void whiteBackground(QWidget *w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 } // namespace
 
 Tfrm_ParamCenter *CurrentParamCenter() { return currentCentre; }
@@ -253,7 +246,6 @@ void Tfrm_ParamCenter::buildLayout() {
 
     pnlSubMenu = panel(pnlClient, "pnlSubMenu");
     pnlSubMenu->setFixedHeight(60);
-    whiteBackground(pnlSubMenu);
     clientColumn->addWidget(pnlSubMenu);
     auto *subOuter = new QVBoxLayout(pnlSubMenu);
     subOuter->setContentsMargins(0, 0, 0, 0);
@@ -295,8 +287,11 @@ void Tfrm_ParamCenter::buildLayout() {
     scrlbxDLLContainer->setObjectName(QStringLiteral("scrlbxDLLContainer"));
     scrlbxDLLContainer->setFrameShape(QFrame::NoFrame);
     scrlbxDLLContainer->setWidgetResizable(true);
+    // The white container covers the whole view: one fill is enough.
+    scrlbxDLLContainer->viewport()->setAutoFillBackground(false);
+    // The frame's body is white already: the sub-menu row and the page area
+    // show it rather than fill again.
     pnlContainer = panel(nullptr, "pnlContainer");
-    whiteBackground(pnlContainer);
     auto *pages = new QVBoxLayout(pnlContainer);
     pages->setContentsMargins(0, 0, 0, 0);
     scrlbxDLLContainer->setWidget(pnlContainer);

@@ -14,12 +14,22 @@ namespace paramset::paramcenter {
 
 namespace {
 
+// A page calls these from its own module: nothing may escape back into it.
+// Items that are not code page 936 text are left out, and logged.
 void TESSEL_CALL setPageParamsCallback(void *centre, const char *items) {
-    static_cast<TParamCenterModel *>(centre)->SetPageParams(items ? items : "");
+    try {
+        static_cast<TParamCenterModel *>(centre)->SetPageParams(items ? items : "");
+    } catch (const std::exception &e) {
+        host::WriteDebugLog(std::string("Tfrm_ParamCenter.SetPageParams: ") + e.what());
+    }
 }
 
 void TESSEL_CALL removePageParamsCallback(void *centre, const char *items) {
-    static_cast<TParamCenterModel *>(centre)->RemovePageParams(items ? items : "");
+    try {
+        static_cast<TParamCenterModel *>(centre)->RemovePageParams(items ? items : "");
+    } catch (const std::exception &e) {
+        host::WriteDebugLog(std::string("Tfrm_ParamCenter.RemovePageParams: ") + e.what());
+    }
 }
 
 // StrToIntDef: a value that is not a whole number gives the default.

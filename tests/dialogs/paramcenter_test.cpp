@@ -3,6 +3,8 @@
 // through the reference host.
 #include "windowtest.h"
 
+#include "support/hostrecord.h"
+
 #include "dialogs/kavopanel.h"
 #include "dialogs/mainthread.h"
 #include "dialogs/pngimagebutton.h"
@@ -37,24 +39,10 @@ using paramset::menubar::TVmMenus;
 
 const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
 
-std::vector<std::string> shownMessages() {
-    std::vector<std::string> shown;
-    for (int32_t i = 0; i < TesselShownMessageCount(); ++i) {
-        char text[2048];
-        TesselShownMessage(i, text, sizeof text);
-        shown.emplace_back(text);
-    }
-    return shown;
-}
+using windowtest::shownMessages;
 
 std::vector<std::string> envCalls() {
-    std::vector<std::string> calls;
-    for (int32_t i = 0; i < TesselEnvUpdateCallCount(); ++i) {
-        char text[2048];
-        TesselEnvUpdateCall(i, text, sizeof text);
-        calls.emplace_back(text);
-    }
-    return calls;
+    return testsupport::hostRecord(TesselEnvUpdateCallCount, TesselEnvUpdateCall);
 }
 
 std::vector<std::string> titles(TVmMenus &menus, bool visibleOnly = false) {
@@ -67,11 +55,8 @@ std::vector<std::string> titles(TVmMenus &menus, bool visibleOnly = false) {
 
 int functionCallsWith(const std::string &prefix) {
     int count = 0;
-    for (int32_t i = 0; i < TesselFunctionCallCount(); ++i) {
-        char text[1024];
-        TesselFunctionCall(i, text, sizeof text);
-        count += std::string(text).rfind(prefix, 0) == 0 ? 1 : 0;
-    }
+    for (const std::string &call : testsupport::hostRecord(TesselFunctionCallCount, TesselFunctionCall))
+        count += call.rfind(prefix, 0) == 0 ? 1 : 0;
     return count;
 }
 

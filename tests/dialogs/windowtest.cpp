@@ -1,5 +1,7 @@
 #include "windowtest.h"
 
+#include "support/hostrecord.h"
+
 #include <tessel_control.h>
 
 #include <QKeyEvent>
@@ -48,26 +50,12 @@ void doubleClick(QWidget *widget) {
     QApplication::sendEvent(widget, &event);
 }
 
-namespace {
-
-std::vector<std::string> recorded(int32_t (*count)(), int32_t (*at)(int32_t, char *, int32_t)) {
-    std::vector<std::string> lines;
-    for (int32_t i = 0; i < count(); ++i) {
-        char text[2048];
-        at(i, text, sizeof text);
-        lines.emplace_back(text);
-    }
-    return lines;
-}
-
-} // namespace
-
 std::vector<std::string> mainFrameNotices() {
-    return recorded(TesselMainFrameNoticeCount, TesselMainFrameNotice);
+    return testsupport::hostRecord(TesselMainFrameNoticeCount, TesselMainFrameNotice);
 }
 
 std::vector<std::string> shownMessages() {
-    return recorded(TesselShownMessageCount, TesselShownMessage);
+    return testsupport::hostRecord(TesselShownMessageCount, TesselShownMessage);
 }
 
 WindowTest::WindowTest() {

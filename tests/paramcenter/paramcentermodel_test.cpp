@@ -3,6 +3,7 @@
 // rules, the channel strip, the backgrounds and the tracking reports.
 #include "paramcenter/paramcentermodel.h"
 
+#include "support/hostrecord.h"
 #include "support/installation.h"
 
 #include "host/paramstring.h"
@@ -22,13 +23,7 @@ using paramset::platform::fromCp936;
 using paramset::platform::toCp936;
 
 std::vector<std::string> envCalls() {
-    std::vector<std::string> calls;
-    for (int32_t i = 0; i < TesselEnvUpdateCallCount(); ++i) {
-        char line[1024];
-        TesselEnvUpdateCall(i, line, sizeof line);
-        calls.emplace_back(line);
-    }
-    return calls;
+    return testsupport::hostRecord(TesselEnvUpdateCallCount, TesselEnvUpdateCall);
 }
 
 class CenterModel : public ::testing::Test {

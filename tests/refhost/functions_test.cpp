@@ -3,6 +3,7 @@
 // sub-application's preparation, the company, the product codes, the micro
 // portal and yes-or-no texts.
 #include "hosttext.h"
+#include "support/hostrecord.h"
 #include "support/installation.h"
 
 #include "platform/codec.h"
@@ -19,10 +20,7 @@ namespace {
 using refhosttest::hostText;
 
 std::vector<std::string> functionCalls() {
-    std::vector<std::string> calls;
-    for (int32_t i = 0; i < TesselFunctionCallCount(); ++i)
-        calls.push_back(hostText([&](char *o, int32_t s) { return TesselFunctionCall(i, o, s); }).text);
-    return calls;
+    return testsupport::hostRecord(TesselFunctionCallCount, TesselFunctionCall);
 }
 
 class Functions : public ::testing::Test {

@@ -82,14 +82,14 @@ public:
           centreHandle_(std::move(centreHandle)), removeParams_(removeParams),
           removeObject_(removeObject), setParams_(setParams), setObject_(setObject) {
         setObjectName(QStringLiteral("Tfrm_DemoPage"));
+        // The centre's white container shows through.
         setAttribute(Qt::WA_DeleteOnClose);
-        setAutoFillBackground(true);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 20, 24, 20);
         auto *title = new QLabel(QString::fromStdString(caption(head_)), this);
         title->setObjectName(QStringLiteral("lblCaption"));
         QFont font = title->font();
-        font.setPointSize(font.pointSize() + 3);
+        font.setPixelSize(17);
         font.setBold(true);
         title->setFont(font);
         layout->addWidget(title);
