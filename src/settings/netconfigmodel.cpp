@@ -306,6 +306,8 @@ SaveResult NetConfigModel::SaveProxy() {
     const TProxyInfor business = businessRecord(useType, proxyInfo_);
     std::string current = host::ProxyIniFile();
     try {
+        // One save writes several records; no other writer may come between them.
+        commconfig::ProxyStoreLock lock;
         commconfig::WriteProxyUseType(useType, "system");
         commconfig::WriteProxyInfor(portal, "PortalNetWork");
         commconfig::WriteProxyInfor(business, "NetWork");
