@@ -30,7 +30,8 @@ inline bool standsForTheBenchmark(const benchmark::BenchmarkReporter::Run &run) 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Benchmarks are named as registered, template arguments included
-    // ("BM_Window<Tfrm_DBConfig>"). The goal may be empty.
+    // ("BM_Window<Tfrm_DBConfig>"), then their arguments ("BM_Load/200/12").
+    // The goal may be empty.
     void addRatio(std::string figure, std::string floor, std::string what,
                   std::string floorWhat, std::string goal = {}) {
         ratios_.push_back({std::move(figure), std::move(floor), std::move(what),
@@ -57,7 +58,9 @@ public:
         for (const Run &run : runs) {
             if (!standsForTheBenchmark(run))
                 continue;
-            const std::string &name = run.run_name.function_name;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             // One unit for every figure, so ratios of differing units hold.
             times_[name] = run.GetAdjustedRealTime() /
                            benchmark::GetTimeUnitMultiplier(run.time_unit);

@@ -1,13 +1,19 @@
 // How much the channel files cost beyond the work nobody can avoid:
 // - DecryptConfigData over a 16 MiB container against Nettle's DES-ECB and
 //   MD5 over the same bytes (goal: at most 1.1 times);
+// - paramset-channel decrypt over a 16 MiB file against openssl enc -d
+//   (DES-ECB) over the same file, whole processes side by side: time (goal:
+//   at most 1.0) and peak memory over the file's size (goal: at most 1.5);
 // - LoadAllChannelFiles over 200 applications' files against parsing their
-//   plaintexts alone.
+//   plaintexts alone, and how it grows: ten times the menus of each
+//   application, ten times the applications (goal: at most 11 times).
 #include "paramcenter/channelloader.h"
 #include "paramcenter/configcipher.h"
+#include "paramcenter/filedes.h"
 #include "platform/inifile.h"
 #include "support/installation.h"
 
+#include "benchprocess.h"
 #include "benchrun.h"
 
 #include <benchmark/benchmark.h>
@@ -15,11 +21,13 @@
 #include <nettle/des.h>
 #include <nettle/md5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace paramset::paramcenter;
@@ -29,15 +37,20 @@ namespace {
 const std::string kKey(kDefaultChannelFileKey);
 constexpr size_t kContainerBody = 16u << 20;
 constexpr int kApplications = 200;
+constexpr int kMenus = 12;
+
+std::string randomBytes(size_t size) {
+    std::mt19937 random(1);
+    std::string bytes(size, '\0');
+    for (char &c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
 
 const std::string &bigContainer() {
     static const std::string container = [] {
-        std::mt19937 random(1);
-        std::string plain(kContainerBody + 5, '\0'); // whole blocks and a tail
-        for (char &c : plain)
-            c = static_cast<char>(random());
         std::string out;
-        EncryptConfigData(plain, kKey, out);
+        EncryptConfigData(randomBytes(kContainerBody + 5), kKey, out); // whole blocks and a tail
         return out;
     }();
     return container;
@@ -52,8 +65,6 @@ void BM_DecryptConfigData(benchmark::State &state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * container.size()));
 }
-
-// The floor: the digest of the body and DES over its whole blocks, nothing else.
 void BM_FloorDesEcbMd5(benchmark::State &state) {
     const std::string &container = bigContainer();
     const auto *body = reinterpret_cast<const uint8_t *>(container.data()) + 32;
@@ -74,9 +85,78 @@ void BM_FloorDesEcbMd5(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * container.size()));
 }
 
+// A channel file of 16 MiB of whole blocks, so that openssl takes it as it is
+// (its header decrypts to 32 bytes of noise, as cheap as any other).
+struct DecryptFile {
+    testsupport::TempInstallation inst;
+    std::string path = inst.path("big.chn");
+    size_t size = 0;
+    DecryptFile() {
+        std::string container;
+        EncryptConfigData(randomBytes(kContainerBody), kKey, container);
+        size = container.size();
+        inst.writeFile("big.chn", container);
+    }
+};
+
+// Installations are removed by main before the host's own statics go.
+std::unique_ptr<DecryptFile> &decryptFileSlot() {
+    static std::unique_ptr<DecryptFile> file;
+    return file;
+}
+
+DecryptFile &decryptFile() {
+    std::unique_ptr<DecryptFile> &file = decryptFileSlot();
+    if (!file)
+        file = std::make_unique<DecryptFile>();
+    return *file;
+}
+
+std::string hexOf(const std::array<uint8_t, DES_KEY_SIZE> &bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : bytes) {
+        hex.push_back(kDigits[b >> 4]);
+        hex.push_back(kDigits[b & 0x0F]);
+    }
+    return hex;
+}
+
+// Each run's peak resident size; the largest is kept as a counter, in MiB.
+void runDecryptProcess(benchmark::State &state, const std::vector<std::string> &words) {
+    long peakKib = 0;
+    for (auto _ : state) {
+        rusage usage{};
+        if (benchsupport::runProcess(words, &usage) != 0) {
+            state.SkipWithError((words[0] + " failed").c_str());
+            break;
+        }
+        peakKib = std::max(peakKib, usage.ru_maxrss);
+    }
+    state.counters["peak_mib"] = static_cast<double>(peakKib) / 1024;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decryptFile().size));
+}
+
+// The module's decryption and nothing else: the channel tool's decrypt.
+void BM_DecryptChannelProcess(benchmark::State &state) {
+    runDecryptProcess(state, {std::string(PARAMSET_BIN_DIR) + "/paramset-channel", "decrypt",
+                              decryptFile().path});
+}
+
+// The floor: openssl's DES-ECB over the same file, to nowhere; single DES
+// lives in its legacy provider.
+void BM_OpensslDecryptProcess(benchmark::State &state) {
+    const DecryptFile &file = decryptFile();
+    const TSubKey key{kKey};
+    runDecryptProcess(state, {"openssl", "enc", "-d", "-des-ecb", "-provider", "legacy",
+                              "-provider", "default", "-nopad", "-K", hexOf(key.KeyBytes()),
+                              "-in", file.path, "-out", "/dev/null"});
+}
+
 // One application's document: a channel of its own, one shared with every
-// other application, and twelve menus, four of them with sub-menus.
-std::string applicationDocument(int app) {
+// other application, and its menus in blocks of twelve, four of each block
+// with sub-menus.
+std::string applicationDocument(int app, int menus) {
     const std::string a = std::to_string(app);
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n<CHANELS>\n";
     for (const std::string &id : {"own-" + a, std::string("shared")})
@@ -84,9 +164,10 @@ std::string applicationDocument(int app) {
                "_f.png</ICONFOCUS><ICONNORMAL>img\\" + id + ".png</ICONNORMAL><DISPLAYNAME>频道" +
                id + "</DISPLAYNAME></CHANEL>\n";
     doc += "</CHANELS>\n<MENUES>\n";
-    for (int m = 0; m < 12; ++m) {
+    for (int m = 0; m < menus; ++m) {
         const std::string code = a + "-" + std::to_string(m);
-        const std::string parent = m % 3 == 0 ? a + "-parent-" + std::to_string(m % 4) : "";
+        const std::string parent =
+            m % 3 == 0 ? a + "-parent-" + std::to_string(m / 12) + "-" + std::to_string(m % 4) : "";
         doc += "<MENUE><CHANELID>" + std::string(m % 2 ? "shared" : "own-" + a) +
                "</CHANELID><CODE>" + code + "^p</CODE><PARENTCODE>" + parent +
                "</PARENTCODE><ICONFOCUS>img\\m" + code + "_f.png</ICONFOCUS><ICONNORMAL>img\\m" +
@@ -100,49 +181,63 @@ struct Applications {
     std::vector<std::string> plaintexts;
 };
 
-Applications &applications() {
-    static Applications apps = [] {
-        Applications a;
-        a.inst = std::make_unique<testsupport::TempInstallation>();
-        for (int i = 1; i < kApplications; ++i) {
-            testsupport::SubAppEntry app;
-            app.code = std::string("A").append(std::to_string(i));
-            app.folder = "apps/" + app.code + "/";
-            app.channelFile = "channel.chn";
-            a.inst->addSubApp(app);
-        }
-        for (int i = 0; i < kApplications; ++i) {
-            a.plaintexts.push_back(applicationDocument(i));
-            std::string container;
-            EncryptConfigData(a.plaintexts.back(), kKey, container);
-            a.inst->writeFile(i == 0 ? "ZVChannel.chn"
-                                     : "apps/A" + std::to_string(i) + "/channel.chn",
-                              container);
-        }
-        // The main frame's record names its channel file in Tessel.ini.
-        paramset::platform::IniFile ini(a.inst->path("Tessel.ini"));
-        ini.writeString("MainFrame", "ChannelFile", "ZVChannel.chn");
-        ini.save();
-        a.inst->reopen();
-        return a;
-    }();
-    return apps;
+// An installation of `count` applications (the main frame among them), each
+// with a channel file of `menus` menus; made once, and opened again for
+// whoever asks for it.
+std::map<std::pair<int, int>, Applications> &applicationSets() {
+    static std::map<std::pair<int, int>, Applications> made;
+    return made;
 }
 
+Applications &applications(int count, int menus) {
+    auto [slot, added] = applicationSets().try_emplace({count, menus});
+    Applications &a = slot->second;
+    if (!added) {
+        a.inst->reopen();
+        return a;
+    }
+    a.inst = std::make_unique<testsupport::TempInstallation>();
+    std::vector<testsupport::SubAppEntry> apps;
+    for (int i = 1; i < count; ++i) {
+        testsupport::SubAppEntry app;
+        app.code = std::string("A").append(std::to_string(i));
+        app.folder = "apps/" + app.code + "/";
+        app.channelFile = "channel.chn";
+        apps.push_back(app);
+    }
+    a.inst->addSubApps(apps);
+    for (int i = 0; i < count; ++i) {
+        a.plaintexts.push_back(applicationDocument(i, menus));
+        std::string container;
+        EncryptConfigData(a.plaintexts.back(), kKey, container);
+        a.inst->writeFile(i == 0 ? "ZVChannel.chn" : "apps/A" + std::to_string(i) + "/channel.chn",
+                          container);
+    }
+    // The main frame's record names its channel file in Tessel.ini.
+    paramset::platform::IniFile ini(a.inst->path("Tessel.ini"));
+    ini.writeString("MainFrame", "ChannelFile", "ZVChannel.chn");
+    ini.save();
+    a.inst->reopen();
+    return a;
+}
+
+// Arguments: applications, menus per application.
 void BM_LoadAllChannelFiles(benchmark::State &state) {
-    applications();
+    const int count = static_cast<int>(state.range(0));
+    applications(count, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         TConfigChannelList list;
         LoadAllChannelFiles(list);
-        if (list.Count() != kApplications + 1)
+        if (list.Count() != count + 1)
             state.SkipWithError("not every application's channels loaded");
         benchmark::DoNotOptimize(list.Count());
     }
 }
 
-// The floor: parsing the 200 plaintexts, already in memory, and nothing else.
+// The floor: parsing the plaintexts, already in memory, and nothing else.
 void BM_FloorParsePlaintexts(benchmark::State &state) {
-    Applications &apps = applications();
+    const Applications &apps =
+        applications(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state)
         for (const std::string &text : apps.plaintexts) {
             xmlDoc *doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
@@ -152,10 +247,20 @@ void BM_FloorParsePlaintexts(benchmark::State &state) {
         }
 }
 
+std::string loadName(int applications, int menus) {
+    return "BM_LoadAllChannelFiles/" + std::to_string(applications) + "/" + std::to_string(menus);
+}
+
 BENCHMARK(BM_DecryptConfigData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDesEcbMd5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAllChannelFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorParsePlaintexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecryptChannelProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpensslDecryptProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllChannelFiles)
+    ->Args({kApplications, kMenus})
+    ->Args({kApplications, 10 * kMenus})
+    ->Args({10 * kApplications, kMenus})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorParsePlaintexts)->Args({kApplications, kMenus})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -163,12 +268,31 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    const std::string base = loadName(kApplications, kMenus);
     benchsupport::RatioReporter reporter;
     reporter.addRatio("BM_DecryptConfigData", "BM_FloorDesEcbMd5", "DecryptConfigData",
                       "Nettle's DES-ECB and MD5 over the same bytes", "at most 1.10");
-    reporter.addRatio("BM_LoadAllChannelFiles", "BM_FloorParsePlaintexts",
-                      "LoadAllChannelFiles", "parsing the plaintexts alone");
+    reporter.addRatio("BM_DecryptChannelProcess", "BM_OpensslDecryptProcess",
+                      "paramset-channel decrypt, 16 MiB, a whole process",
+                      "openssl enc -d -des-ecb over the same file", "at most 1.0");
+    reporter.addRatio(base,
+                      "BM_FloorParsePlaintexts/" + std::to_string(kApplications) + "/" +
+                          std::to_string(kMenus),
+                      "LoadAllChannelFiles, 200 applications", "parsing the plaintexts alone");
+    reporter.addRatio(loadName(kApplications, 10 * kMenus), base,
+                      "LoadAllChannelFiles, 120 menus per application", "12 menus",
+                      "at most 11");
+    reporter.addRatio(loadName(10 * kApplications, kMenus), base,
+                      "LoadAllChannelFiles, 2000 applications", "200 applications", "at most 11");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double peak = reporter.counter("BM_DecryptChannelProcess", "peak_mib");
+    if (peak > 0)
+        std::printf("paramset-channel decrypt, peak memory: %.1f MiB, %.2f x the file's size "
+                    "(goal: at most 1.5); openssl enc -d: %.1f MiB\n",
+                    peak, peak * (1 << 20) / static_cast<double>(decryptFile().size),
+                    reporter.counter("BM_OpensslDecryptProcess", "peak_mib"));
+    applicationSets().clear();
+    decryptFileSlot().reset();
     benchmark::Shutdown();
     return 0;
 }

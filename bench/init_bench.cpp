@@ -1,7 +1,9 @@
 // Loading every sub-application's communication file into the host, against
-// the floor of libxml2 parsing the same files alone.
+// the floor of libxml2 parsing the same files alone, at 200 and at 2000
+// applications: the cost beyond parsing must not grow with the installation.
 //
-//   bench_init   prints init/op and parse/op, and the ratio init : parse
+//   bench_init   prints init/op and parse/op, and the ratio init : parse at
+//                each size
 #include "commconfig/subappinit.h"
 #include "support/installation.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,25 +48,39 @@ std::string communicationFile(int app) {
 struct Installation {
     testsupport::TempInstallation inst;
     std::vector<std::string> files;
-    Installation() {
-        for (int app = 0; app < kApps; ++app) {
+    explicit Installation(int apps) {
+        std::vector<testsupport::SubAppEntry> entries;
+        for (int app = 0; app < apps; ++app) {
             std::string code = "APP" + std::to_string(app);
             std::string folder = "apps/" + code + "/";
             inst.writeFile(folder + "Comm.ncc", communicationFile(app));
-            inst.addSubApp({code, "应用" + std::to_string(app), folder, "Comm.ncc", "", 0, true});
+            entries.push_back({code, "应用" + std::to_string(app), folder, "Comm.ncc", "", 0, true});
             files.push_back(inst.path(folder + "Comm.ncc"));
         }
-        inst.reopen();
+        inst.addSubApps(entries);
     }
 };
 
-Installation &installation() {
-    static Installation *shared = new Installation; // lives until exit, as the host would
+// Made once for each size, opened again for whoever asks; removed by main
+// before the host's own statics go.
+std::map<int, std::unique_ptr<Installation>> &installations() {
+    static std::map<int, std::unique_ptr<Installation>> made;
+    return made;
+}
+
+Installation &installation(int apps) {
+    std::unique_ptr<Installation> &shared = installations()[apps];
+    if (shared)
+        shared->inst.reopen();
+    else
+        shared = std::make_unique<Installation>(apps);
     return *shared;
 }
 
+// Argument: applications. From the second run on, each load also replaces
+// (and frees) what the one before stored.
 void BM_InitSubModelParameter(benchmark::State &state) {
-    installation();
+    installation(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto result = paramset::commconfig::InitSubModelParameter();
         benchmark::DoNotOptimize(result.ok);
@@ -72,7 +89,7 @@ void BM_InitSubModelParameter(benchmark::State &state) {
 
 // The floor: reading and parsing the same files with libxml2 and nothing else.
 void BM_Libxml2ParseOnly(benchmark::State &state) {
-    const auto &files = installation().files;
+    const auto &files = installation(static_cast<int>(state.range(0))).files;
     for (auto _ : state) {
         for (const std::string &file : files) {
             xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
@@ -82,20 +99,26 @@ void BM_Libxml2ParseOnly(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_InitSubModelParameter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitSubModelParameter)->Arg(kApps)->Arg(10 * kApps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2ParseOnly)->Arg(kApps)->Arg(10 * kApps)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    installation(); // built before any timing starts
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchsupport::RatioReporter reporter;
-    reporter.addRatio("BM_InitSubModelParameter", "BM_Libxml2ParseOnly",
-                      "InitSubModelParameter over " + std::to_string(kApps) + " applications x " +
-                          std::to_string(kCommunications) + " communications",
-                      "the libxml2 parse floor", "at most 1.3");
+    for (int apps : {kApps, 10 * kApps}) {
+        const std::string arg = "/" + std::to_string(apps);
+        reporter.addRatio("BM_InitSubModelParameter" + arg, "BM_Libxml2ParseOnly" + arg,
+                          "InitSubModelParameter over " + std::to_string(apps) +
+                              " applications x " + std::to_string(kCommunications) +
+                              " communications",
+                          "the libxml2 parse floor", "at most 1.3");
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    installations().clear();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,20 +7,14 @@
 #include "support/installation.h"
 #include "support/peers.h"
 
+#include "benchprocess.h"
 #include "benchrun.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -34,31 +28,9 @@ testsupport::TempInstallation &installation() {
     return *shared;
 }
 
-// Runs the program with its output thrown away; its exit code, or -1.
-int runProcess(const std::vector<std::string> &words) {
-    std::vector<char *> argv;
-    for (const std::string &w : words)
-        argv.push_back(const_cast<char *>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd : {0, 1, 2})
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
-                                         0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 void runEach(benchmark::State &state, const std::vector<std::string> &words) {
     for (auto _ : state)
-        if (runProcess(words) != 0) {
+        if (benchsupport::runProcess(words) != 0) {
             state.SkipWithError((words[0] + " failed").c_str());
             break;
         }

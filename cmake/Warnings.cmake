@@ -8,6 +8,12 @@ function(paramset_warnings target)
   if(PARAMSET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 at -O3 reports overlapping copies inside std::string assignments
+  # that cannot overlap (its bug 105329); whether it does depends on inlining
+  # anywhere in the unit, so any header change can set it off.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A shared library of ours: symbols hidden unless marked, the symbols of the

@@ -12,12 +12,14 @@
 
 #include <tessel.h>
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -186,6 +188,18 @@ void waitFor(int milliseconds) {
     loop.exec();
 }
 
+// Returns once the event loop has nothing left to do: whatever the windows
+// queued (layouts, paints, loading deferred to the loop) has been handled, so
+// it is all in the picture. No fixed delay: off screen a window that is never
+// exposed never paints, and grab() renders it all the same.
+void waitUntilIdle() {
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit); // a window that never settles
+    loop.exec();
+}
+
 // The centre as ShowFrmParamConfigCenter opens it: modal, over the main
 // window; what it hands back is printed. The channel strip's items are 101
 // pixels apart after a 34-pixel margin, the left menu's 32 after 10.
@@ -281,9 +295,14 @@ int show(CommandContext &context) {
 
     if (which == "db" || which == "net-dialog") {
         // The dialog is modal: the shot and the close happen inside its run.
-        QTimer::singleShot(unattended ? std::max(options.closeAfter, 100) : 0, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
+        QTimer::singleShot(0, [&] {
+            // The user may close it while it is waited on.
+            QPointer<QWidget> dialog = QApplication::activeModalWidget();
             showTab(dialog, options.tab);
+            if (options.closeAfter > 0)
+                waitFor(options.closeAfter);
+            else
+                waitUntilIdle();
             if (!options.screenshot.empty())
                 saved = saveScreenshot(options.screenshot, mainWindow, dialog);
             if (dialog && unattended)
@@ -300,7 +319,7 @@ int show(CommandContext &context) {
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
             return fail(context, "no tree node " + options.node);
         showTab(mainWindow->pageArea(), options.tab);
-        waitFor(100);
+        waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
         if (options.closeAfter > 0)

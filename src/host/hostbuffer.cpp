@@ -30,8 +30,18 @@ RawHostBuffer::~RawHostBuffer() {
 }
 
 bool fetchHostText(const FillText &fill, std::string &text) {
-    size_t size = 1024;
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    // Most values fit the first buffer, which lives on the stack: loading
+    // channels asks the host for several texts per menu, thousands in all.
+    char first[1024] = {};
+    const int32_t firstFull = fill(first, static_cast<int32_t>(sizeof first));
+    if (firstFull < 0)
+        return false;
+    if (static_cast<size_t>(firstFull) < sizeof first) {
+        text.assign(first, std::strlen(first));
+        return true;
+    }
+    size_t size = static_cast<size_t>(firstFull) + 1;
+    for (int attempt = 1; attempt < 4; ++attempt) {
         RawHostBuffer buffer(size);
         int32_t full = fill(buffer.data(), static_cast<int32_t>(buffer.size()));
         if (full < 0)

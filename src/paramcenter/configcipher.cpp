@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -18,15 +20,9 @@ namespace {
 
 constexpr size_t kCheckCodeLength = 2 * MD5_DIGEST_SIZE;
 
-} // namespace
-
-std::string CheckCodeOf(std::string_view body) {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, body.size(), reinterpret_cast<const uint8_t *>(body.data()));
+std::string checkCodeOfDigest(md5_ctx &ctx) {
     uint8_t digest[MD5_DIGEST_SIZE];
     md5_digest(&ctx, sizeof digest, digest);
-
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(kCheckCodeLength);
@@ -37,29 +33,51 @@ std::string CheckCodeOf(std::string_view body) {
     return hex;
 }
 
+} // namespace
+
+std::string CheckCodeOf(std::string_view body) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, body.size(), reinterpret_cast<const uint8_t *>(body.data()));
+    return checkCodeOfDigest(ctx);
+}
+
 namespace {
 
 // Checks and decrypts the container held in `data` where it lies, so a large
-// file costs its own size and no more; on success `data` is the plaintext.
+// file costs its own size and no more; on success `data` is the plaintext,
+// otherwise it is garbage. One pass in pieces that stay in the cache: each
+// piece is digested, decrypted and moved over the header in turn.
 int decryptInPlace(std::string &data, std::string_view keyText) {
     try {
-        const std::string_view all(data);
-        const std::string_view header = all.substr(0, std::min(all.size(), kCheckCodeLength));
-        const std::string_view body =
-            all.size() > kCheckCodeLength ? all.substr(kCheckCodeLength) : std::string_view();
-        // Byte for byte: a header in lower-case digits is a mismatch.
-        if (CheckCodeOf(body) != header)
-            return kCryptCheckCodeMismatch;
+        const size_t start = std::min(data.size(), kCheckCodeLength);
+        const std::string header = data.substr(0, start);
+        std::unique_ptr<TDes> des;
         try {
-            TFileDES des{std::string(keyText), TFileDES::Decrypt};
-            const size_t start = std::min(data.size(), kCheckCodeLength);
-            if (!des.RunInPlace(data, start))
-                return kCryptDecryptFailed;
-            data.erase(0, start);
-            return kCryptOk;
+            des = std::make_unique<TDes>(std::string(keyText));
         } catch (const std::exception &) {
-            return kCryptDecryptRaised;
+            // Reported only once the check code matched, as a decryption
+            // that raised.
         }
+        constexpr size_t kPiece = 64u << 10; // whole blocks
+        auto *bytes = reinterpret_cast<uint8_t *>(data.data());
+        md5_ctx md5;
+        md5_init(&md5);
+        for (size_t at = start; at < data.size(); at += kPiece) {
+            const size_t length = std::min(kPiece, data.size() - at);
+            md5_update(&md5, length, bytes + at);
+            // A final 1 to 7 bytes stay as they are.
+            if (des)
+                des->DecryptBlocks(bytes + at, bytes + at, length / DES_BLOCK_SIZE);
+            std::memmove(bytes + at - start, bytes + at, length);
+        }
+        // Byte for byte: a header in lower-case digits is a mismatch.
+        if (checkCodeOfDigest(md5) != header)
+            return kCryptCheckCodeMismatch;
+        if (!des)
+            return kCryptDecryptRaised;
+        data.resize(data.size() - start);
+        return kCryptOk;
     } catch (const std::exception &) {
         return kCryptDecryptError;
     }

@@ -86,10 +86,17 @@ std::optional<std::string> readFile(const std::string &path, std::error_code *er
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failed(errno);
-    std::string data;
-    char buf[65536];
+    // Read straight into a string of the file's size: a large file costs its
+    // size once, not a growing buffer's copies. One byte more shows the end
+    // without another allocation; a file that grows meanwhile is read on.
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::string data(sized ? static_cast<size_t>(st.st_size) + 1 : size_t{65536}, '\0');
+    size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (used == data.size())
+            data.resize(2 * data.size());
+        ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -99,9 +106,10 @@ std::optional<std::string> readFile(const std::string &path, std::error_code *er
         }
         if (n == 0)
             break;
-        data.append(buf, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
     ::close(fd);
+    data.resize(used);
     if (error)
         error->clear();
     return data;

@@ -3,6 +3,7 @@
 #include "codec.h"
 #include "files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -10,40 +11,25 @@ namespace paramset::platform {
 
 namespace {
 
-// The name of a "[name]" line, or nothing for any other line.
-std::optional<std::string> sectionNameOf(const std::string &raw) {
-    std::string t = trimmed(raw);
-    if (t.size() < 2 || t.front() != '[')
-        return std::nullopt;
-    size_t close = t.find(']');
-    if (close == std::string::npos)
-        return std::nullopt;
-    return trimmed(t.substr(1, close - 1));
-}
-
-// The key and the value of a "key=value" line; comments and other lines give nothing.
-std::optional<std::pair<std::string, std::string>> keyValueOf(const std::string &raw) {
-    std::string t = trimmed(raw);
-    if (t.empty() || t.front() == ';' || t.front() == '[')
-        return std::nullopt;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos)
-        return std::nullopt;
-    std::string key = trimmed(t.substr(0, eq));
-    if (key.empty())
-        return std::nullopt;
-    return std::make_pair(key, trimmed(t.substr(eq + 1)));
+// `text` without the blanks at either end, as a part of it.
+std::string_view trimmedView(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
-bool isAsciiText(const std::string &text) {
+bool isAsciiText(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80)
             return false;
     return true;
 }
 
-bool sameName(const std::string &storedCp936, const std::string &wantedUtf8) {
+bool sameName(std::string_view storedCp936, const std::string &wantedUtf8) {
     if (isAsciiText(storedCp936))
         return equalsIgnoringCase(storedCp936, wantedUtf8);
     try {
@@ -55,6 +41,14 @@ bool sameName(const std::string &storedCp936, const std::string &wantedUtf8) {
 
 } // namespace
 
+std::string_view IniFile::Line::name() const {
+    return std::string_view(raw).substr(nameAt, nameSize);
+}
+
+std::string_view IniFile::Line::value() const {
+    return std::string_view(raw).substr(valueAt, valueSize);
+}
+
 IniFile::Line IniFile::parsed(std::string raw, std::string ending) {
     Line line;
     line.raw = std::move(raw);
@@ -63,18 +57,39 @@ IniFile::Line IniFile::parsed(std::string raw, std::string ending) {
     return line;
 }
 
+// A "[name]" line is a section, a "key=value" line a key; comments and
+// anything else are neither. Names and values are kept as parts of the raw
+// text: a large file holds tens of thousands of lines.
 void IniFile::parse(Line &line) {
-    line.name.clear();
-    line.value.clear();
     line.kind = Line::Kind::Other;
-    if (auto name = sectionNameOf(line.raw)) {
+    line.nameAt = line.nameSize = line.valueAt = line.valueSize = 0;
+    const std::string_view raw(line.raw);
+    const std::string_view t = trimmedView(raw);
+    auto mark = [&](std::string_view part, uint32_t &at, uint32_t &size) {
+        at = static_cast<uint32_t>(part.data() - raw.data());
+        size = static_cast<uint32_t>(part.size());
+    };
+    if (t.empty())
+        return;
+    if (t.front() == '[') {
+        const size_t close = t.find(']');
+        if (t.size() < 2 || close == std::string_view::npos)
+            return;
         line.kind = Line::Kind::Section;
-        line.name = std::move(*name);
-    } else if (auto kv = keyValueOf(line.raw)) {
-        line.kind = Line::Kind::Key;
-        line.name = std::move(kv->first);
-        line.value = std::move(kv->second);
+        mark(trimmedView(t.substr(1, close - 1)), line.nameAt, line.nameSize);
+        return;
     }
+    if (t.front() == ';')
+        return;
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return;
+    const std::string_view key = trimmedView(t.substr(0, eq));
+    if (key.empty())
+        return;
+    line.kind = Line::Kind::Key;
+    mark(key, line.nameAt, line.nameSize);
+    mark(trimmedView(t.substr(eq + 1)), line.valueAt, line.valueSize);
 }
 
 std::optional<int32_t> parseInteger(const std::string &text) {
@@ -108,6 +123,7 @@ IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(pat
 }
 
 void IniFile::parseText(std::string_view d) {
+    lines_.reserve(static_cast<size_t>(std::count(d.begin(), d.end(), '\n')) + 2);
     size_t pos = 0;
     // A byte-order mark stays in the first line's raw text and is skipped when parsing.
     while (pos < d.size()) {
@@ -133,20 +149,29 @@ void IniFile::parseText(std::string_view d) {
 
 void IniFile::indexSections() {
     sections_.clear();
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != Line::Kind::Section)
-            continue;
-        const std::string &name = lines_[i].name;
-        if (isAsciiText(name)) {
-            sections_.try_emplace(foldedCase(name), static_cast<long>(i));
-            continue;
-        }
-        // A name that is not code page 936 text matches no wanted name.
-        try {
-            sections_.try_emplace(foldedCase(fromCp936(name)), static_cast<long>(i));
-        } catch (const CodecError &) {
-        }
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Line::Kind::Section)
+            indexSection(static_cast<long>(i));
+}
+
+void IniFile::indexSection(long line) {
+    const std::string_view name = lines_[static_cast<size_t>(line)].name();
+    if (isAsciiText(name)) {
+        sections_.try_emplace(foldedCase(std::string(name)), line);
+        return;
     }
+    // A name that is not code page 936 text matches no wanted name.
+    try {
+        sections_.try_emplace(foldedCase(fromCp936(name)), line);
+    } catch (const CodecError &) {
+    }
+}
+
+void IniFile::insertLine(size_t at, Line line) {
+    lines_.insert(lines_.begin() + static_cast<long>(at), std::move(line));
+    for (auto &[name, header] : sections_)
+        if (header >= static_cast<long>(at))
+            ++header;
 }
 
 long IniFile::findSection(const std::string &section) const {
@@ -158,29 +183,34 @@ long IniFile::findKey(long sectionLine, const std::string &key) const {
     for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
         if (lines_[i].kind == Line::Kind::Section)
             break;
-        if (lines_[i].kind == Line::Kind::Key && sameName(lines_[i].name, key))
+        if (lines_[i].kind == Line::Kind::Key && sameName(lines_[i].name(), key))
             return static_cast<long>(i);
     }
     return -1;
 }
 
+const IniFile::Line *IniFile::keyLine(const std::string &section, const std::string &key) const {
+    long s = findSection(section);
+    if (s < 0)
+        return nullptr;
+    long k = findKey(s, key);
+    return k < 0 ? nullptr : &lines_[static_cast<size_t>(k)];
+}
+
 std::optional<std::string> IniFile::value(const std::string &section,
                                           const std::string &key) const {
-    std::optional<std::string> stored = storedBytes(section, key);
-    if (!stored)
+    const Line *line = keyLine(section, key);
+    if (!line)
         return std::nullopt;
-    return fromCp936(*stored);
+    return fromCp936(line->value());
 }
 
 std::optional<std::string> IniFile::storedBytes(const std::string &section,
                                                 const std::string &key) const {
-    long s = findSection(section);
-    if (s < 0)
+    const Line *line = keyLine(section, key);
+    if (!line)
         return std::nullopt;
-    long k = findKey(s, key);
-    if (k < 0)
-        return std::nullopt;
-    return lines_[static_cast<size_t>(k)].value;
+    return std::string(line->value());
 }
 
 void IniFile::throwIfUnreadable() const {
@@ -214,7 +244,7 @@ IniFile::sectionValues(const std::string &section) const {
         if (lines_[i].kind == Line::Kind::Section)
             break;
         if (lines_[i].kind == Line::Kind::Key)
-            out.emplace_back(fromCp936(lines_[i].name), fromCp936(lines_[i].value));
+            out.emplace_back(fromCp936(lines_[i].name()), fromCp936(lines_[i].value()));
     }
     return out;
 }
@@ -223,7 +253,7 @@ std::vector<std::string> IniFile::sectionNames() const {
     std::vector<std::string> out;
     for (const Line &l : lines_)
         if (l.kind == Line::Kind::Section)
-            out.push_back(fromCp936(l.name));
+            out.push_back(fromCp936(l.name()));
     return out;
 }
 
@@ -255,8 +285,8 @@ void IniFile::writeString(const std::string &section, const std::string &key,
         std::string header(1, '[');
         header.append(toCp936(section)).push_back(']');
         lines_.push_back(parsed(std::move(header), nl));
+        indexSection(static_cast<long>(lines_.size() - 1));
         lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
-        indexSections();
         return;
     }
     long k = findKey(s, key);
@@ -271,15 +301,14 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     // Append after the section's last non-blank line.
     size_t insertAt = static_cast<size_t>(s) + 1;
     for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
-        if (sectionNameOf(lines_[i].raw))
+        if (lines_[i].kind == Line::Kind::Section)
             break;
         if (!trimmed(lines_[i].raw).empty())
             insertAt = i + 1;
     }
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
         lines_.back().ending = nl;
-    lines_.insert(lines_.begin() + static_cast<long>(insertAt), parsed(toCp936(key) + "=" + v, nl));
-    indexSections();
+    insertLine(insertAt, parsed(toCp936(key) + "=" + v, nl));
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {

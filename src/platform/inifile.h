@@ -73,8 +73,10 @@ private:
         std::string ending; // "\r\n", "\n" or "" for a last line without one
         // Parsed once from raw: lookups pass every line of the file.
         enum class Kind { Other, Section, Key } kind = Kind::Other;
-        std::string name;  // section or key name, trimmed, as stored
-        std::string value; // a key's value, trimmed, as stored
+        uint32_t nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
+        // Section or key name, and a key's value: trimmed, as stored.
+        std::string_view name() const;
+        std::string_view value() const;
     };
     static void parse(Line &line);
     static Line parsed(std::string raw, std::string ending);
@@ -83,11 +85,16 @@ private:
     // header belong to it.
     long findSection(const std::string &section) const;
     long findKey(long sectionLine, const std::string &key) const;
+    // The line of a key in a section, or nullptr.
+    const Line *keyLine(const std::string &section, const std::string &key) const;
     std::string newline() const;
     // Files every section header under its case-folded UTF-8 name, first
     // header first: opening an installation looks sections up thousands of
-    // times. Rebuilt whenever lines move.
+    // times. Built once as the file is parsed; a write keeps it.
     void indexSections();
+    void indexSection(long line);
+    // Inserts a line, moving the headers after it down by one.
+    void insertLine(size_t at, Line line);
 
     std::string path_;
     bool existed_ = false;

@@ -1,7 +1,6 @@
 #include "settings/netconfigmodel.h"
 
 #include "commconfig/commconfigmgr.h"
-#include "commconfig/markedcipher.h"
 #include "commconfig/proxystore.h"
 #include "commconfig/updateserver.h"
 #include "host/hostlib.h"
@@ -101,22 +100,6 @@ std::string StoredTextProblem(const std::string &text, const std::string &captio
         return caption + "包含无法保存的字符！";
     }
     return {};
-}
-
-bool MarkedPasswordFits(const std::string &password) {
-    if (password.empty())
-        return true;
-    std::string bytes;
-    try {
-        bytes = platform::toCp936(password);
-    } catch (const platform::CodecError &) {
-        return false;
-    }
-    // The encoding's length depends only on how many bytes it encodes: two
-    // prefix digits and the protected bytes.
-    const size_t protectedBytes = platform::cp936CutLength(bytes, commconfig::kMarkedMaxLength);
-    return commconfig::EncodeMarkedText(std::string(2 + protectedBytes, '0')).size() <=
-           commconfig::kMarkedMaxLength;
 }
 
 NetConfigModel::NetConfigModel(NetConfigOptions options) : options_(std::move(options)) {}
@@ -250,8 +233,9 @@ CheckResult<NetField> NetConfigModel::CheckStoredTexts() const {
     for (const auto &[field, text] : fields)
         if (std::string problem = StoredTextProblem(*text.first, text.second); !problem.empty())
             return fail(field, problem);
-    if (!MarkedPasswordFits(values.password))
-        return fail(NetField::ProxyPassword, "密码太长，请输入较短的密码！");
+    // Checked above: the password has a code page 936 form.
+    if (!commconfig::PasswordFitsUserConfig(values.password))
+        return fail(NetField::ProxyPassword, commconfig::kPasswordTooLongMessage);
     return {};
 }
 

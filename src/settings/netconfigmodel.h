@@ -179,8 +179,4 @@ std::optional<int32_t> PortNumber(const std::string &text);
 // character without a code page 936 form. Empty when there is none.
 std::string StoredTextProblem(const std::string &text, const std::string &caption);
 
-// The marked password form ("(*)" and at most 255 characters) holds the
-// whole password; a longer one would be cut and the host would read garbage.
-bool MarkedPasswordFits(const std::string &password);
-
 } // namespace paramset::settings

@@ -246,7 +246,7 @@ TEST_F(NetConfigNew, ABadFieldShowsItsTabAndMessageAndWritesNothing) {
              d.edtProxyUserName->setText("alice");
              d.edtProxyUserPwd->setText(longPassword);
          },
-         "密码太长，请输入较短的密码！", password},
+         "代理服务器密码太长，请输入较短的密码！", password},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

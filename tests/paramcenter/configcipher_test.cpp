@@ -127,6 +127,21 @@ TEST(EncryptConfigData, RoundTripsEveryLengthAroundTheBlockSize) {
     }
 }
 
+// Large bodies are checked and decrypted in pieces: a damaged byte in a
+// later piece is still found.
+TEST(DecryptConfigData, DecryptsAndChecksBodiesOfManyPieces) {
+    std::string plain(300003, '\0');
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<char>(i * 13 + i / 509);
+    std::string container, back;
+    ASSERT_EQ(EncryptConfigData(plain, "MxqvTR38", container), kCryptOk);
+    ASSERT_EQ(DecryptConfigData(container, "MxqvTR38", back), kCryptOk);
+    EXPECT_EQ(back, plain);
+    container[200000] = static_cast<char>(container[200000] ^ 1);
+    EXPECT_EQ(DecryptConfigData(container, "MxqvTR38", back), kCryptCheckCodeMismatch);
+    EXPECT_EQ(back, "");
+}
+
 TEST(EncryptConfigData, RefusesAnEmptyPlaintext) {
     std::string container = "stale";
     EXPECT_EQ(EncryptConfigData("", kDefaultKey, container), kCryptNoEncryptSource);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +98,24 @@ TEST(Files, OnlyAMissingFileReadsAsNothingToKeep) {
               "");
     ::chmod(file.c_str(), 0644);
     EXPECT_EQ(contents(file), "[NetWork]\r\nProxyServer=kept\r\n[Other]\r\nx=1\r\n");
+}
+
+TEST(Files, ReadsWholeFilesOfEverySizeAndFilesThatGiveNoSize) {
+    UnprivilegedFolder dir;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{300001}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + i / 251);
+        const std::string file = dir.path() + "f" + std::to_string(size);
+        put(file, bytes);
+        std::optional<std::string> back = platform::readFile(file);
+        ASSERT_TRUE(back) << size;
+        EXPECT_EQ(*back, bytes) << size;
+    }
+    // Files of the kernel say they are empty and are not.
+    std::optional<std::string> status = platform::readFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("\nPid:"), std::string::npos);
 }
 
 TEST(Files, ARewriteKeepsTheModeAndOwnerAndANewFileGetsTheModeAsked) {

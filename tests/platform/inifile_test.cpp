@@ -58,6 +58,21 @@ TEST_F(IniFileTest, WriteChangesOnlyTheLineConcerned) {
               "; keep me  \r\n[A]\r\nx =5\r\n\r\n[B]\r\ny=2\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
 }
 
+TEST_F(IniFileTest, SectionsAreFoundAfterWritesMovedTheirLines) {
+    IniFile ini(write("[A]\r\nx=1\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n[b]\r\ny=shadowed\r\n"));
+    for (int i = 0; i < 3; ++i)
+        ini.writeInteger("a", "n" + std::to_string(i), i); // every header below moves down
+    ini.writeString("D", "w", "4");
+    ini.writeString("c", "v", "5");
+    EXPECT_EQ(ini.readString("B", "y", ""), "2");
+    EXPECT_EQ(ini.readString("C", "z", ""), "3");
+    EXPECT_EQ(ini.readString("C", "v", ""), "5");
+    EXPECT_EQ(ini.readString("d", "W", ""), "4");
+    EXPECT_EQ(ini.readInteger("A", "n2", -1), 2);
+    EXPECT_EQ(ini.text(), "[A]\r\nx=1\r\nn0=0\r\nn1=1\r\nn2=2\r\n[B]\r\ny=2\r\n[C]\r\nz=3\r\n"
+                          "v=5\r\n[b]\r\ny=shadowed\r\n\r\n[D]\r\nw=4\r\n");
+}
+
 TEST_F(IniFileTest, NewKeyGoesAfterTheSectionsLastEntryAndKeepsLineEndings) {
     std::string path = write("[A]\nx=1\n\n[B]\ny=2");
     IniFile ini(path);

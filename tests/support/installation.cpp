@@ -89,20 +89,27 @@ bool TempInstallation::exists(std::string_view relative) const {
     return std::filesystem::exists(path(relative), ignored);
 }
 
-void TempInstallation::addSubApp(const SubAppEntry &app) {
+void TempInstallation::addSubApp(const SubAppEntry &app) { addSubApps({app}); }
+
+void TempInstallation::addSubApps(const std::vector<SubAppEntry> &apps) {
     platform::IniFile ini(path("Tessel.ini"));
     std::string order = ini.readString("SubApps", "Order", "");
-    ini.writeString("SubApps", "Order", order.empty() ? app.code : order + "," + app.code);
-    const std::string section = "SubApp." + app.code;
-    ini.writeString(section, "DisplayName", app.displayName);
-    ini.writeString(section, "Folder", app.folder);
-    ini.writeString(section, "CommFile", app.commFile);
-    ini.writeString(section, "ChannelFile", app.channelFile);
-    ini.writeInteger(section, "Flag", app.flag);
-    ini.writeInteger(section, "Enabled", app.enabled ? 1 : 0);
+    for (const SubAppEntry &app : apps) {
+        if (!order.empty())
+            order += ',';
+        order += app.code;
+        const std::string section = "SubApp." + app.code;
+        ini.writeString(section, "DisplayName", app.displayName);
+        ini.writeString(section, "Folder", app.folder);
+        ini.writeString(section, "CommFile", app.commFile);
+        ini.writeString(section, "ChannelFile", app.channelFile);
+        ini.writeInteger(section, "Flag", app.flag);
+        ini.writeInteger(section, "Enabled", app.enabled ? 1 : 0);
+        if (!app.folder.empty())
+            platform::createFolderChain(path(app.folder));
+    }
+    ini.writeString("SubApps", "Order", order);
     ini.save();
-    if (!app.folder.empty())
-        platform::createFolderChain(path(app.folder));
     reopen();
 }
 

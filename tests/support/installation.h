@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -39,6 +40,8 @@ public:
     // reopens the installation, so the host has a record for it: records
     // read before are destroyed with what they own.
     void addSubApp(const SubAppEntry &app);
+    // The same for many, reopening once.
+    void addSubApps(const std::vector<SubAppEntry> &apps);
     // Writes SysConfig.ini; the host reads it at every call, no reopen needed.
     void setSysConfig(const std::string &section, const std::string &key, const std::string &value);
     // Writes one value of an INI file of the installation (code page 936),

@@ -1,0 +1,43 @@
+// benchprocess.h: a whole program run as an administrator runs it, for the
+// benchmarks that measure processes side by side.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace benchsupport {
+
+// Runs the program with no input and its output thrown away; its exit code,
+// or -1. `usage`, when given, receives what the process alone used (its peak
+// resident size among it).
+inline int runProcess(const std::vector<std::string> &words, rusage *usage = nullptr) {
+    std::vector<char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage ignored{};
+    if (wait4(pid, &status, 0, usage ? usage : &ignored) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace benchsupport
