@@ -268,6 +268,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchsupport::steadyAllocator();
     const std::string base = loadName(kApplications, kMenus);
     benchsupport::RatioReporter reporter;
     reporter.addRatio("BM_DecryptConfigData", "BM_FloorDesEcbMd5", "DecryptConfigData",
