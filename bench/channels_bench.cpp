@@ -280,9 +280,11 @@ std::string loadName(int applications, int menus) {
 
 BENCHMARK(BM_DecryptConfigData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDesEcbMd5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecryptChannelProcess)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpensslDecryptProcess)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpensslDecryptAndDigestProcesses)->Unit(benchmark::kMillisecond);
+// Whole processes use next to no time of this one: their runs are counted in
+// real time, or the library would run them for minutes.
+BENCHMARK(BM_DecryptChannelProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpensslDecryptProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpensslDecryptAndDigestProcesses)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllChannelFiles)
     ->Args({kApplications, kMenus})
     ->Args({kApplications, 10 * kMenus})
