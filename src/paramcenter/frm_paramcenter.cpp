@@ -18,11 +18,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <exception>
 #include <map>
-#include <vector>
 
 namespace paramset::paramcenter {
 
@@ -178,7 +176,7 @@ Tfrm_ParamCenter::~Tfrm_ParamCenter() {
 }
 
 void Tfrm_ParamCenter::buildLayout() {
-    setWindowTitle(QString::fromUtf8("系统设置"));
+    // The title bar says what the window is; the task switcher its caption.
     setDialogTitle("参数设置中心");
     setWindowTitle(QString::fromUtf8("系统设置"));
     pnl_bottom->hide();

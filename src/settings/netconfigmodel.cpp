@@ -40,6 +40,14 @@ TProxyInfor businessRecord(int32_t useType, const TProxyInfor &entered) {
     return useType == kPortalOnly ? commconfig::DefaultProxyInfor() : entered;
 }
 
+// The proxy.ini section a use type shows the proxy of; none for a type
+// outside the table (the window shows the default record).
+std::string shownSection(int32_t useType) {
+    if (useType == 0 || useType == -1 || useType == kBusinessOnly)
+        return "NetWork";
+    return useType == kPortalOnly ? "PortalNetWork" : std::string();
+}
+
 std::string bareAddress(const std::string &address) {
     const std::string prefix = "http://";
     return address.rfind(prefix, 0) == 0 ? address.substr(prefix.size()) : address;
@@ -150,12 +158,10 @@ void NetConfigModel::LoadProxy() {
             : host::GetSysConfigParam("SysCofig", "proxystr", kDefaultUseModes);
     useModes_ = SplitUseModes(modes);
 
-    proxyInfo_ = commconfig::DefaultProxyInfor();
     const int32_t useType = commconfig::ReadProxyUseType("system");
-    if (useType == 0 || useType == -1 || useType == kBusinessOnly)
-        proxyInfo_ = commconfig::ReadProxyInfor("NetWork");
-    else if (useType == kPortalOnly)
-        proxyInfo_ = commconfig::ReadProxyInfor("PortalNetWork");
+    proxySection_ = shownSection(useType);
+    proxyInfo_ = proxySection_.empty() ? commconfig::DefaultProxyInfor()
+                                       : commconfig::ReadProxyInfor(proxySection_);
     values.useType = useType >= 0 && useType < static_cast<int32_t>(useModes_.size()) ? useType : 0;
 
     values.useProxy = proxyInfo_.enable;
@@ -306,11 +312,15 @@ SaveResult NetConfigModel::SaveProxy() {
     const TProxyInfor business = businessRecord(useType, proxyInfo_);
     std::string current = host::ProxyIniFile();
     try {
+        // One save writes several records; no other writer may come between them.
+        commconfig::ProxyStoreLock lock;
         commconfig::WriteProxyUseType(useType, "system");
         commconfig::WriteProxyInfor(portal, "PortalNetWork");
         commconfig::WriteProxyInfor(business, "NetWork");
         current = host::UserConfigFile();
-        commconfig::WriteUserConfigNetWork(proxyInfo_);
+        // What the section shown could not read and the user left alone
+        // keeps its bytes in UserConfig.ini too.
+        commconfig::WriteUserConfigNetWork(proxyInfo_, proxySection_);
         if (options_.writeSubAppConfigFiles) {
             for (const std::string &file :
                  {host::GetSubAppUserConfigFile(""), host::GetSubAppCommonUserConfigFile("")}) {
@@ -324,6 +334,8 @@ SaveResult NetConfigModel::SaveProxy() {
     } catch (const std::exception &e) {
         return {current, e.what()};
     }
+    // The record saved is now the one a new load would show.
+    proxySection_ = shownSection(useType);
 
     host::EnvUpdateProxy handed;
     if (useType != kPortalOnly) {

@@ -211,6 +211,37 @@ TEST_F(NetConfigPage, ProxyKindRulesSocks4AndThePortClamp) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
 
+// What the user does to the controls reaches the rules: on this page the
+// use-mode list runs the kind change as the kind list does.
+TEST_F(NetConfigPage, ChoicesInEitherListAndClicksOnTheBoxesRunTheProxyRules) {
+    paramset::commconfig::TProxyInfor stored;
+    stored.enable = true;
+    stored.server = "proxy.local";
+    stored.port = 3128;
+    stored.author = true;
+    stored.user = "bob";
+    paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    auto page = open();
+    click(*page, "代理服务器");
+
+    page->cbxProxySvrType->setCurrentIndex(2);
+    emit page->cbxProxySvrType->activated(2);
+    EXPECT_EQ(page->edtProxySvrPort->text().toStdString(), "1080");
+    EXPECT_EQ(page->edtProxySvrAddress->text().toStdString(), "");
+    page->edtProxySvrAddress->setText("typed");
+    page->cbx_proxyusetype->setCurrentIndex(1);
+    emit page->cbx_proxyusetype->activated(1);
+    EXPECT_EQ(page->edtProxySvrAddress->text().toStdString(), "");
+
+    ASSERT_TRUE(page->edtProxyUserName->isEnabled());
+    page->chkProxyUserValidate->click();
+    EXPECT_FALSE(page->edtProxyUserName->isEnabled());
+    EXPECT_FALSE(page->edtProxyUserPwd->isEnabled());
+    page->chkUseProxy->click();
+    EXPECT_FALSE(page->cbxProxySvrType->isEnabled());
+    EXPECT_FALSE(page->chkProxyUserValidate->isEnabled());
+}
+
 TEST_F(NetConfigPage, EveryInputHasItsLabelsNameAndTheTabOrderFollowsTheLayout) {
     auto page = open();
     for (QWidget *w : page->findChildren<QWidget *>()) {

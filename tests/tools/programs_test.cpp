@@ -147,6 +147,25 @@ TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
     EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
 }
 
+// The network page as `show net` opens it, off screen: a picture of the host
+// main window with the chosen node's parameters; an unknown node is an error.
+TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
+    testsupport::TempInstallation inst;
+    inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
+    const std::string picture = inst.path("net.png");
+    auto o = runProgram(inst, "paramhost",
+                        {"--home", inst.home(), "show", "net", "--node", "申报", "--screenshot",
+                         picture},
+                        {}, "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(inst.readFile("net.png").rfind("\x89PNG", 0), 0u);
+    o = runProgram(inst, "paramhost",
+                   {"--home", inst.home(), "show", "net-docked", "--node", "无此节点"}, {},
+                   "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(hasLine(o.err, "no tree node 无此节点")) << o.err;
+}
+
 // The host reaches the module through its exports only: none of the module's
 // code is linked into it.
 TEST(Paramhost, HoldsNoCodeOfTheModule) {

@@ -56,8 +56,7 @@ constexpr TColor RGB(int red, int green, int blue) {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
 TColor fromQColor(const QColor &color);
-// System colours come from the application's palette where it has a role for
-// them, otherwise from the classic desktop's defaults.
+// System colours come from the application's palette (platform/systemcolour.h).
 QColor toQColor(TColor color);
 
 enum TSide { sdLeft, sdTop, sdRight, sdBottom };
