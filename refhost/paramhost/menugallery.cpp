@@ -284,8 +284,7 @@ int showMenuGallery(CommandContext &context, const std::string &screenshot, int 
     }
     if (!saved)
         return fail(context, "paramhost: show: cannot write the screenshot " + screenshot);
-    if (!screenshot.empty())
-        context.out << screenshot << '\n';
+    printShown(context, nullptr, screenshot);
     return 0;
 }
 

@@ -117,6 +117,30 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
     return true;
 }
 
+} // namespace
+
+void printShown(CommandContext &context, const std::string *params, const std::string &screenshot) {
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        if (params)
+            json.key("params").value(*params);
+        json.key("screenshot");
+        if (screenshot.empty())
+            json.null();
+        else
+            json.value(screenshot);
+        json.endObject();
+        return;
+    }
+    if (params)
+        context.out << *params << '\n';
+    if (!screenshot.empty())
+        context.out << screenshot << '\n';
+}
+
+namespace {
+
 // The main window, with a top-level window of the module centred on it.
 bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialog) {
     QImage image = mainWindow->grab().toImage();
@@ -260,9 +284,8 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);
-    context.out << paramset::platform::fromCp936(buffer.data()) << '\n';
-    if (!options.screenshot.empty())
-        context.out << options.screenshot << '\n';
+    const std::string handedBack = paramset::platform::fromCp936(buffer.data());
+    printShown(context, &handedBack, options.screenshot);
     return 0;
 }
 
@@ -345,8 +368,7 @@ int show(CommandContext &context) {
     }
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);
-    if (!options.screenshot.empty())
-        context.out << options.screenshot << '\n';
+    printShown(context, nullptr, options.screenshot);
     return 0;
 }
 

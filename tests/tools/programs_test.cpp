@@ -164,10 +164,11 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
     inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
     const std::string picture = inst.path("net.png");
     auto o = runProgram(inst, "paramhost",
-                        {"--home", inst.home(), "show", "net", "--node", "申报", "--screenshot",
-                         picture},
+                        {"--home", inst.home(), "--json", "show", "net", "--node", "申报",
+                         "--screenshot", picture},
                         {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "{\"screenshot\":\"" + picture + "\"}\n");
     EXPECT_EQ(inst.readFile("net.png").rfind("\x89PNG", 0), 0u);
     o = runProgram(inst, "paramhost",
                    {"--home", inst.home(), "show", "net-docked", "--node", "无此节点"}, {},
