@@ -58,8 +58,9 @@ int failShow(CommandContext &context, const std::string &message) {
 // A count or a time on the command line: digits only, so a typo is refused
 // and not read as 0.
 bool number(const std::string &name, const std::string &text, int &out, std::string &error) {
-    const bool digits = !text.empty() && text.size() <= 9 &&
-                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        !text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits) {
         error = name + " needs a number, not \"" + text + "\"";
         return false;
@@ -385,7 +386,7 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  runparam, cert, net     run parameters, certificates, network settings, as\n"
                   "                          pages in the host main window\n"
                   "  runparam-center, net-docked, net-dialog-docked\n"
-                  "                          the same docked into the host main window's page area\n"
+                  "                          the same, docked into the main window's page area\n"
                   "  menus                   the parameter centre's menu controls by themselves\n"
                   "  centre                  the parameter centre, modal\n"
                   "\n"
@@ -400,8 +401,9 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --screenshot FILE write a PNG of the host main window with the window in it\n"
                   "  --close-after MS  close the window after MS milliseconds\n"
                   "\n"
-                  "Without a display (no DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)\n"
-                  "the window is rendered off screen, the screenshot written and the command ends.\n");
+                  "Without a display (no DISPLAY or WAYLAND_DISPLAY, or\n"
+                  "QT_QPA_PLATFORM=offscreen) the window is rendered off screen, the screenshot\n"
+                  "written and the command ends.\n");
 
 // With a display to talk to, a window can be seen; off screen it cannot.
 bool displayAvailable() {
