@@ -30,7 +30,9 @@ protected:
 };
 
 TEST_F(Paramset, SetsAProxyRecordWithThePasswordFromStandardInputOnly) {
-    auto o = paramset({"proxy", "set", "--enable", "1", "--mode", "socks5", "--server", "10.1.2.3",
+    auto o = paramset({"proxy", "show"});
+    EXPECT_NE(o.out.find("\n  (no such file: the defaults)\n"), std::string::npos) << o.out;
+    o = paramset({"proxy", "set", "--enable", "1", "--mode", "socks5", "--server", "10.1.2.3",
                        "--port", "1080", "--author", "1", "--user", "张三", "--password-stdin"},
                       "s3cret\n");
     ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -39,8 +41,17 @@ TEST_F(Paramset, SetsAProxyRecordWithThePasswordFromStandardInputOnly) {
     o = paramset({"--json", "proxy", "show"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     for (const char *field : {"\"enable\":true", "\"mode\":\"socks5\"", "\"server\":\"10.1.2.3\"",
-                              "\"port\":1080", "\"user\":\"张三\"", "\"passwordSet\":true"})
+                              "\"port\":1080", "\"user\":\"张三\"", "\"passwordSet\":true",
+                              "\"stored\":true"})
         EXPECT_NE(o.out.find(field), std::string::npos) << field << " in " << o.out;
+    // A section the file does not hold shows the defaults and says so.
+    o = paramset({"proxy", "show", "--section", "NetWerk"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("[NetWerk] of "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\n  (no such section in the file: the defaults)\n"), std::string::npos)
+        << o.out;
+    o = paramset({"--json", "proxy", "show", "--section", "NetWerk"});
+    EXPECT_NE(o.out.find("\"stored\":false"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("s3cret"), std::string::npos) << o.out;
     const std::string stored = inst.readFile("sysdrive/VelMora/common/proxy.ini");
     EXPECT_NE(stored.find("1080"), std::string::npos) << stored;
