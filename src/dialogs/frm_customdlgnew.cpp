@@ -270,8 +270,9 @@ void Tfrm_CustomDlgNew::keyPressEvent(QKeyEvent *event) {
 }
 
 void Tfrm_CustomDlgNew::showEvent(QShowEvent *event) {
-    // Centred on the desktop the first time, whoever owns it.
-    if (!placed_ && !maximised_) {
+    // Centred on the desktop the first time, whoever owns it; docked into a
+    // container it keeps the place the container gave it.
+    if (!placed_ && !maximised_ && isWindow()) {
         placed_ = true;
         if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             QRect frame = geometry();

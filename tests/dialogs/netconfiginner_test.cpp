@@ -98,6 +98,17 @@ class NetConfigPage : public windowtest::WindowTest {
         page.tv->setCurrentItem(item);
     }
 
+    // proxy.local:3128, HTTP, with the user "bob".
+    static void storeHttpProxyWithUser() {
+        paramset::commconfig::TProxyInfor stored;
+        stored.enable = true;
+        stored.server = "proxy.local";
+        stored.port = 3128;
+        stored.author = true;
+        stored.user = "bob";
+        paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    }
+
     // The user types into a field and leaves it.
     static void type(TFlatEdit *edit, const QString &text) {
         edit->setText(text);
@@ -164,13 +175,7 @@ TEST_F(NetConfigPage, ASubApplicationShowsFourRowsWithItsCaptionsAndItsServerLis
 }
 
 TEST_F(NetConfigPage, ProxyKindRulesSocks4AndThePortClamp) {
-    paramset::commconfig::TProxyInfor stored;
-    stored.enable = true;
-    stored.server = "proxy.local";
-    stored.port = 3128;
-    stored.author = true;
-    stored.user = "bob";
-    paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    storeHttpProxyWithUser();
     auto page = open();
     click(*page, "代理服务器");
     EXPECT_TRUE(page->chkUseProxy->isChecked());
@@ -214,13 +219,7 @@ TEST_F(NetConfigPage, ProxyKindRulesSocks4AndThePortClamp) {
 // What the user does to the controls reaches the rules: on this page the
 // use-mode list runs the kind change as the kind list does.
 TEST_F(NetConfigPage, ChoicesInEitherListAndClicksOnTheBoxesRunTheProxyRules) {
-    paramset::commconfig::TProxyInfor stored;
-    stored.enable = true;
-    stored.server = "proxy.local";
-    stored.port = 3128;
-    stored.author = true;
-    stored.user = "bob";
-    paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    storeHttpProxyWithUser();
     auto page = open();
     click(*page, "代理服务器");
 

@@ -100,6 +100,8 @@ TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
         {{}, 1, "usage: paramset"},
         {{"no-such-command"}, 1, "paramset: unknown command \"no-such-command\""},
         {{"init"}, 1, "paramset: unknown command \"init\""}, // a host command, not ours
+        {{"init", "--help"}, 1, "paramset: unknown command \"init\""},
+        {{"proxy"}, 1, "paramset: \"proxy\" needs one of: proxy set, proxy show (see --help)"},
         {{"test-server", "127.0.0.1"}, 1, "paramset: test-server: needs ADDRESS and PORT"},
         {{"--home"}, 1, "paramset: --home needs a folder"},
         {{"--home", inst.path("missing"), "proxy", "show"}, 2, "paramset: "},
@@ -116,6 +118,14 @@ TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
                                 "coop-show", "channels", "decrypt-channel"})
         EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos)
             << command;
+    // The first word of two-word commands shows the usage of each.
+    const auto family = runProgram(inst, "paramset", {"proxy", "--help"});
+    EXPECT_EQ(family.exitCode, 0);
+    EXPECT_EQ(family.out.rfind("usage: paramset [--home DIR] [--json] proxy set ", 0), 0u)
+        << family.out;
+    EXPECT_NE(family.out.find("\nusage: paramset [--home DIR] [--json] proxy show "),
+              std::string::npos)
+        << family.out;
 }
 
 #ifdef PARAMSET_HAVE_PARAMHOST
@@ -163,7 +173,12 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
                    {"--home", inst.home(), "show", "net-docked", "--node", "无此节点"}, {},
                    "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(hasLine(o.err, "no tree node 无此节点")) << o.err;
+    EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tree node 无此节点")) << o.err;
+    // A number that is none is refused, not read as 0.
+    o = runProgram(inst, "paramhost", {"--home", inst.home(), "show", "net-dialog", "--tab", "x"},
+                   {}, "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(hasLine(o.err, "paramhost: show: --tab needs a number, not \"x\"")) << o.err;
 }
 
 // The host reaches the module through its exports only: none of the module's
