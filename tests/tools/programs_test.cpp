@@ -114,6 +114,8 @@ TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
         {{"init", "--help"}, 1, "paramset: unknown command \"init\""},
         {{"proxy"}, 1, "paramset: \"proxy\" needs one of: proxy set, proxy show (see --help)"},
         {{"test-server", "127.0.0.1"}, 1, "paramset: test-server: needs ADDRESS and PORT"},
+        {{"test-server", "127.0.0.1", "70000"}, 1,
+         "paramset: test-server: PORT must be a number from 1 to 65535"},
         {{"--home"}, 1, "paramset: --home needs a folder"},
         {{"--home", inst.path("missing"), "proxy", "show"}, 2, "paramset: "},
     };
