@@ -424,8 +424,8 @@ int start(CommandContext &context) {
         return show(context);
     }
     context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
-                   "a display (for example: xvfb-run paramhost), or write a picture of one: "
-                   "paramhost show centre --screenshot centre.png. Running init.\n";
+                   "a display (for example: xvfb-run paramhost, from the package xvfb), or write a "
+                   "picture of one: paramhost show centre --screenshot centre.png. Running init.\n";
     for (const Command &command : cli::commandRegistry())
         if (command.name == "init")
             return command.run(context);
