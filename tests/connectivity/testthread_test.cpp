@@ -257,12 +257,14 @@ std::string lifeOnStderr(const std::shared_ptr<CallQueueLoop> &loop, bool debugg
     paramset::platform::setDebugOutputEnabled(debugging);
     testing::internal::CaptureStderr();
     {
+        const int before = TZVThread::LiveThreads();
         auto thread = CreateHttpTestThread(originServer(), 10000, 2000, nullptr, loop);
         EXPECT_TRUE(loop->waitUntil([&] { return thread->TestCount() >= 1; }, Clock::now() + 10s));
-        std::weak_ptr<THttpTestThread> watch = thread;
         thread->Stop();
         thread.reset();
-        EXPECT_TRUE(becomes([&] { return watch.expired(); }, 3s));
+        // The count drops at the end of the destructor, after its line: the
+        // last reference going is not enough under load.
+        EXPECT_TRUE(becomes([&] { return TZVThread::LiveThreads() <= before; }, 3s));
     }
     paramset::platform::setDebugOutputEnabled(false);
     return testing::internal::GetCapturedStderr();
