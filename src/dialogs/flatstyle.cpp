@@ -136,7 +136,8 @@ public:
         if (event->type() != QEvent::StyleChange && event->type() != QEvent::FontChange)
             return QObject::eventFilter(watched, event);
         auto *combo = static_cast<QComboBox *>(watched);
-        if (combo->testAttribute(Qt::WA_WState_Polished) ||
+        // A box never on screen has its window still to be created.
+        if (combo->testAttribute(Qt::WA_WState_Created) ||
             combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow || hasList(combo))
             return false;
         combo->update();
