@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +15,8 @@ extern char **environ;
 namespace benchsupport {
 
 // Runs the program with no input and its output thrown away; its exit code,
-// or -1. `usage`, when given, receives what the process alone used (its peak
-// resident size among it).
-inline int runProcess(const std::vector<std::string> &words, rusage *usage = nullptr) {
+// or -1.
+inline int runProcess(const std::vector<std::string> &words) {
     std::vector<char *> argv;
     for (const std::string &w : words)
         argv.push_back(const_cast<char *>(w.c_str()));
@@ -34,8 +32,7 @@ inline int runProcess(const std::vector<std::string> &words, rusage *usage = nul
     if (spawned != 0)
         return -1;
     int status = 0;
-    rusage ignored{};
-    if (wait4(pid, &status, 0, usage ? usage : &ignored) != pid || !WIFEXITED(status))
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }

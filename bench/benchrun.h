@@ -9,6 +9,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -25,6 +26,16 @@ inline bool standsForTheBenchmark(const benchmark::BenchmarkReporter::Run &run) 
     if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate)
         return run.aggregate_name == "median";
     return run.repetitions <= 1;
+}
+
+// glibc moves its mmap and trim thresholds after the largest blocks a
+// process has freed, so which sizes ran before decides how often each run
+// faults its memory in afresh: the same 2000-application open measured 4.5
+// or 7.2 ms by that alone. Benchmarks that compare sizes in one process fix
+// both thresholds first, so that they measure the code and not that history.
+inline void steadyAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the most it takes
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -3,7 +3,9 @@
 //   MD5 over the same bytes (goal: at most 1.1 times);
 // - paramset-channel decrypt over a 16 MiB file against openssl enc -d
 //   (DES-ECB) over the same file, whole processes side by side: time (goal:
-//   at most 1.0) and peak memory over the file's size (goal: at most 1.5);
+//   at most 1.0; openssl checks no digest, so also against openssl enc -d
+//   and openssl md5 one after the other) and peak memory over the file's
+//   size (goal: at most 1.5);
 // - LoadAllChannelFiles over 200 applications' files against parsing their
 //   plaintexts alone, and how it grows: ten times the menus of each
 //   application, ten times the applications (goal: at most 11 times).
@@ -22,6 +24,7 @@
 #include <nettle/md5.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -122,18 +125,25 @@ std::string hexOf(const std::array<uint8_t, DES_KEY_SIZE> &bytes) {
     return hex;
 }
 
-// Each run's peak resident size; the largest is kept as a counter, in MiB.
+// The peak resident size of one more run, in MiB, as /usr/bin/time reports
+// it; 0 when it cannot. A process's own figure would not do: a child started
+// from this process inherits this process's peak until it has exec'd.
+double peakMebibytes(const std::vector<std::string> &words) {
+    const std::string report = decryptFile().inst.path("peak.txt");
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), words.begin(), words.end());
+    if (benchsupport::runProcess(timed) != 0)
+        return 0;
+    return std::atof(decryptFile().inst.readFile("peak.txt").c_str()) / 1024;
+}
+
 void runDecryptProcess(benchmark::State &state, const std::vector<std::string> &words) {
-    long peakKib = 0;
-    for (auto _ : state) {
-        rusage usage{};
-        if (benchsupport::runProcess(words, &usage) != 0) {
+    for (auto _ : state)
+        if (benchsupport::runProcess(words) != 0) {
             state.SkipWithError((words[0] + " failed").c_str());
             break;
         }
-        peakKib = std::max(peakKib, usage.ru_maxrss);
-    }
-    state.counters["peak_mib"] = static_cast<double>(peakKib) / 1024;
+    state.counters["peak_mib"] = peakMebibytes(words);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decryptFile().size));
 }
 
@@ -151,6 +161,23 @@ void BM_OpensslDecryptProcess(benchmark::State &state) {
     runDecryptProcess(state, {"openssl", "enc", "-d", "-des-ecb", "-provider", "legacy",
                               "-provider", "default", "-nopad", "-K", hexOf(key.KeyBytes()),
                               "-in", file.path, "-out", "/dev/null"});
+}
+
+// The same work as the channel tool's: the check code's digest too, by
+// openssl's md5 over the same file, one process after the other.
+void BM_OpensslDecryptAndDigestProcesses(benchmark::State &state) {
+    const DecryptFile &file = decryptFile();
+    const TSubKey key{kKey};
+    const std::vector<std::string> decrypt = {
+        "openssl", "enc",  "-d",   "-des-ecb",           "-provider", "legacy", "-provider",
+        "default", "-nopad", "-K", hexOf(key.KeyBytes()), "-in",      file.path, "-out",
+        "/dev/null"};
+    const std::vector<std::string> digest = {"openssl", "md5", file.path};
+    for (auto _ : state)
+        if (benchsupport::runProcess(decrypt) != 0 || benchsupport::runProcess(digest) != 0) {
+            state.SkipWithError("openssl failed");
+            break;
+        }
 }
 
 // One application's document: a channel of its own, one shared with every
@@ -253,8 +280,11 @@ std::string loadName(int applications, int menus) {
 
 BENCHMARK(BM_DecryptConfigData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDesEcbMd5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecryptChannelProcess)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpensslDecryptProcess)->Unit(benchmark::kMillisecond);
+// Whole processes use next to no time of this one: their runs are counted in
+// real time, or the library would run them for minutes.
+BENCHMARK(BM_DecryptChannelProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpensslDecryptProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpensslDecryptAndDigestProcesses)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllChannelFiles)
     ->Args({kApplications, kMenus})
     ->Args({kApplications, 10 * kMenus})
@@ -268,6 +298,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchsupport::steadyAllocator();
     const std::string base = loadName(kApplications, kMenus);
     benchsupport::RatioReporter reporter;
     reporter.addRatio("BM_DecryptConfigData", "BM_FloorDesEcbMd5", "DecryptConfigData",
@@ -275,6 +306,9 @@ int main(int argc, char **argv) {
     reporter.addRatio("BM_DecryptChannelProcess", "BM_OpensslDecryptProcess",
                       "paramset-channel decrypt, 16 MiB, a whole process",
                       "openssl enc -d -des-ecb over the same file", "at most 1.0");
+    reporter.addRatio("BM_DecryptChannelProcess", "BM_OpensslDecryptAndDigestProcesses",
+                      "paramset-channel decrypt, 16 MiB, a whole process",
+                      "openssl enc -d and openssl md5 over the same file (the check code too)");
     reporter.addRatio(base,
                       "BM_FloorParsePlaintexts/" + std::to_string(kApplications) + "/" +
                           std::to_string(kMenus),

@@ -69,6 +69,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchsupport::steadyAllocator();
     benchsupport::RatioReporter reporter;
     reporter.addRatio("BM_OpenInstallation/" + std::to_string(10 * kApps),
                       "BM_OpenInstallation/" + std::to_string(kApps),

@@ -108,6 +108,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchsupport::steadyAllocator();
     benchsupport::RatioReporter reporter;
     for (int apps : {kApps, 10 * kApps}) {
         const std::string arg = "/" + std::to_string(apps);

@@ -7,6 +7,7 @@
 #include "paramcenter/menubar/menubar.h"
 
 #include "benchrun.h"
+#include "windowfloor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPainter>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -79,8 +79,7 @@ BENCHMARK(BM_QListWidgetLayout1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;

@@ -45,8 +45,10 @@ void BM_CurlHead(benchmark::State &state) {
     runEach(state, {"curl", "-sI", "http://127.0.0.1:" + std::to_string(origin().port()) + "/"});
 }
 
-BENCHMARK(BM_CurlHead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParamsetTestServer)->Unit(benchmark::kMillisecond);
+// Whole processes use next to no time of this one: their runs are counted in
+// real time, or the library would run them for minutes.
+BENCHMARK(BM_CurlHead)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParamsetTestServer)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

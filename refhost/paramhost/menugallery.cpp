@@ -283,9 +283,8 @@ int showMenuGallery(CommandContext &context, const std::string &screenshot, int 
         QApplication::exec();
     }
     if (!saved)
-        return fail(context, "cannot write the screenshot " + screenshot);
-    if (!screenshot.empty())
-        context.out << screenshot << '\n';
+        return fail(context, "paramhost: show: cannot write the screenshot " + screenshot);
+    printShown(context, nullptr, screenshot);
     return 0;
 }
 

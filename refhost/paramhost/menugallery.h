@@ -10,4 +10,9 @@ namespace paramhost {
 
 int showMenuGallery(CommandContext &context, const std::string &screenshot, int closeAfter);
 
+// What a show command ends with: the parameter string a window handed back
+// (the centre's; `params` null for the others) and the screenshot written,
+// as text lines or, with --json, one document.
+void printShown(CommandContext &context, const std::string *params, const std::string &screenshot);
+
 } // namespace paramhost

@@ -50,6 +50,25 @@ struct ShowOptions {
     int tab = -1; // the window's tab to show, as a click on it would
 };
 
+// A failure of show, in one line that names the program and the command.
+int failShow(CommandContext &context, const std::string &message) {
+    return fail(context, "paramhost: show: " + message);
+}
+
+// A count or a time on the command line: digits only, so a typo is refused
+// and not read as 0.
+bool number(const std::string &name, const std::string &text, int &out, std::string &error) {
+    const bool digits =
+        !text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) {
+        error = name + " needs a number, not \"" + text + "\"";
+        return false;
+    }
+    out = std::atoi(text.c_str());
+    return true;
+}
+
 bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
     const auto &args = context.args;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -72,10 +91,10 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             options.screenshot = *v;
         } else if (args[i] == "--channel" || args[i] == "--menu") {
             int &target = args[i] == "--channel" ? options.channel : options.menu;
-            const std::string *v = value(args[i].c_str());
-            if (!v)
+            const std::string name = args[i];
+            const std::string *v = value(name.c_str());
+            if (!v || !number(name, *v, target, error))
                 return false;
-            target = std::atoi(v->c_str());
         } else if (args[i] == "--overflow") {
             options.overflow = true;
         } else if (args[i] == "--node") {
@@ -85,14 +104,12 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             options.node = *v;
         } else if (args[i] == "--tab") {
             const std::string *v = value("--tab");
-            if (!v)
+            if (!v || !number("--tab", *v, options.tab, error))
                 return false;
-            options.tab = std::atoi(v->c_str());
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
-            if (!v)
+            if (!v || !number("--close-after", *v, options.closeAfter, error))
                 return false;
-            options.closeAfter = std::atoi(v->c_str());
         } else {
             error = "unknown argument " + args[i];
             return false;
@@ -100,6 +117,30 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
     }
     return true;
 }
+
+} // namespace
+
+void printShown(CommandContext &context, const std::string *params, const std::string &screenshot) {
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        if (params)
+            json.key("params").value(*params);
+        json.key("screenshot");
+        if (screenshot.empty())
+            json.null();
+        else
+            json.value(screenshot);
+        json.endObject();
+        return;
+    }
+    if (params)
+        context.out << *params << '\n';
+    if (!screenshot.empty())
+        context.out << screenshot << '\n';
+}
+
+namespace {
 
 // The main window, with a top-level window of the module centred on it.
 bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialog) {
@@ -243,22 +284,21 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     });
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
     if (!saved)
-        return fail(context, "cannot write the screenshot " + options.screenshot);
-    context.out << paramset::platform::fromCp936(buffer.data()) << '\n';
-    if (!options.screenshot.empty())
-        context.out << options.screenshot << '\n';
+        return failShow(context, "cannot write the screenshot " + options.screenshot);
+    const std::string handedBack = paramset::platform::fromCp936(buffer.data());
+    printShown(context, &handedBack, options.screenshot);
     return 0;
 }
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return fail(context, "show needs a window: db, runparam, runparam-center, cert, net, "
+        return failShow(context, "show needs a window: db, runparam, runparam-center, cert, net, "
                              "net-docked, net-dialog, net-dialog-docked, menus or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
-        return fail(context, error);
+        return failShow(context, error);
     if (which == "menus")
         return showMenuGallery(context, options.screenshot, options.closeAfter);
     const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
@@ -272,16 +312,16 @@ int show(CommandContext &context) {
                              : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
     if (!exportName)
-        return fail(context, "unknown window " + which);
+        return failShow(context, "unknown window " + which);
     void *entry = moduleExport(exportName, error);
     if (!entry)
-        return fail(context, error);
+        return failShow(context, error);
 
     // The network page (the centre hosts it too) shows the business servers
     // the host loaded at start-up.
     if (which == "net" || which == "net-docked" || which == "centre")
         if (!loadCommunications(error))
-            return fail(context, error);
+            return failShow(context, error);
 
     auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
     mainWindow->show();
@@ -317,7 +357,7 @@ int show(CommandContext &context) {
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
-            return fail(context, "no tree node " + options.node);
+            return failShow(context, "no tree node " + options.node);
         showTab(mainWindow->pageArea(), options.tab);
         waitUntilIdle();
         if (!options.screenshot.empty())
@@ -328,9 +368,8 @@ int show(CommandContext &context) {
             QApplication::exec();
     }
     if (!saved)
-        return fail(context, "cannot write the screenshot " + options.screenshot);
-    if (!options.screenshot.empty())
-        context.out << options.screenshot << '\n';
+        return failShow(context, "cannot write the screenshot " + options.screenshot);
+    printShown(context, nullptr, options.screenshot);
     return 0;
 }
 
@@ -341,7 +380,30 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "open a window of the module in the host main window (centre: the parameter "
                   "centre, printing the parameter string it returns; --channel, --menu and "
                   "--overflow click the Nth channel, the Nth menu, the overflow button first)",
-                  show, true);
+                  show, true,
+                  "windows:\n"
+                  "  db, net-dialog          the database and the network dialogs, modal\n"
+                  "  runparam, cert, net     run parameters, certificates, network settings, as\n"
+                  "                          pages in the host main window\n"
+                  "  runparam-center, net-docked, net-dialog-docked\n"
+                  "                          the same, docked into the main window's page area\n"
+                  "  menus                   the parameter centre's menu controls by themselves\n"
+                  "  centre                  the parameter centre, modal\n"
+                  "\n"
+                  "options:\n"
+                  "  --params S        the parameter string handed to the export (centre:\n"
+                  "                    \"ConfigFuncCode=CODE\" opens that function alone)\n"
+                  "  --node TEXT       select that node of the network page's tree first\n"
+                  "  --tab N           bring tab N (from 0) of the window forward first\n"
+                  "  --channel N, --menu N, --overflow\n"
+                  "                    centre: click the Nth channel (from 0), the Nth left menu,\n"
+                  "                    the overflow button\n"
+                  "  --screenshot FILE write a PNG of the host main window with the window in it\n"
+                  "  --close-after MS  close the window after MS milliseconds\n"
+                  "\n"
+                  "Without a display (no DISPLAY or WAYLAND_DISPLAY, or\n"
+                  "QT_QPA_PLATFORM=offscreen) the window is rendered off screen, the screenshot\n"
+                  "written and the command ends.\n");
 
 // With a display to talk to, a window can be seen; off screen it cannot.
 bool displayAvailable() {
@@ -362,8 +424,8 @@ int start(CommandContext &context) {
         return show(context);
     }
     context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
-                   "a display (for example: xvfb-run paramhost), or write a picture of one: "
-                   "paramhost show centre --screenshot centre.png. Running init.\n";
+                   "a display (for example: xvfb-run paramhost, from the package xvfb), or write a "
+                   "picture of one: paramhost show centre --screenshot centre.png. Running init.\n";
     for (const Command &command : cli::commandRegistry())
         if (command.name == "init")
             return command.run(context);

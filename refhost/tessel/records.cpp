@@ -9,8 +9,11 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace tessel {
 
@@ -50,6 +53,29 @@ ConnectionSections connectionSections(const platform::IniFile &ini) {
     return sections;
 }
 
+// A section's key=value lines, read once: a record asks for seven keys and
+// an installation holds thousands of records.
+using SectionValues = std::vector<std::pair<std::string, std::string>>;
+
+// The first value of a key, its name compared ignoring case, as IniFile does.
+const std::string *valueOf(const SectionValues &values, std::string_view key) {
+    for (const auto &[name, value] : values)
+        if (platform::equalsIgnoringCase(name, key))
+            return &value;
+    return nullptr;
+}
+
+std::string textOf(const SectionValues &values, std::string_view key,
+                   const std::string &defaultValue) {
+    const std::string *value = valueOf(values, key);
+    return value ? *value : defaultValue;
+}
+
+int32_t integerOf(const SectionValues &values, std::string_view key, int32_t defaultValue) {
+    const std::string *value = valueOf(values, key);
+    return value ? platform::parseInteger(*value).value_or(defaultValue) : defaultValue;
+}
+
 // Each [<section>.DB.<n>] becomes a connection description in the record's
 // database list, stored under its NAME and owned by the list.
 void readConnections(const platform::IniFile &ini, const ConnectionSections &sections,
@@ -60,9 +86,10 @@ void readConnections(const platform::IniFile &ini, const ConnectionSections &sec
         return;
     for (const std::string &name : found->second) {
         TesselValueObject *connection = VOCreate();
-        for (const auto &[key, value] : ini.sectionValues(name))
+        const SectionValues values = ini.sectionValues(name);
+        for (const auto &[key, value] : values)
             VOSetText(connection, key.c_str(), value.c_str());
-        std::string entryName = ini.readString(name, "NAME", "");
+        std::string entryName = textOf(values, "NAME", "");
         if (entryName.empty())
             entryName = name.substr(prefix.size());
         VOSetObject(record.info.DBInfo, entryName.c_str(), connection,
@@ -75,14 +102,15 @@ std::unique_ptr<Record> readRecord(const platform::IniFile &ini,
                                    const std::string &section, const std::string &code) {
     auto record = std::make_unique<Record>();
     TesselSubAppInfo &info = record->info;
+    const SectionValues values = ini.sectionValues(section);
     copyShort(info.Code, code);
-    copyShort(info.DisplayName, ini.readString(section, "DisplayName", code));
-    copyShort(info.CommFileName, ini.readString(section, "CommFile", ""));
-    copyShort(info.ChannelFileName, ini.readString(section, "ChannelFile", ""));
-    copyShort(info.Folder, folderField(ini.readString(section, "Folder", "")));
-    info.Flag = static_cast<uint8_t>(ini.readInteger(section, "Flag", 0));
-    info.Value = ini.readInteger(section, "Value", 0);
-    info.Enabled = ini.readInteger(section, "Enabled", 1) == 1 ? 1 : 0;
+    copyShort(info.DisplayName, textOf(values, "DisplayName", code));
+    copyShort(info.CommFileName, textOf(values, "CommFile", ""));
+    copyShort(info.ChannelFileName, textOf(values, "ChannelFile", ""));
+    copyShort(info.Folder, folderField(textOf(values, "Folder", "")));
+    info.Flag = static_cast<uint8_t>(integerOf(values, "Flag", 0));
+    info.Value = integerOf(values, "Value", 0);
+    info.Enabled = integerOf(values, "Enabled", 1) == 1 ? 1 : 0;
     readConnections(ini, connections, section, *record);
     return record;
 }

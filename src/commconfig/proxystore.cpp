@@ -255,14 +255,20 @@ void WriteProxyInfor(const TProxyInfor &record, const std::string &section,
     ini.save(newFileModeFor(record));
 }
 
-void WriteUserConfigNetWork(const TProxyInfor &record) {
+void WriteUserConfigNetWork(const TProxyInfor &record, const std::string &loadedFrom) {
     checkUserConfigPassword(record);
     ProxyStoreLock lock;
+    unsigned keep = 0;
+    if (!loadedFrom.empty()) {
+        const platform::IniFile source(host::ProxyIniFile());
+        if (!source.readError())
+            keep = fieldsToKeep(source, loadedFrom, record);
+    }
     platform::IniFile ini(host::UserConfigFile());
     ini.throwIfUnreadable();
     // The marked password is never read back here; only the text fields can
     // be told unreadable.
-    putUserConfigNetWork(ini, record, fieldsToKeep(ini, "NetWork", record) & ~kPassword);
+    putUserConfigNetWork(ini, record, keep | (fieldsToKeep(ini, "NetWork", record) & ~kPassword));
     ini.save(newFileModeFor(record));
 }
 

@@ -27,7 +27,11 @@ void WriteProxyInfor(const TProxyInfor &record, const std::string &section,
 // The [NetWork] section of UserConfig.ini, with the password in the marked
 // form that the host reads. Throws std::invalid_argument with
 // kPasswordTooLongMessage when the password does not fit that form.
-void WriteUserConfigNetWork(const TProxyInfor &record);
+// `loadedFrom` names the proxy.ini section the record was read from: a field
+// that could not be read there and that the record holds just as the read
+// made it keeps its bytes here too (after the password key changed, a save
+// that leaves the password alone keeps the one the host can still read).
+void WriteUserConfigNetWork(const TProxyInfor &record, const std::string &loadedFrom = {});
 
 int32_t ReadProxyUseType(const std::string &section, const std::string &file = {});
 void WriteProxyUseType(int32_t value, const std::string &section, const std::string &file = {});

@@ -156,11 +156,26 @@ std::string elementName(const xmlNode *element) {
     return name;
 }
 
+namespace {
+
+// elementName(element) == name, without making the name: a communication
+// asks for a dozen children by name, each passing all of its siblings.
+bool isNamed(const xmlNode *element, std::string_view name) {
+    const std::string_view local = reinterpret_cast<const char *>(element->name);
+    if (!(element->ns && element->ns->prefix))
+        return local == name;
+    const std::string_view prefix = reinterpret_cast<const char *>(element->ns->prefix);
+    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) &&
+           name[prefix.size()] == ':' && name.ends_with(local);
+}
+
+} // namespace
+
 xmlNode *childElement(const xmlNode *parent, std::string_view name) {
     if (!parent)
         return nullptr;
     for (xmlNode *child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && elementName(child) == name)
+        if (child->type == XML_ELEMENT_NODE && isNamed(child, name))
             return child;
     return nullptr;
 }

@@ -149,6 +149,8 @@ Tfrm_CustomEx::Tfrm_CustomEx(QWidget *owner) : Tfrm_Custom(owner) {
         auto *button = new QToolButton(pnlToolResize);
         button->setObjectName(QString::fromUtf8(name));
         button->setToolTip(QString::fromUtf8(hint));
+        // Its text is a symbol; a screen reader says the hint.
+        button->setAccessibleName(QString::fromUtf8(hint));
         button->setAutoRaise(true);
         button->setGeometry(left, 1, 19, 19);
         return button;

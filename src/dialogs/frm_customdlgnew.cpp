@@ -79,10 +79,12 @@ const DefaultPictures &defaults() {
     return pictures;
 }
 
-TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const QImage &normal,
-                               const QImage &hover, int x) {
+// `caption` names the picture-only button for screen readers.
+TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *caption,
+                               const QImage &normal, const QImage &hover, int x) {
     auto *button = new TPNGImageButtonEx(parent);
     button->setObjectName(QString::fromUtf8(name));
+    button->setAccessibleName(QString::fromUtf8(caption));
     button->setImage(normal);
     button->setHoverImage(hover);
     button->setStretch(true);
@@ -133,11 +135,12 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     kavoPnlTopRight->setObjectName(QStringLiteral("kavoPnlTopRight"));
     kavoPnlTopRight->setFixedSize(100, 35);
     const DefaultPictures &pictures = defaults();
-    sbtn_restore = titleButton(kavoPnlTopRight, "sbtn_restore", pictures.restore,
+    sbtn_restore = titleButton(kavoPnlTopRight, "sbtn_restore", "还原", pictures.restore,
                                pictures.restoreHover, 42);
-    sbtn_Max = titleButton(kavoPnlTopRight, "sbtn_Max", pictures.max, pictures.maxHover, 42);
-    sbtn_Close =
-        titleButton(kavoPnlTopRight, "sbtn_Close", pictures.close, pictures.closeHover, 71);
+    sbtn_Max = titleButton(kavoPnlTopRight, "sbtn_Max", "最大化", pictures.max,
+                           pictures.maxHover, 42);
+    sbtn_Close = titleButton(kavoPnlTopRight, "sbtn_Close", "关闭", pictures.close,
+                             pictures.closeHover, 71);
     sbtn_restore->hide();
     sbtn_Max->hide();
 
@@ -270,8 +273,9 @@ void Tfrm_CustomDlgNew::keyPressEvent(QKeyEvent *event) {
 }
 
 void Tfrm_CustomDlgNew::showEvent(QShowEvent *event) {
-    // Centred on the desktop the first time, whoever owns it.
-    if (!placed_ && !maximised_) {
+    // Centred on the desktop the first time, whoever owns it; docked into a
+    // container it keeps the place the container gave it.
+    if (!placed_ && !maximised_ && isWindow()) {
         placed_ = true;
         if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             QRect frame = geometry();

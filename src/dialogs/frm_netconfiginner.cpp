@@ -1,6 +1,8 @@
 #include "frm_netconfiginner.h"
 
+#include "fieldname.h"
 #include "flatedit.h"
+#include "proxycontrols.h"
 #include "skinstyle.h"
 
 #include "connectivity/serverconnection.h"
@@ -45,14 +47,6 @@ constexpr int kCodeRole = Qt::UserRole;
 QString qs(const std::string &text) { return QString::fromStdString(text); }
 std::string ss(const QString &text) { return text.toStdString(); }
 
-// A label's text is the name a screen reader gives its field.
-QString fieldName(const QString &caption) {
-    QString name = caption.trimmed();
-    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    return name.trimmed();
-}
-
 QLabel *label(QWidget *parent, const char *name, const char *caption, QRect where) {
     auto *l = new QLabel(QString::fromUtf8(caption), parent);
     l->setObjectName(QString::fromUtf8(name));
@@ -66,10 +60,8 @@ Field *field(QWidget *parent, const char *name, QLabel *caption, QRect where) {
     auto *f = new Field(parent);
     f->setObjectName(QString::fromUtf8(name));
     f->setGeometry(where);
-    if (caption) {
-        caption->setBuddy(f);
-        f->setAccessibleName(fieldName(caption->text()));
-    }
+    if (caption)
+        NameByLabel(caption, f);
     return f;
 }
 
@@ -129,7 +121,7 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tv->setAccessibleName(fieldName(Label1->text()));
+    tv->setAccessibleName(FieldName(Label1->text()));
     // Its background is the page's own (see above).
     tv->viewport()->setAutoFillBackground(false);
     left->addWidget(tv, 1);
@@ -164,14 +156,11 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     chkUseProxy = new QCheckBox(QString::fromUtf8("使用代理服务器  "), n1);
     chkUseProxy->setObjectName(QStringLiteral("chkUseProxy"));
     chkUseProxy->setGeometry(20, 16, 220, 24);
-    connect(chkUseProxy, &QCheckBox::clicked, this, &Tfrm_NetConfigInner::chkUseProxyClick);
 
     Label2 = label(n1, "Label2", "使用方式：", {20, 52, 90, 26});
     cbx_proxyusetype = field<QComboBox>(n1, "cbx_proxyusetype", Label2, {110, 52, 340, 26});
     Label6 = label(n1, "Label6", "代理类型：", {20, 88, 90, 26});
     cbxProxySvrType = field<QComboBox>(n1, "cbxProxySvrType", Label6, {110, 88, 160, 26});
-    for (QComboBox *list : {cbx_proxyusetype, cbxProxySvrType})
-        connect(list, &QComboBox::activated, this, &Tfrm_NetConfigInner::cbxProxySvrTypeChange);
 
     Label7 = label(n1, "Label7", "服务器地址：", {20, 124, 90, 26});
     edtProxySvrAddress = field<TFlatEdit>(n1, "edtProxySvrAddress", Label7, {110, 124, 200, 26});
@@ -186,8 +175,6 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     chkProxyUserValidate = new QCheckBox(QString::fromUtf8("需要用户验证"), n1);
     chkProxyUserValidate->setObjectName(QStringLiteral("chkProxyUserValidate"));
     chkProxyUserValidate->setGeometry(20, 160, 200, 24);
-    connect(chkProxyUserValidate, &QCheckBox::clicked, this,
-            &Tfrm_NetConfigInner::chkProxyUserValidateClick);
     GroupBox2 = new QGroupBox(QString::fromUtf8("用户验证"), n1);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(20, 192, 430, 100);
@@ -196,6 +183,13 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     Label10 = label(GroupBox2, "Label10", "密码：", {20, 62, 70, 26});
     edtProxyUserPwd = field<TFlatEdit>(GroupBox2, "edtProxyUserPwd", Label10, {90, 62, 220, 26});
     edtProxyUserPwd->setEchoMode(QLineEdit::Password);
+    // Either list runs the kind change: a use mode chosen while another kind
+    // is selected resets the port and the address too.
+    proxy_ = new ProxyControls(this, net_,
+                               {chkUseProxy, cbx_proxyusetype, cbxProxySvrType, edtProxySvrAddress,
+                                edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
+                                edtProxyUserName, edtProxyUserPwd},
+                               ProxyControls::Wiring::UseModeRunsKindChange);
 }
 
 void Tfrm_NetConfigInner::buildUpdatePage() {
@@ -235,9 +229,9 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
 
 // Four rows share their field labels: the row's caption tells them apart.
 void Tfrm_NetConfigInner::nameRow(int i) {
-    const QString row = fieldName(lblTip[i]->text()) + QStringLiteral(" ");
-    edtaddr[i]->setAccessibleName(row + fieldName(lbladdr[i]->text()));
-    edtport[i]->setAccessibleName(row + fieldName(lblport[i]->text()));
+    const QString row = FieldName(lblTip[i]->text()) + QStringLiteral(" ");
+    edtaddr[i]->setAccessibleName(row + FieldName(lbladdr[i]->text()));
+    edtport[i]->setAccessibleName(row + FieldName(lblport[i]->text()));
     cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
 }
 
@@ -380,73 +374,20 @@ void Tfrm_NetConfigInner::UpdateServerChange(int index) {
 
 void Tfrm_NetConfigInner::LoadProxy() {
     net_.LoadProxy();
-    cbx_proxyusetype->clear();
-    for (const std::string &mode : net_.useModes())
-        cbx_proxyusetype->addItem(qs(mode));
-    cbx_proxyusetype->setCurrentIndex(net_.values.useType);
-    showProxyValues();
-    EnableProxyControls(chkUseProxy->isChecked());
-}
-
-void Tfrm_NetConfigInner::showProxyValues() {
-    const settings::NetConfigValues &v = net_.values;
-    chkUseProxy->setChecked(v.useProxy);
-    cbxProxySvrType->setCurrentIndex(v.kind >= 0 && v.kind < cbxProxySvrType->count() ? v.kind
-                                                                                      : -1);
-    edtProxySvrAddress->setText(qs(v.proxyAddress));
-    edtProxySvrPort->setText(qs(v.proxyPort));
-    chkProxyUserValidate->setChecked(v.author);
-    edtProxyUserName->setText(qs(v.user));
-    edtProxyUserPwd->setText(qs(v.password));
+    proxy_->ShowLoaded();
 }
 
 void Tfrm_NetConfigInner::collectValues() {
-    settings::NetConfigValues &v = net_.values;
-    v.updateServer = ss(UpdateServer->currentText());
-    v.updatePort = ss(UpdatePort->text());
-    v.useProxy = chkUseProxy->isChecked();
-    v.useType = cbx_proxyusetype->currentIndex();
-    v.kind = cbxProxySvrType->currentIndex();
-    v.proxyAddress = ss(edtProxySvrAddress->text());
-    v.proxyPort = ss(edtProxySvrPort->text());
-    v.author = chkProxyUserValidate->isChecked();
-    v.user = ss(edtProxyUserName->text());
-    v.password = ss(edtProxyUserPwd->text());
+    net_.values.updateServer = ss(UpdateServer->currentText());
+    net_.values.updatePort = ss(UpdatePort->text());
+    proxy_->Collect();
 }
 
-void Tfrm_NetConfigInner::EnableProxyControls(bool enabled) {
-    for (QWidget *w :
-         {static_cast<QWidget *>(cbxProxySvrType), static_cast<QWidget *>(edtProxySvrAddress),
-          static_cast<QWidget *>(edtProxySvrPort), static_cast<QWidget *>(BtnTestProxy),
-          static_cast<QWidget *>(chkProxyUserValidate), static_cast<QWidget *>(cbx_proxyusetype)})
-        w->setEnabled(enabled);
-    cbxProxySvrTypeChange();
-    chkProxyUserValidateClick();
-}
+void Tfrm_NetConfigInner::chkUseProxyClick() { proxy_->UseProxyClick(); }
 
-void Tfrm_NetConfigInner::chkUseProxyClick() {
-    chkProxyUserValidateClick();
-    EnableProxyControls(chkUseProxy->isChecked());
-}
+void Tfrm_NetConfigInner::cbxProxySvrTypeChange() { proxy_->KindChange(); }
 
-void Tfrm_NetConfigInner::cbxProxySvrTypeChange() {
-    collectValues();
-    if (net_.ApplyKindChange()) {
-        edtProxySvrPort->setText(qs(net_.values.proxyPort));
-        edtProxySvrAddress->setText(qs(net_.values.proxyAddress));
-    }
-    // SOCKS4 has no user authentication.
-    if (net_.values.kind == 1)
-        chkProxyUserValidate->setChecked(false);
-    chkProxyUserValidate->setEnabled(net_.authorAllowed());
-    chkProxyUserValidateClick();
-}
-
-void Tfrm_NetConfigInner::chkProxyUserValidateClick() {
-    const bool usable = chkProxyUserValidate->isChecked() && ownEnabled(chkProxyUserValidate);
-    edtProxyUserName->setEnabled(usable);
-    edtProxyUserPwd->setEnabled(usable);
-}
+void Tfrm_NetConfigInner::chkProxyUserValidateClick() { proxy_->AuthorClick(); }
 
 void Tfrm_NetConfigInner::UpdatePortExit(TFlatEdit *edit) {
     edit->setText(qs(settings::NetConfigModel::ClampPort(ss(edit->text()))));

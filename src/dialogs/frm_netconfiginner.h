@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 
 namespace paramset::dialogs {
 
+class ProxyControls;
 class TFlatEdit;
 
 class Tfrm_NetConfigInner : public Tfrm_CustomEx {
@@ -132,8 +133,6 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     void LoadProxy();
     // Controls to the model and back.
     void collectValues();
-    void showProxyValues();
-    void EnableProxyControls(bool enabled);
     // A failed check: its page, its node and the focus, as the field needs.
     void showCheckFailure(settings::NetField field, const std::string &message);
     void ensureRows();
@@ -148,6 +147,7 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
 
     settings::NetConfigModel net_;
     settings::BusinessServerModel business_;
+    ProxyControls *proxy_ = nullptr;
     std::string curMode_;
     std::string curSubAppCode_; // CurSubAppInfo
     QString savedSnapshot_;

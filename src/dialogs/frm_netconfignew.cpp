@@ -1,7 +1,9 @@
 #include "frm_netconfignew.h"
 
 #include "applicationwindow.h"
+#include "fieldname.h"
 #include "flatedit.h"
+#include "proxycontrols.h"
 
 #include "connectivity/rqtclienttool.h"
 #include "connectivity/serverconnection.h"
@@ -40,23 +42,13 @@ template <typename W> W *named(W *widget, const char *name) {
     return widget;
 }
 
-// A label's text without its colon is the name a screen reader gives its
-// field (the full page names its fields the same way).
-QString fieldName(const QString &caption) {
-    QString name = caption.trimmed();
-    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    return name.trimmed();
-}
-
 // A label and the field it names, so that screen readers and automation
 // find the field by the label's text.
 QLabel *labelFor(QWidget *parent, const char *name, const char *text, QWidget *field,
                  const QRect &where) {
     auto *label = named(new QLabel(utf8(text), parent), name);
     label->setGeometry(where);
-    label->setBuddy(field);
-    field->setAccessibleName(fieldName(label->text()));
+    NameByLabel(label, field);
     return label;
 }
 
@@ -147,12 +139,12 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     connect(BtnTestProxy, &QPushButton::clicked, this, &Tfrm_NetConfignew::BtnTestProxyClick);
     connect(UpdateServer, &QComboBox::currentIndexChanged, this,
             &Tfrm_NetConfignew::UpdateServerChange);
-    connect(chkUseProxy, &QCheckBox::clicked, this, &Tfrm_NetConfignew::chkUseProxyClick);
     // Only the kind list: changing the use mode resets nothing here.
-    connect(cbxProxySvrType, &QComboBox::activated, this,
-            &Tfrm_NetConfignew::cbxProxySvrTypeChange);
-    connect(chkProxyUserValidate, &QCheckBox::clicked, this,
-            &Tfrm_NetConfignew::chkProxyUserValidateClick);
+    proxy_ = new ProxyControls(this, ConfigModel,
+                               {chkUseProxy, cbx_proxyusetype, cbxProxySvrType, edtProxySvrAddress,
+                                edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
+                                edtProxyUserName, edtProxyUserPwd},
+                               ProxyControls::Wiring::KindListOnly);
     connect(btnXZCreate, &QPushButton::clicked, this, &Tfrm_NetConfignew::btnXZCreateClick);
 }
 
@@ -340,73 +332,20 @@ void Tfrm_NetConfignew::UpdateServerChange() {
 
 void Tfrm_NetConfignew::LoadProxy() {
     ConfigModel.LoadProxy();
-    {
-        const QSignalBlocker quiet(cbx_proxyusetype);
-        cbx_proxyusetype->clear();
-        for (const std::string &mode : ConfigModel.useModes())
-            cbx_proxyusetype->addItem(QString::fromStdString(mode));
-    }
-    const settings::NetConfigValues &v = ConfigModel.values;
-    const QSignalBlocker quietKinds(cbxProxySvrType);
-    chkUseProxy->setChecked(v.useProxy);
-    cbx_proxyusetype->setCurrentIndex(v.useType);
-    cbxProxySvrType->setCurrentIndex(v.kind >= 0 && v.kind < cbxProxySvrType->count() ? v.kind
-                                                                                      : -1);
-    edtProxySvrAddress->setText(QString::fromStdString(v.proxyAddress));
-    edtProxySvrPort->setText(QString::fromStdString(v.proxyPort));
-    chkProxyUserValidate->setChecked(v.author);
-    edtProxyUserName->setText(QString::fromStdString(v.user));
-    edtProxyUserPwd->setText(QString::fromStdString(v.password));
-    enableProxyControls(chkUseProxy->isChecked());
+    proxy_->ShowLoaded();
 }
 
 void Tfrm_NetConfignew::collectValues() {
-    settings::NetConfigValues &v = ConfigModel.values;
-    v.updateServer = UpdateServer->currentText().toStdString();
-    v.updatePort = UpdatePort->text().toStdString();
-    v.useProxy = chkUseProxy->isChecked();
-    v.useType = cbx_proxyusetype->currentIndex();
-    v.kind = cbxProxySvrType->currentIndex();
-    v.proxyAddress = edtProxySvrAddress->text().toStdString();
-    v.proxyPort = edtProxySvrPort->text().toStdString();
-    v.author = chkProxyUserValidate->isChecked();
-    v.user = edtProxyUserName->text().toStdString();
-    v.password = edtProxyUserPwd->text().toStdString();
+    ConfigModel.values.updateServer = UpdateServer->currentText().toStdString();
+    ConfigModel.values.updatePort = UpdatePort->text().toStdString();
+    proxy_->Collect();
 }
 
-void Tfrm_NetConfignew::enableProxyControls(bool enabled) {
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{cbxProxySvrType, edtProxySvrAddress, edtProxySvrPort,
-                                          BtnTestProxy, chkProxyUserValidate, cbx_proxyusetype})
-        w->setEnabled(enabled);
-    cbxProxySvrTypeChange();
-    chkProxyUserValidateClick();
-}
+void Tfrm_NetConfignew::chkUseProxyClick() { proxy_->UseProxyClick(); }
 
-void Tfrm_NetConfignew::chkUseProxyClick() {
-    chkProxyUserValidateClick();
-    enableProxyControls(chkUseProxy->isChecked());
-}
+void Tfrm_NetConfignew::cbxProxySvrTypeChange() { proxy_->KindChange(); }
 
-void Tfrm_NetConfignew::cbxProxySvrTypeChange() {
-    collectValues();
-    if (ConfigModel.ApplyKindChange()) {
-        edtProxySvrAddress->setText(QString::fromStdString(ConfigModel.values.proxyAddress));
-        edtProxySvrPort->setText(QString::fromStdString(ConfigModel.values.proxyPort));
-    }
-    // SOCKS4 has no user authentication.
-    if (ConfigModel.values.kind == static_cast<int32_t>(commconfig::ProxyMode::Socks4))
-        chkProxyUserValidate->setChecked(false);
-    chkProxyUserValidate->setEnabled(ConfigModel.authorAllowed());
-    chkProxyUserValidateClick();
-}
-
-void Tfrm_NetConfignew::chkProxyUserValidateClick() {
-    collectValues();
-    const bool on = ConfigModel.credentialsAllowed() && chkProxyUserValidate->isEnabled();
-    edtProxyUserName->setEnabled(on);
-    edtProxyUserPwd->setEnabled(on);
-}
+void Tfrm_NetConfignew::chkProxyUserValidateClick() { proxy_->AuthorClick(); }
 
 void Tfrm_NetConfignew::showCheckFailure(const settings::CheckResult<settings::NetField> &check) {
     using settings::NetField;

@@ -20,6 +20,7 @@ class QTabWidget;
 
 namespace paramset::dialogs {
 
+class ProxyControls;
 class TFlatEdit;
 
 class Tfrm_NetConfignew : public Tfrm_CustomDlgNew {
@@ -94,7 +95,6 @@ private:
     QWidget *buildServerTab();
     QWidget *buildProxyTab();
     QWidget *buildCoopTab();
-    void enableProxyControls(bool enabled);
     void createCoopClient(const std::string &address);
 
     // The operations shared with the full page, over the settings model.
@@ -107,6 +107,7 @@ private:
     void showCheckFailure(const settings::CheckResult<settings::NetField> &check);
     bool checkPasses(const settings::CheckResult<settings::NetField> &check);
 
+    ProxyControls *proxy_ = nullptr;
     bool coopCreated_ = false;
 };
 

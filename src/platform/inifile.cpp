@@ -49,10 +49,10 @@ std::string_view IniFile::Line::value() const {
     return std::string_view(raw).substr(valueAt, valueSize);
 }
 
-IniFile::Line IniFile::parsed(std::string raw, std::string ending) {
+IniFile::Line IniFile::parsed(std::string raw, Line::Ending ending) {
     Line line;
     line.raw = std::move(raw);
-    line.ending = std::move(ending);
+    line.ending = ending;
     parse(line);
     return line;
 }
@@ -129,20 +129,21 @@ void IniFile::parseText(std::string_view d) {
     while (pos < d.size()) {
         size_t nl = d.find('\n', pos);
         if (nl == std::string::npos) {
-            lines_.push_back(parsed(std::string(d.substr(pos)), ""));
+            lines_.push_back(parsed(std::string(d.substr(pos)), Line::Ending::None));
             break;
         }
         size_t end = nl;
         const bool crlf = end > pos && d[end - 1] == '\r';
         if (crlf)
             --end;
-        lines_.push_back(parsed(std::string(d.substr(pos, end - pos)), crlf ? "\r\n" : "\n"));
+        lines_.push_back(parsed(std::string(d.substr(pos, end - pos)),
+                                crlf ? Line::Ending::CrLf : Line::Ending::Lf));
         pos = nl + 1;
     }
     if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {
         lines_[0].raw.erase(0, 3);
         parse(lines_[0]);
-        lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", ""));
+        lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", Line::Ending::None));
     }
     indexSections();
 }
@@ -257,11 +258,11 @@ std::vector<std::string> IniFile::sectionNames() const {
     return out;
 }
 
-std::string IniFile::newline() const {
+IniFile::Line::Ending IniFile::newline() const {
     for (const Line &l : lines_)
-        if (!l.ending.empty())
+        if (l.ending != Line::Ending::None)
             return l.ending;
-    return "\r\n";
+    return Line::Ending::CrLf;
 }
 
 void IniFile::writeString(const std::string &section, const std::string &key,
@@ -275,10 +276,11 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     if (auto why = unwritableKeyName(key))
         throw std::invalid_argument(*why);
     std::string v = toCp936(value);
-    std::string nl = newline();
+    const Line::Ending nl = newline();
     long s = findSection(section);
     if (s < 0) {
-        if (!lines_.empty() && lines_.back().ending.empty() && !lines_.back().raw.empty())
+        if (!lines_.empty() && lines_.back().ending == Line::Ending::None &&
+            !lines_.back().raw.empty())
             lines_.back().ending = nl;
         if (!lines_.empty() && !trimmed(lines_.back().raw).empty())
             lines_.push_back(parsed("", nl));
@@ -306,7 +308,7 @@ void IniFile::writeString(const std::string &section, const std::string &key,
         if (!trimmed(lines_[i].raw).empty())
             insertAt = i + 1;
     }
-    if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending.empty())
+    if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending == Line::Ending::None)
         lines_.back().ending = nl;
     insertLine(insertAt, parsed(toCp936(key) + "=" + v, nl));
 }
@@ -317,8 +319,10 @@ void IniFile::writeInteger(const std::string &section, const std::string &key, i
 
 std::string IniFile::text() const {
     std::string out;
-    for (const Line &l : lines_)
-        out += l.raw + l.ending;
+    for (const Line &l : lines_) {
+        out += l.raw;
+        out += l.ending == Line::Ending::CrLf ? "\r\n" : l.ending == Line::Ending::Lf ? "\n" : "";
+    }
     return out;
 }
 

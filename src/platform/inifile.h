@@ -69,8 +69,9 @@ public:
 
 private:
     struct Line {
-        std::string raw;    // without the line ending
-        std::string ending; // "\r\n", "\n" or "" for a last line without one
+        std::string raw; // without the line ending
+        // "\r\n", "\n" or none for a last line without one.
+        enum class Ending : uint8_t { None, Lf, CrLf } ending = Ending::None;
         // Parsed once from raw: lookups pass every line of the file.
         enum class Kind { Other, Section, Key } kind = Kind::Other;
         uint32_t nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
@@ -79,7 +80,7 @@ private:
         std::string_view value() const;
     };
     static void parse(Line &line);
-    static Line parsed(std::string raw, std::string ending);
+    static Line parsed(std::string raw, Line::Ending ending);
     void parseText(std::string_view bytes);
     // Index of the section header line, or -1; the lines up to the next
     // header belong to it.
@@ -87,7 +88,7 @@ private:
     long findKey(long sectionLine, const std::string &key) const;
     // The line of a key in a section, or nullptr.
     const Line *keyLine(const std::string &section, const std::string &key) const;
-    std::string newline() const;
+    Line::Ending newline() const;
     // Files every section header under its case-folded UTF-8 name, first
     // header first: opening an installation looks sections up thousands of
     // times. Built once as the file is parsed; a write keeps it.

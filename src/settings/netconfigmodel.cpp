@@ -40,6 +40,26 @@ TProxyInfor businessRecord(int32_t useType, const TProxyInfor &entered) {
     return useType == kPortalOnly ? commconfig::DefaultProxyInfor() : entered;
 }
 
+// The proxy.ini section a use type shows the proxy of; none for a type
+// outside the table (the window shows the default record).
+std::string shownSection(int32_t useType) {
+    if (useType == 0 || useType == -1 || useType == kBusinessOnly)
+        return "NetWork";
+    return useType == kPortalOnly ? "PortalNetWork" : std::string();
+}
+
+// A port field holds a number from 0 to 65535; `caption` names it in the
+// messages of an empty or non-numeric field.
+CheckResult<NetField> checkPort(NetField field, const std::string &text, const std::string &caption,
+                                const std::string &tooLarge) {
+    const std::optional<int32_t> port = PortNumber(text);
+    if (!port)
+        return fail(field, caption + (platform::trimmed(text).empty() ? "不能为空！" : "必须是数字！"));
+    if (*port > kMaxPort || *port < 0)
+        return fail(field, tooLarge);
+    return {};
+}
+
 std::string bareAddress(const std::string &address) {
     const std::string prefix = "http://";
     return address.rfind(prefix, 0) == 0 ? address.substr(prefix.size()) : address;
@@ -150,12 +170,10 @@ void NetConfigModel::LoadProxy() {
             : host::GetSysConfigParam("SysCofig", "proxystr", kDefaultUseModes);
     useModes_ = SplitUseModes(modes);
 
-    proxyInfo_ = commconfig::DefaultProxyInfor();
     const int32_t useType = commconfig::ReadProxyUseType("system");
-    if (useType == 0 || useType == -1 || useType == kBusinessOnly)
-        proxyInfo_ = commconfig::ReadProxyInfor("NetWork");
-    else if (useType == kPortalOnly)
-        proxyInfo_ = commconfig::ReadProxyInfor("PortalNetWork");
+    proxySection_ = shownSection(useType);
+    proxyInfo_ = proxySection_.empty() ? commconfig::DefaultProxyInfor()
+                                       : commconfig::ReadProxyInfor(proxySection_);
     values.useType = useType >= 0 && useType < static_cast<int32_t>(useModes_.size()) ? useType : 0;
 
     values.useProxy = proxyInfo_.enable;
@@ -191,14 +209,8 @@ CheckResult<NetField> NetConfigModel::CheckUpdateServer() const {
     if (std::string problem = StoredTextProblem(values.updateServer, "更新服务器地址");
         !problem.empty())
         return fail(NetField::UpdateServer, problem);
-    const std::optional<int32_t> port = PortNumber(values.updatePort);
-    if (!port)
-        return fail(NetField::UpdatePort, platform::trimmed(values.updatePort).empty()
-                                              ? "更新服务器端口不能为空！"
-                                              : "更新服务器端口必须是数字！");
-    if (*port > kMaxPort || *port < 0)
-        return fail(NetField::UpdatePort, options_.updatePortTooLarge);
-    return {};
+    return checkPort(NetField::UpdatePort, values.updatePort, "更新服务器端口",
+                     options_.updatePortTooLarge);
 }
 
 CheckResult<NetField> NetConfigModel::CheckProxy() const {
@@ -206,13 +218,10 @@ CheckResult<NetField> NetConfigModel::CheckProxy() const {
         return CheckStoredTexts();
     if (platform::trimmed(values.proxyAddress).empty())
         return fail(NetField::ProxyAddress, "代理服务器地址不能为空！");
-    const std::optional<int32_t> port = PortNumber(values.proxyPort);
-    if (!port)
-        return fail(NetField::ProxyPort, platform::trimmed(values.proxyPort).empty()
-                                             ? "代理服务器端口不能为空！"
-                                             : "代理服务器端口必须是数字！");
-    if (*port > kMaxPort || *port < 0)
-        return fail(NetField::ProxyPort, "代理服务器端口号不能大于65535！");
+    if (CheckResult<NetField> port = checkPort(NetField::ProxyPort, values.proxyPort,
+                                               "代理服务器端口", "代理服务器端口号不能大于65535！");
+        !port.ok())
+        return port;
     if (values.author) {
         if (platform::trimmed(values.user).empty())
             return fail(NetField::ProxyUser, options_.proxyUserEmpty);
@@ -312,7 +321,9 @@ SaveResult NetConfigModel::SaveProxy() {
         commconfig::WriteProxyInfor(portal, "PortalNetWork");
         commconfig::WriteProxyInfor(business, "NetWork");
         current = host::UserConfigFile();
-        commconfig::WriteUserConfigNetWork(proxyInfo_);
+        // What the section shown could not read and the user left alone
+        // keeps its bytes in UserConfig.ini too.
+        commconfig::WriteUserConfigNetWork(proxyInfo_, proxySection_);
         if (options_.writeSubAppConfigFiles) {
             for (const std::string &file :
                  {host::GetSubAppUserConfigFile(""), host::GetSubAppCommonUserConfigFile("")}) {
@@ -326,6 +337,8 @@ SaveResult NetConfigModel::SaveProxy() {
     } catch (const std::exception &e) {
         return {current, e.what()};
     }
+    // The record saved is now the one a new load would show.
+    proxySection_ = shownSection(useType);
 
     host::EnvUpdateProxy handed;
     if (useType != kPortalOnly) {

@@ -167,6 +167,8 @@ class NetConfigModel {
     std::string updateServerName_;
     std::vector<std::string> useModes_;
     commconfig::TProxyInfor proxyInfo_;
+    // The proxy.ini section proxyInfo_ came from; empty for the default record.
+    std::string proxySection_;
 };
 
 // The use modes of a "proxystr" text: every "|" and line break ends one.

@@ -159,6 +159,20 @@ TEST_F(Frames, ADialogOpensCentredOnTheDesktop) {
     EXPECT_LE(offset.manhattanLength(), 2);
 }
 
+// A picture or a symbol says nothing to a screen reader: every title and
+// tool strip button has a name of its own.
+TEST_F(Frames, TheButtonsOfTitlesAndToolStripsHaveNames) {
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(true));
+    std::unique_ptr<EditPage> page(createFrame<EditPage>());
+    const std::pair<QWidget *, const char *> buttons[] = {
+        {dialog->sbtn_restore, "还原"},       {dialog->sbtn_Max, "最大化"},
+        {dialog->sbtn_Close, "关闭"},         {page->spToolPageForm, "恢复窗口"},
+        {page->spToolPageMax, "最大化窗口"}, {page->spToolPageClose, "关闭窗口"}};
+    for (const auto &[button, name] : buttons)
+        EXPECT_EQ(button->accessibleName().toStdString(), name)
+            << button->objectName().toStdString();
+}
+
 TEST_F(Frames, DoubleClickOnTheTitleOfADialogThatMayNotMaximiseChangesNothing) {
     std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
     dialog->show();

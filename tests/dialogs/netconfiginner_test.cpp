@@ -98,6 +98,17 @@ class NetConfigPage : public windowtest::WindowTest {
         page.tv->setCurrentItem(item);
     }
 
+    // proxy.local:3128, HTTP, with the user "bob".
+    static void storeHttpProxyWithUser() {
+        paramset::commconfig::TProxyInfor stored;
+        stored.enable = true;
+        stored.server = "proxy.local";
+        stored.port = 3128;
+        stored.author = true;
+        stored.user = "bob";
+        paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    }
+
     // The user types into a field and leaves it.
     static void type(TFlatEdit *edit, const QString &text) {
         edit->setText(text);
@@ -164,13 +175,7 @@ TEST_F(NetConfigPage, ASubApplicationShowsFourRowsWithItsCaptionsAndItsServerLis
 }
 
 TEST_F(NetConfigPage, ProxyKindRulesSocks4AndThePortClamp) {
-    paramset::commconfig::TProxyInfor stored;
-    stored.enable = true;
-    stored.server = "proxy.local";
-    stored.port = 3128;
-    stored.author = true;
-    stored.user = "bob";
-    paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+    storeHttpProxyWithUser();
     auto page = open();
     click(*page, "代理服务器");
     EXPECT_TRUE(page->chkUseProxy->isChecked());
@@ -209,6 +214,31 @@ TEST_F(NetConfigPage, ProxyKindRulesSocks4AndThePortClamp) {
                        static_cast<QWidget *>(page->cbx_proxyusetype),
                        static_cast<QWidget *>(page->chkProxyUserValidate)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+// What the user does to the controls reaches the rules: on this page the
+// use-mode list runs the kind change as the kind list does.
+TEST_F(NetConfigPage, ChoicesInEitherListAndClicksOnTheBoxesRunTheProxyRules) {
+    storeHttpProxyWithUser();
+    auto page = open();
+    click(*page, "代理服务器");
+
+    page->cbxProxySvrType->setCurrentIndex(2);
+    emit page->cbxProxySvrType->activated(2);
+    EXPECT_EQ(page->edtProxySvrPort->text().toStdString(), "1080");
+    EXPECT_EQ(page->edtProxySvrAddress->text().toStdString(), "");
+    page->edtProxySvrAddress->setText("typed");
+    page->cbx_proxyusetype->setCurrentIndex(1);
+    emit page->cbx_proxyusetype->activated(1);
+    EXPECT_EQ(page->edtProxySvrAddress->text().toStdString(), "");
+
+    ASSERT_TRUE(page->edtProxyUserName->isEnabled());
+    page->chkProxyUserValidate->click();
+    EXPECT_FALSE(page->edtProxyUserName->isEnabled());
+    EXPECT_FALSE(page->edtProxyUserPwd->isEnabled());
+    page->chkUseProxy->click();
+    EXPECT_FALSE(page->cbxProxySvrType->isEnabled());
+    EXPECT_FALSE(page->chkProxyUserValidate->isEnabled());
 }
 
 TEST_F(NetConfigPage, EveryInputHasItsLabelsNameAndTheTabOrderFollowsTheLayout) {

@@ -88,9 +88,12 @@ TEST_F(WindowExports, TheDockingExportsDockIntoTheirParentTheNetworkDialogMaximi
     for (const Case &c : {Case{"ShowFrmSysRunParamCenter", "Tfrm_SysRunParamInner", false},
                           Case{"ShowFrmNetConfigNewEx", "Tfrm_NetConfignew", true}}) {
         SCOPED_TRACE(c.exportName);
+        // Shown first, as the host's container is: the frame shows at once.
         QWidget parent;
         parent.resize(640, 480);
+        parent.show();
         get<DockedExport>(c.exportName)(app(), &parent, 1, 2, 3, 4, 5, 6, 7);
+        QApplication::processEvents();
         auto *window = parent.findChild<QWidget *>(c.className);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parentWidget(), &parent);

@@ -1,15 +1,15 @@
-// windowtest.h: what the window tests share: one QApplication for the
-// program, and a fixture with a fresh installation and the host's main
-// window installed in libtessel, as paramhost has it.
+// windowtest.h: what the window tests share: the program's QApplication
+// and input (qtsupport), and a fixture with a fresh installation and the
+// host's main window installed in libtessel, as paramhost has it.
 #pragma once
 
+#include "qtsupport/application.h"
+#include "qtsupport/input.h"
 #include "support/installation.h"
 
 #include "mainframe.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
 
 #include <memory>
 #include <string>
@@ -17,12 +17,9 @@
 
 namespace windowtest {
 
-QApplication &application();
-
-// Input as the user gives it: the event reaches the widget through the
-// application, so that event filters see it first.
-void pressKey(QWidget *widget, Qt::Key key);
-void doubleClick(QWidget *widget);
+using qtsupport::application;
+using qtsupport::doubleClick;
+using qtsupport::pressKey;
 
 // What the host main window has received so far, one line a message.
 std::vector<std::string> mainFrameNotices();

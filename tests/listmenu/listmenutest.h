@@ -1,9 +1,11 @@
-// listmenutest.h: what the list menu tests share: one QApplication, input
-// sent through the application (so that event filters see it first), and
-// a list opened at a point while a check runs inside it.
+// listmenutest.h: what the list menu tests share: the program's
+// QApplication and input (qtsupport), and a list opened at a point while a
+// check runs inside it.
 #pragma once
 
 #include "paramcenter/listmenu/listmenu.h"
+#include "qtsupport/application.h"
+#include "qtsupport/input.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,13 +22,12 @@ inline void PrintTo(const QSize &s, std::ostream *os) { *os << "QSize(" << s.wid
 
 namespace listmenutest {
 
-QApplication &application();
-
-void mouseMove(QWidget *widget, QPoint at);
-void mousePress(QWidget *widget, QPoint at);
-void mouseRelease(QWidget *widget, QPoint at);
-void click(QWidget *widget, QPoint at);
-void wheel(QWidget *widget, QPoint at, int delta);
+using qtsupport::application;
+using qtsupport::click;
+using qtsupport::mouseMove;
+using qtsupport::mousePress;
+using qtsupport::mouseRelease;
+using qtsupport::wheel;
 
 // Opens `menu` at `globalPoint` and runs `inside` while it is open. Returns
 // false when the list was still open two seconds later (it is then closed).

@@ -13,7 +13,8 @@ namespace {
 TEST(Gallery, ShowMenusWritesAScreenshotWithBothPopupsOpen) {
     testsupport::TempInstallation inst;
     const std::string file = inst.path("menus.png");
-    const std::string demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
+    // Without the trailing slash, as people type a folder.
+    const std::string demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation";
     const auto o = testsupport::runProgram(inst, "paramhost",
                                            {"--home", demo, "show", "menus", "--screenshot", file},
                                            {}, "QT_QPA_PLATFORM=offscreen");
@@ -27,6 +28,9 @@ TEST(Gallery, ShowMenusWritesAScreenshotWithBothPopupsOpen) {
     EXPECT_EQ(shot.pixelColor(860, 50), QColor(Qt::white));
     // The channel strip around them.
     EXPECT_EQ(shot.pixelColor(600, 10), QColor(31, 94, 168));
+    // The installation's channel icons, in the row and in the list menu.
+    EXPECT_EQ(shot.pixelColor(84, 14), QColor(38, 110, 196));
+    EXPECT_EQ(shot.pixelColor(692, 90), QColor(40, 150, 90));
 }
 #endif
 

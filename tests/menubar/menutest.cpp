@@ -7,32 +7,6 @@
 
 namespace menutest {
 
-namespace {
-
-int argc = 1;
-char programName[] = "test_menubar";
-char *argv[] = {programName, nullptr};
-QApplication *app = nullptr;
-
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { application(); }
-    void TearDown() override {
-        delete app;
-        app = nullptr;
-    }
-};
-
-const auto *environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-} // namespace
-
-QApplication &application() {
-    if (!app)
-        app = new QApplication(argc, argv);
-    return *app;
-}
-
 Form::Form(QSize size) : window(std::make_unique<QWidget>()) {
     window->resize(size);
     bar = new paramset::menubar::TMenuBar(window.get());

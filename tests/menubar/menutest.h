@@ -1,9 +1,10 @@
-// menutest.h: what the menu bar tests share: one QApplication for the
-// program, a form with a bar on it, and mouse events sent the way the
+// menutest.h: what the menu bar tests share: the program's QApplication
+// (qtsupport), a form with a bar on it, and mouse events sent the way the
 // windowing system sends them.
 #pragma once
 
 #include "paramcenter/menubar/menubar.h"
+#include "qtsupport/application.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,7 +24,7 @@ inline void PrintTo(const TRect &r, std::ostream *out) {
 
 namespace menutest {
 
-QApplication &application();
+using qtsupport::application;
 
 // A shown form with one bar on it.
 struct Form {

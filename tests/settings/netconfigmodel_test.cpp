@@ -344,6 +344,64 @@ TEST_F(NetConfigModelTest, KindChangesResetThePortAndAddressAndSocks4HasNoAuthen
     EXPECT_EQ(NetConfigModel::ClampPort(""), "");
 }
 
+// The installation's password key changed since proxy.ini was written: the
+// page shows the password empty, and a save that leaves it so must not clear
+// the one UserConfig.ini still holds (its marked form needs no key).
+TEST_F(NetConfigModelTest, AnUnreadablePasswordLeftAloneKeepsUserConfigsStoredPassword) {
+    const auto storedPassword = [](const std::string &file, const char *section) {
+        return paramset::platform::IniFile(file).storedBytes(section, "ProxyPassword");
+    };
+    struct Case {
+        bool keyChanged; // proxy.ini's password no longer decrypts
+        std::string typed;
+        bool userConfigKept;
+        std::string userConfigNow; // the password UserConfig.ini holds when not kept
+    } cases[] = {{true, "", true, ""},
+                 {true, "new pw", false, "new pw"},
+                 {false, "", false, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed + (c.keyChanged ? " after a key change" : " readable"));
+        inst.setSysConfig("SysCofig", "ProxyPasswordKey", "old key 0123456");
+        TProxyInfor stored;
+        stored.enable = true;
+        stored.server = "proxy.local";
+        stored.port = 3128;
+        stored.author = true;
+        stored.user = "alice";
+        stored.password = "secret";
+        paramset::commconfig::WriteProxyUseType(0, "system");
+        paramset::commconfig::WriteProxyInfor(stored, "NetWork");
+        paramset::commconfig::WriteUserConfigNetWork(stored);
+        if (c.keyChanged)
+            inst.setSysConfig("SysCofig", "ProxyPasswordKey", "new key 6543210");
+        const std::string proxyIni = paramset::host::ProxyIniFile();
+        const std::string userConfig = paramset::host::UserConfigFile();
+        const auto proxyBefore = storedPassword(proxyIni, "NetWork");
+        const auto userBefore = storedPassword(userConfig, "NetWork");
+        ASSERT_TRUE(userBefore && !userBefore->empty());
+
+        NetConfigModel model;
+        model.Load();
+        EXPECT_EQ(model.values.password, c.keyChanged ? "" : "secret");
+        model.values.password = c.typed;
+        model.values.proxyPort = "3129";
+        ASSERT_TRUE(model.SaveProxy().ok());
+
+        const paramset::platform::IniFile user(userConfig);
+        EXPECT_EQ(user.readInteger("NetWork", "ProxyPort", 0), 3129);
+        if (c.userConfigKept) {
+            EXPECT_EQ(storedPassword(userConfig, "NetWork"), userBefore);
+            EXPECT_EQ(decodeMarked(*userBefore), "secret");
+            EXPECT_EQ(storedPassword(proxyIni, "NetWork"), proxyBefore);
+        } else if (c.userConfigNow.empty()) {
+            EXPECT_EQ(storedPassword(userConfig, "NetWork"), std::string());
+        } else {
+            EXPECT_EQ(decodeMarked(*storedPassword(userConfig, "NetWork")), c.userConfigNow);
+            EXPECT_EQ(ReadProxyInfor("NetWork").password, c.userConfigNow);
+        }
+    }
+}
+
 TEST_F(NetConfigModelTest, TestRequestsFollowTheModeAndTheUseType) {
     NetConfigModel page;
     page.values.useProxy = true;

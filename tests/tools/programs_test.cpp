@@ -30,7 +30,9 @@ protected:
 };
 
 TEST_F(Paramset, SetsAProxyRecordWithThePasswordFromStandardInputOnly) {
-    auto o = paramset({"proxy", "set", "--enable", "1", "--mode", "socks5", "--server", "10.1.2.3",
+    auto o = paramset({"proxy", "show"});
+    EXPECT_NE(o.out.find("\n  (no such file: the defaults)\n"), std::string::npos) << o.out;
+    o = paramset({"proxy", "set", "--enable", "1", "--mode", "socks5", "--server", "10.1.2.3",
                        "--port", "1080", "--author", "1", "--user", "张三", "--password-stdin"},
                       "s3cret\n");
     ASSERT_EQ(o.exitCode, 0) << o.err;
@@ -39,8 +41,17 @@ TEST_F(Paramset, SetsAProxyRecordWithThePasswordFromStandardInputOnly) {
     o = paramset({"--json", "proxy", "show"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     for (const char *field : {"\"enable\":true", "\"mode\":\"socks5\"", "\"server\":\"10.1.2.3\"",
-                              "\"port\":1080", "\"user\":\"张三\"", "\"passwordSet\":true"})
+                              "\"port\":1080", "\"user\":\"张三\"", "\"passwordSet\":true",
+                              "\"stored\":true"})
         EXPECT_NE(o.out.find(field), std::string::npos) << field << " in " << o.out;
+    // A section the file does not hold shows the defaults and says so.
+    o = paramset({"proxy", "show", "--section", "NetWerk"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("[NetWerk] of "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\n  (no such section in the file: the defaults)\n"), std::string::npos)
+        << o.out;
+    o = paramset({"--json", "proxy", "show", "--section", "NetWerk"});
+    EXPECT_NE(o.out.find("\"stored\":false"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("s3cret"), std::string::npos) << o.out;
     const std::string stored = inst.readFile("sysdrive/VelMora/common/proxy.ini");
     EXPECT_NE(stored.find("1080"), std::string::npos) << stored;
@@ -100,7 +111,11 @@ TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
         {{}, 1, "usage: paramset"},
         {{"no-such-command"}, 1, "paramset: unknown command \"no-such-command\""},
         {{"init"}, 1, "paramset: unknown command \"init\""}, // a host command, not ours
+        {{"init", "--help"}, 1, "paramset: unknown command \"init\""},
+        {{"proxy"}, 1, "paramset: \"proxy\" needs one of: proxy set, proxy show (see --help)"},
         {{"test-server", "127.0.0.1"}, 1, "paramset: test-server: needs ADDRESS and PORT"},
+        {{"test-server", "127.0.0.1", "70000"}, 1,
+         "paramset: test-server: PORT must be a number from 1 to 65535"},
         {{"--home"}, 1, "paramset: --home needs a folder"},
         {{"--home", inst.path("missing"), "proxy", "show"}, 2, "paramset: "},
     };
@@ -116,6 +131,14 @@ TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
                                 "coop-show", "channels", "decrypt-channel"})
         EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos)
             << command;
+    // The first word of two-word commands shows the usage of each.
+    const auto family = runProgram(inst, "paramset", {"proxy", "--help"});
+    EXPECT_EQ(family.exitCode, 0);
+    EXPECT_EQ(family.out.rfind("usage: paramset [--home DIR] [--json] proxy set ", 0), 0u)
+        << family.out;
+    EXPECT_NE(family.out.find("\nusage: paramset [--home DIR] [--json] proxy show "),
+              std::string::npos)
+        << family.out;
 }
 
 #ifdef PARAMSET_HAVE_PARAMHOST
@@ -154,16 +177,22 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
     inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
     const std::string picture = inst.path("net.png");
     auto o = runProgram(inst, "paramhost",
-                        {"--home", inst.home(), "show", "net", "--node", "申报", "--screenshot",
-                         picture},
+                        {"--home", inst.home(), "--json", "show", "net", "--node", "申报",
+                         "--screenshot", picture},
                         {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "{\"screenshot\":\"" + picture + "\"}\n");
     EXPECT_EQ(inst.readFile("net.png").rfind("\x89PNG", 0), 0u);
     o = runProgram(inst, "paramhost",
                    {"--home", inst.home(), "show", "net-docked", "--node", "无此节点"}, {},
                    "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(hasLine(o.err, "no tree node 无此节点")) << o.err;
+    EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tree node 无此节点")) << o.err;
+    // A number that is none is refused, not read as 0.
+    o = runProgram(inst, "paramhost", {"--home", inst.home(), "show", "net-dialog", "--tab", "x"},
+                   {}, "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(hasLine(o.err, "paramhost: show: --tab needs a number, not \"x\"")) << o.err;
 }
 
 // The host reaches the module through its exports only: none of the module's

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -70,6 +71,25 @@ const Command *findCommand(const std::vector<std::string> &words, size_t &used) 
     return nullptr;
 }
 
+// The two-word commands whose first word is `word`, by name.
+std::vector<const Command *> commandsStartingWith(const std::string &word) {
+    std::vector<const Command *> found;
+    for (const Command &c : commandRegistry())
+        if (c.name.rfind(word + " ", 0) == 0)
+            found.push_back(&c);
+    std::sort(found.begin(), found.end(),
+              [](const Command *a, const Command *b) { return a->name < b->name; });
+    return found;
+}
+
+void printUsage(const Program &program, const Command &command, std::ostream &out) {
+    out << "usage: " << program.name << " [--home DIR] [--json] " << command.name
+        << (command.usage.empty() ? "" : " " + command.usage) << "\n"
+        << command.summary << '\n';
+    if (!command.details.empty())
+        out << '\n' << command.details;
+}
+
 void printHelp(const Program &program, std::ostream &out) {
     out << "usage: " << program.name << " [--home DIR] [--json] "
         << (program.defaultCommand.empty() ? "COMMAND" : "[COMMAND]") << " [ARGS]\n"
@@ -118,13 +138,23 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
         options.words.push_back(program.defaultCommand);
     size_t used = 0;
     const Command *command = findCommand(options.words, used);
+    // "proxy" alone names the family of "proxy show" and "proxy set".
+    const std::vector<const Command *> family =
+        command || options.words.empty() ? std::vector<const Command *>{}
+                                         : commandsStartingWith(options.words[0]);
     if (options.help) {
-        if (named && command)
-            std::cout << "usage: " << program.name << " [--home DIR] [--json] " << command->name
-                      << (command->usage.empty() ? "" : " " + command->usage) << "\n"
-                      << command->summary << '\n';
-        else
+        if (named && command) {
+            printUsage(program, *command, std::cout);
+        } else if (!family.empty()) {
+            for (const Command *c : family)
+                printUsage(program, *c, std::cout);
+        } else if (named) {
+            std::cerr << program.name << ": unknown command \"" << options.words[0]
+                      << "\" (see --help)\n";
+            return 1;
+        } else {
             printHelp(program, std::cout);
+        }
         return 0;
     }
     if (!named && !command) {
@@ -132,11 +162,22 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
         return 1;
     }
     if (!command) {
-        std::cerr << program.name << ": unknown command \"" << options.words[0]
-                  << "\" (see --help)\n";
+        std::cerr << program.name << ": ";
+        if (family.empty()) {
+            std::cerr << "unknown command \"" << options.words[0] << "\"";
+        } else {
+            std::cerr << "\"" << options.words[0] << "\" needs one of:";
+            for (size_t i = 0; i < family.size(); ++i)
+                std::cerr << (i ? ", " : " ") << family[i]->name;
+        }
+        std::cerr << " (see --help)\n";
         return 1;
     }
-    CommandContext context{options.home.value_or(demoInstallation()), options.json,
+    std::string home = options.home.value_or(demoInstallation());
+    // Commands append file names to the folder.
+    if (!home.empty() && home.back() != '/')
+        home += '/';
+    CommandContext context{std::move(home), options.json,
                            std::vector<std::string>(options.words.begin() +
                                                         static_cast<long>(used),
                                                     options.words.end()),
@@ -176,6 +217,10 @@ std::string executableFolder() {
     return file.substr(0, file.rfind('/') + 1);
 }
 
-std::string demoInstallation() { return executableFolder() + "../demo-installation/"; }
+std::string demoInstallation() {
+    return std::filesystem::path(executableFolder() + "../demo-installation/")
+        .lexically_normal()
+        .string();
+}
 
 } // namespace cli

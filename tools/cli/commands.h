@@ -26,6 +26,7 @@ struct Command {
     // Exit code: 0 success; otherwise a one-line message went to err.
     std::function<int(CommandContext &)> run;
     bool opensWindows = false; // needs the toolkit (paramhost builds it only then)
+    std::string details{};     // more lines for the command's own --help
 };
 
 std::vector<Command> &commandRegistry();

@@ -148,7 +148,12 @@ bool changeOf(const ProxyOptions &o, TProxyChange &c, std::string &error) {
     return true;
 }
 
-void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &r) {
+// `missing` says why the fields are the store's defaults (no file, no such
+// section), so that a mistyped section does not pass for a record; empty when
+// the file holds the record.
+void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &r,
+                 const std::string &missing = {}) {
+    const bool stored = missing.empty();
     std::string where = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
     if (ctx.json) {
         ctx.out << "{\"file\":" << jsonQuoted(where) << ",\"section\":" << jsonQuoted(o.section)
@@ -157,11 +162,14 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
                 << jsonQuoted(r.server) << ",\"port\":" << r.port
                 << ",\"author\":" << (r.author ? "true" : "false")
                 << ",\"user\":" << jsonQuoted(r.user)
-                << ",\"passwordSet\":" << (r.password.empty() ? "false" : "true") << "}\n";
+                << ",\"passwordSet\":" << (r.password.empty() ? "false" : "true")
+                << ",\"stored\":" << (stored ? "true" : "false") << "}\n";
         return;
     }
-    ctx.out << "[" << printable(o.section) << "] of " << printable(where) << "\n"
-            << "  enabled:  " << (r.enable ? "yes" : "no") << "\n"
+    ctx.out << "[" << printable(o.section) << "] of " << printable(where) << "\n";
+    if (!stored)
+        ctx.out << "  (" << missing << ": the defaults)\n";
+    ctx.out << "  enabled:  " << (r.enable ? "yes" : "no") << "\n"
             << "  kind:     " << ProxyModeName(r.mode) << "\n"
             << "  server:   " << printable(r.server) << "\n"
             << "  port:     " << r.port << "\n"
@@ -179,12 +187,18 @@ int proxyShow(CommandContext &ctx) {
     // The store reads an unreadable file as the default record; shown here,
     // that would pass for what the file holds.
     const std::string path = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
+    std::string missing;
     try {
-        paramset::platform::IniFile(path).throwIfUnreadable();
+        const paramset::platform::IniFile file(path);
+        file.throwIfUnreadable();
+        if (!file.existed())
+            missing = "no such file";
+        else if (!file.hasSection(o.section))
+            missing = "no such section in the file";
     } catch (const std::exception &e) {
         return fail(ctx, std::string("paramset: proxy show: ") + e.what());
     }
-    printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file));
+    printRecord(ctx, o, paramset::commconfig::ReadProxyInfor(o.section, o.file), missing);
     return 0;
 }
 

@@ -111,6 +111,13 @@ bool parseTestOptions(const std::vector<std::string> &args, TestOptions &o, std:
         error = "needs ADDRESS and PORT";
         return false;
     }
+    // libcurl would take a port beyond 65535 for a malformed address and say
+    // so in its own words; the administrator gets the rule instead.
+    const auto port = paramset::platform::parseInteger(positional[1]);
+    if (!port || *port < 1 || *port > 65535) {
+        error = "PORT must be a number from 1 to 65535";
+        return false;
+    }
     o.server.Address = positional[0];
     o.server.Port = positional[1];
     return true;
