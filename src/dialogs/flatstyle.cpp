@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -41,15 +42,15 @@ constexpr int kGroupTitlePadding = 3;
 constexpr int kGroupContentGap = 4;
 constexpr int kFieldHeight = 26; // 20 of text, 2 of padding and 1 of border each side
 
-// The raster engine hands a fill of 96 rows or more to its thread pool, and
-// for a one-pixel edge the hand-over costs far more than the fill; edges are
-// therefore filled in bands below that height.
+// The raster engine hands a fill or a picture of 96 rows or more to its
+// thread pool, and for an edge or a panel of a window the hand-over costs
+// more than the work; they are drawn in bands below that height.
 constexpr int kFillBand = 64;
 
-void fillInBands(QPainter *painter, const QRect &rect, const QColor &colour) {
+template <typename Fill> void fillBands(QPainter *painter, const QRect &rect, const Fill &fill) {
     for (int top = rect.top(); top <= rect.bottom(); top += kFillBand)
         painter->fillRect(QRect(rect.left(), top, rect.width(), std::min(kFillBand, rect.bottom() - top + 1)),
-                          colour);
+                          fill);
 }
 
 // A box inside `rect` with a one-pixel border and corners cut by a pixel: the
@@ -67,8 +68,8 @@ void drawBox(QPainter *painter, const QRect &rect, const QColor &fill, const QCo
     const int w = rect.width(), h = rect.height();
     painter->fillRect(QRect(l + 1, t, w - 2, 1), border);
     painter->fillRect(QRect(l + 1, b, w - 2, 1), border);
-    fillInBands(painter, QRect(l, t + 1, 1, h - 2), border);
-    fillInBands(painter, QRect(r, t + 1, 1, h - 2), border);
+    fillBands(painter, QRect(l, t + 1, 1, h - 2), border);
+    fillBands(painter, QRect(r, t + 1, 1, h - 2), border);
     // A softer pixel in each corner stands for the rounding.
     QColor soft = border;
     soft.setAlpha(border.alpha() / 2);
@@ -87,8 +88,8 @@ void drawPlainFrame(QPainter *painter, const QRect &rect, const QColor &colour, 
     const int inner = rect.height() - 2 * width;
     if (inner <= 0)
         return;
-    fillInBands(painter, QRect(rect.left(), rect.top() + width, width, inner), colour);
-    fillInBands(painter, QRect(rect.right() - width + 1, rect.top() + width, width, inner), colour);
+    fillBands(painter, QRect(rect.left(), rect.top() + width, width, inner), colour);
+    fillBands(painter, QRect(rect.right() - width + 1, rect.top() + width, width, inner), colour);
 }
 
 bool editable(const QStyleOption *option, const QWidget *widget) {
@@ -120,7 +121,84 @@ Propagator *propagator() {
     return shared;
 }
 
+// A combo box answers a change of style or font by building its drop-down
+// list (the list is asked for its item delegate), the largest cost of
+// opening a window with a few of them. Before the box is first shown and
+// while the list does not exist, nothing needs the news: the list takes the
+// box's style and font when it is built on first use, and the box measures
+// itself again when first shown. So, until then, the change is handled as a
+// plain widget's (repaint, new geometry) and the list is left unbuilt.
+class ComboListGuard final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::StyleChange && event->type() != QEvent::FontChange)
+            return QObject::eventFilter(watched, event);
+        auto *combo = static_cast<QComboBox *>(watched);
+        // A box never on screen has its window still to be created.
+        if (combo->testAttribute(Qt::WA_WState_Created) ||
+            combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow || hasList(combo))
+            return false;
+        combo->update();
+        combo->updateGeometry();
+        return true;
+    }
+
+private:
+    static bool hasList(const QComboBox *combo) {
+        for (QObject *child : combo->children())
+            if (child->inherits("QComboBoxPrivateContainer"))
+                return true;
+        return false;
+    }
+};
+
+ComboListGuard *comboListGuard() {
+    static QPointer<ComboListGuard> shared;
+    if (!shared)
+        shared = new ComboListGuard(QCoreApplication::instance());
+    return shared;
+}
+
 } // namespace
+
+namespace {
+
+// Paints each rectangle of `region` under a clip of just that rectangle: under
+// the paint event's own clip (the widget less its covering children) even a
+// short fill is cut into spans, enough of them for the thread pool.
+template <typename Paint> void byRectangle(QPainter *painter, const QRegion &region, Paint paint) {
+    painter->save();
+    for (const QRect &rect : region) {
+        painter->setClipRect(rect);
+        paint(rect);
+    }
+    painter->restore();
+}
+
+} // namespace
+
+void fillInBands(QPainter *painter, const QRegion &region, const QBrush &brush) {
+    byRectangle(painter, region, [&](const QRect &rect) { fillBands(painter, rect, brush); });
+}
+
+void drawImageInBands(QPainter *painter, const QRect &target, const QImage &image,
+                      const QRegion &exposed) {
+    if (image.isNull() || target.isEmpty())
+        return;
+    // One scale for every band, so the bands meet as the whole picture would.
+    const double scale = double(image.height()) / target.height();
+    byRectangle(painter, exposed & target, [&](const QRect &rows) {
+        for (int top = target.top(); top <= target.bottom(); top += kFillBand) {
+            const int height = std::min(kFillBand, target.bottom() - top + 1);
+            if (top > rows.bottom() || top + height <= rows.top())
+                continue;
+            painter->drawImage(QRectF(target.left(), top, target.width(), height), image,
+                               QRectF(0, (top - target.top()) * scale, image.width(), height * scale));
+        }
+    });
+}
 
 FlatStyle::FlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -145,6 +223,8 @@ void applyFlatStyle(QWidget *root) {
         if (w != root && w->isWindow())
             continue;
         if (w->style() != style) {
+            if (qobject_cast<QComboBox *>(w))
+                w->installEventFilter(comboListGuard());
             w->setStyle(style);
             w->installEventFilter(filter);
         }

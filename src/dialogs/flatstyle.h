@@ -7,7 +7,10 @@
 
 #include <QProxyStyle>
 
+class QBrush;
+class QImage;
 class QPalette;
+class QRegion;
 class QWidget;
 
 namespace paramset::dialogs {
@@ -38,6 +41,14 @@ FlatStyle *flatStyle();
 // Sets the skin's text colour for enabled controls; disabled ones stay grey,
 // as the look has them.
 void setSkinTextColour(QPalette &palette, const QColor &text);
+
+// Fills `region`, and draws `image` stretched over `target` where `exposed`
+// needs it, a rectangle and a band of rows at a time: the raster engine hands
+// a taller fill or picture, or one cut by a paint event's clip, to its thread
+// pool, at a cost above the work's for a window's panels.
+void fillInBands(QPainter *painter, const QRegion &region, const QBrush &brush);
+void drawImageInBands(QPainter *painter, const QRect &target, const QImage &image,
+                      const QRegion &exposed);
 
 // Gives `root` and every widget below it the flat look, also widgets added
 // later (they take it when they are first polished).

@@ -108,7 +108,7 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     pnlBody->setObjectName(QStringLiteral("pnlBody"));
     pnlBody->setFrameShape(QFrame::Box);
     pnlBody->setLineWidth(1);
-    pnlBody->setAutoFillBackground(true);
+    pnlBody->setFillsBackground(true);
     outer->addWidget(pnlBody);
     auto *body = new QVBoxLayout(pnlBody);
     body->setContentsMargins(1, 1, 1, 1);

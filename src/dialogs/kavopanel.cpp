@@ -1,5 +1,8 @@
 #include "kavopanel.h"
 
+#include "flatstyle.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace paramset::dialogs {
@@ -15,7 +18,17 @@ bool TKavoPanel::loadBackground(const QString &file) {
 }
 
 void TKavoPanel::setBackground(const QImage &picture) {
-    background_ = picture;
+    // In the raster engine's own format, so that no paint converts it.
+    background_ = picture.convertToFormat(picture.hasAlphaChannel()
+                                              ? QImage::Format_ARGB32_Premultiplied
+                                              : QImage::Format_RGB32);
+    update();
+}
+
+void TKavoPanel::setFillsBackground(bool fills) {
+    fills_ = fills;
+    // It covers itself: what lies below needs no paint.
+    setAttribute(Qt::WA_OpaquePaintEvent, fills);
     update();
 }
 
@@ -25,14 +38,16 @@ void TKavoPanel::setStretch(bool stretch) {
 }
 
 void TKavoPanel::paintEvent(QPaintEvent *event) {
+    if (fills_) {
+        QPainter painter(this);
+        fillInBands(&painter, event->region(), palette().window());
+    }
     QFrame::paintEvent(event);
     if (background_.isNull())
         return;
     QPainter painter(this);
-    if (stretch_)
-        painter.drawImage(rect(), background_);
-    else
-        painter.drawImage(QPoint(0, 0), background_);
+    drawImageInBands(&painter, stretch_ ? rect() : QRect(QPoint(0, 0), background_.size()),
+                     background_, event->region());
 }
 
 } // namespace paramset::dialogs

@@ -18,6 +18,10 @@ public:
     const QImage &background() const { return background_; }
     void setStretch(bool stretch);
     bool stretch() const { return stretch_; }
+    // The panel fills itself with its palette's window colour, as
+    // autoFillBackground would, at less cost for a tall panel.
+    void setFillsBackground(bool fills);
+    bool fillsBackground() const { return fills_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,6 +29,7 @@ protected:
 private:
     QImage background_;
     bool stretch_ = false;
+    bool fills_ = false;
 };
 
 } // namespace paramset::dialogs

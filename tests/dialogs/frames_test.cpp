@@ -15,6 +15,8 @@
 
 #include <tessel_control.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <thread>
@@ -43,6 +46,28 @@ public:
     EditPage() { edit = new TFlatEdit(this); }
     TFlatEdit *edit;
 };
+
+// A page with two lists, as the network page has, one of them in a layout.
+class ComboPage : public Tfrm_CustomEx {
+public:
+    ComboPage() {
+        auto *column = new QVBoxLayout;
+        layout()->addItem(column);
+        for (QComboBox *&combo : combos) {
+            combo = new QComboBox(this);
+            combo->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+            column->addWidget(combo);
+        }
+    }
+    QComboBox *combos[2];
+};
+
+bool hasDropDownList(const QComboBox *combo) {
+    for (const QObject *child : combo->children())
+        if (child->inherits("QComboBoxPrivateContainer"))
+            return true;
+    return false;
+}
 
 // A dialog whose own layout allows maximising.
 class MaxDialog : public Tfrm_CustomDlgNew {
@@ -308,6 +333,70 @@ TEST_F(Frames, EveryControlTakesTheFlatLookAlsoWhenAddedLater) {
     const int middle = image.height() / 2;
     EXPECT_EQ(QColor(image.pixel(0, middle)), QColor(0xc8, 0xd2, 0xde));
     EXPECT_EQ(QColor(image.pixel(image.width() - 1, middle)), QColor(0xc8, 0xd2, 0xde));
+}
+
+// A list box's drop-down list is built on first use, not by the look or the
+// skin's font (it costs a good part of opening a window), and has both then;
+// once shown, a box still measures itself again when its font changes.
+TEST_F(Frames, AListBoxTakesTheLookAndFontAndBuildsItsDropDownOnFirstUse) {
+    std::unique_ptr<ComboPage> page(createFrame<ComboPage>());
+    QComboBox *opened = page->combos[0], *kept = page->combos[1];
+    EXPECT_EQ(opened->style(), flatStyle());
+    EXPECT_EQ(opened->font().pixelSize(), page->font().pixelSize());
+    page->resize(300, 200);
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hasDropDownList(opened));
+    EXPECT_FALSE(hasDropDownList(kept));
+    EXPECT_EQ(kept->sizeHint().height(), 26) << "measured under the look";
+
+    opened->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hasDropDownList(opened));
+    QWidget *list = opened->view()->window();
+    EXPECT_EQ(list->style(), flatStyle());
+    EXPECT_EQ(opened->view()->font(), opened->font());
+    opened->hidePopup();
+
+    QFont larger = page->font();
+    larger.setPixelSize(40);
+    page->setFont(larger);
+    EXPECT_GT(kept->sizeHint().height(), 40);
+}
+
+// A panel filling itself, and its stretched picture, paint as one fill and
+// one stretched picture would, also around a child that covers part of it.
+TEST_F(Frames, APanelFillingItselfPaintsAsOneFillAndPicture) {
+    QImage picture(8, 60, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(y * 4, 255 - y * 4, x * 30, y < 30 ? 255 : 128));
+    TKavoPanel panel;
+    QPalette p = panel.palette();
+    p.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+    panel.setPalette(p);
+    panel.setFillsBackground(true);
+    panel.setBackground(picture);
+    panel.setStretch(true);
+    panel.resize(200, 437);
+    auto *cover = new QWidget(&panel);
+    cover->setAutoFillBackground(true);
+    cover->setGeometry(40, 100, 60, 150);
+    QImage drawn(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::black);
+    panel.render(&drawn);
+
+    QImage expected(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(QColor(0x20, 0x40, 0x60));
+    QPainter painter(&expected);
+    painter.drawImage(expected.rect(), picture);
+    painter.fillRect(cover->geometry(), cover->palette().window());
+    painter.end();
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            differing += drawn.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(Frames, ASkinChangeRestylesEveryOpenFrame) {
