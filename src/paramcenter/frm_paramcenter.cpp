@@ -305,6 +305,7 @@ void Tfrm_ParamCenter::buildLayout() {
     // A row under the strip, as wide as the strip: the channels it holds
     // read on from the ones the strip shows.
     PopMenuList->MenuOptions().SetAlign(listmenu::miaLeft);
+    PopMenuList->MenuOptions().SetGlyphLayout(listmenu::glGlyphTop);
 }
 
 void Tfrm_ParamCenter::FormCreate() {
@@ -380,8 +381,13 @@ void Tfrm_ParamCenter::InitChannelMenu() {
                 item->Styles().EndUpdate();
                 auto &styles = listed->Styles();
                 for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
-                                                &styles.SelectedStyle(), &styles.DisableStyle()})
+                                                &styles.SelectedStyle(), &styles.DisableStyle()}) {
+                    // The whole icon, centred over its caption, as on the strip.
                     s->IconOptions().SetPicture(icon);
+                    s->IconOptions().SetAutoSize(true);
+                    s->IconOptions().SetHorzAlign(listmenu::haCenter);
+                    s->CaptionOptions().SetAlignment(listmenu::taCenter);
+                }
             } catch (const std::exception &) {
                 // A picture that cannot be had leaves the item plain.
             }
