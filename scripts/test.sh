@@ -14,7 +14,7 @@ install_packages
 STAGES=(normal release clang asan tsan fuzz)
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
 CORE_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools)$'
-THREAD_LABELS='^connectivity$'
+THREAD_LABELS='^(connectivity|paramcenter)$'
 passed=0
 failed=0
 
@@ -76,7 +76,7 @@ stage_tsan() {
   say "ThreadSanitizer build of the threaded tests"
   local dir=$BUILD_ROOT/tsan
   configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=thread
-  cmake --build "$dir" -j "$JOBS" --target test_connectivity
+  cmake --build "$dir" -j "$JOBS" --target test_connectivity test_paramcenter
   TSAN_OPTIONS=halt_on_error=1 run_ctest "$dir" -L "$THREAD_LABELS"
 }
 
