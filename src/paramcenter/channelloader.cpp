@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace paramset::paramcenter {
@@ -108,6 +109,130 @@ std::unique_ptr<TConfigChannelList> &processList() {
     return list;
 }
 
+// Where one application's channel file lives.
+struct ChannelSource {
+    std::string code, path, folder;
+    bool operator==(const ChannelSource &) const = default;
+};
+
+std::vector<ChannelSource> channelSources() {
+    std::vector<std::string> codes = host::GetEnabledSubAppCodeList();
+    codes.insert(codes.begin(), host::gsBaseAppCode());
+    std::vector<ChannelSource> sources;
+    sources.reserve(codes.size());
+    for (std::string &code : codes) {
+        const host::SubAppInfo *info = host::GetpSubAppInfo(code);
+        if (!info) {
+            // No record, no file name: nothing to load for this code.
+            host::WriteDebugLog("参数设置配置文件：应用[" + code + "]没有信息记录，跳过。");
+            continue;
+        }
+        std::string folder = host::GetSubAppPath(code);
+        std::string path = folder + platform::nativePath(info->ChannelFileName);
+        sources.push_back({std::move(code), std::move(path), std::move(folder)});
+    }
+    return sources;
+}
+
+// What every file held when the process-wide list was last loaded, and the
+// list that came of it before pruning. The centre drops and rebuilds the
+// list each time it fills its channel bar; decrypting and parsing the same
+// bytes again made most of its opening. The cache holds only loads in which
+// every file was absent or loaded cleanly, so a failing file is logged
+// again at every rebuild as before.
+struct ChannelFilesSeen {
+    std::string key;
+    std::vector<ChannelSource> sources;
+    std::vector<std::optional<std::string>> containers; // none: no file there
+    bool operator==(const ChannelFilesSeen &) const = default;
+};
+
+// The bytes each source holds now; none when one cannot be read, which
+// only a load of its own may report.
+std::optional<ChannelFilesSeen> channelFilesNow(std::vector<ChannelSource> sources) {
+    ChannelFilesSeen seen;
+    try {
+        seen.key = ChannelFileKey();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    seen.containers.reserve(sources.size());
+    for (const ChannelSource &source : sources) {
+        if (!platform::fileExists(source.path)) {
+            seen.containers.emplace_back();
+            continue;
+        }
+        // What the decryption reads: the path trimmed.
+        std::optional<std::string> bytes = platform::readFile(platform::trimmed(source.path));
+        if (!bytes)
+            return std::nullopt;
+        seen.containers.push_back(std::move(bytes));
+    }
+    seen.sources = std::move(sources);
+    return seen;
+}
+
+void copyMenus(const TChannelMenuList &from, TChannelMenuList &to) {
+    for (const auto &menu : from) {
+        TChannelMenu *copy = to.FindOrAdd(menu->Key);
+        copy->Code = menu->Code;
+        copy->AppCode = menu->AppCode;
+        copy->IconFocus = menu->IconFocus;
+        copy->IconNormal = menu->IconNormal;
+        copy->DisplayName = menu->DisplayName;
+        copyMenus(menu->SubMenus, copy->SubMenus);
+    }
+}
+
+void copyChannels(const TConfigChannelList &from, TConfigChannelList &to) {
+    for (const auto &channel : from) {
+        TConfigChannel *copy = to.FindOrAdd(channel->ID);
+        copy->IconFocus = channel->IconFocus;
+        copy->IconNormal = channel->IconNormal;
+        copy->DisplayName = channel->DisplayName;
+        copyMenus(channel->Menus, copy->Menus);
+    }
+}
+
+struct LoadedChannelFiles {
+    ChannelFilesSeen seen;
+    TConfigChannelList channels;
+};
+
+std::unique_ptr<LoadedChannelFiles> &lastLoad() {
+    static std::unique_ptr<LoadedChannelFiles> loaded;
+    return loaded;
+}
+
+bool loadSources(const std::vector<ChannelSource> &sources, TConfigChannelList &list) {
+    list.Clear();
+    bool clean = true;
+    for (const ChannelSource &source : sources)
+        clean = LoadChannelFile(source.code, source.path, source.folder, list) && clean;
+    return clean;
+}
+
+// LoadAllChannelFiles, reusing the last load while no file, key or
+// application has changed.
+void loadAllReusing(TConfigChannelList &list) {
+    std::vector<ChannelSource> sources = channelSources();
+    std::unique_ptr<LoadedChannelFiles> &loaded = lastLoad();
+    std::optional<ChannelFilesSeen> now = channelFilesNow(sources);
+    if (now && loaded && loaded->seen == *now) {
+        list.Clear();
+        copyChannels(loaded->channels, list);
+        return;
+    }
+    loaded.reset();
+    // The bytes were read before loading: a file that changes in between
+    // differs from them next time and is loaded again.
+    if (!loadSources(sources, list) || !now)
+        return;
+    loaded = std::make_unique<LoadedChannelFiles>();
+    loaded->seen = std::move(*now);
+    copyChannels(list, loaded->channels);
+}
+
 } // namespace
 
 bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
@@ -150,22 +275,7 @@ bool LoadChannelFile(const std::string &appCode, const std::string &path, const 
     return LoadChannelDocument(appCode, plain, path, folder, list);
 }
 
-void LoadAllChannelFiles(TConfigChannelList &list) {
-    list.Clear();
-    std::vector<std::string> codes = host::GetEnabledSubAppCodeList();
-    codes.insert(codes.begin(), host::gsBaseAppCode());
-    for (const std::string &code : codes) {
-        const host::SubAppInfo *info = host::GetpSubAppInfo(code);
-        if (!info) {
-            // No record, no file name: nothing to load for this code.
-            host::WriteDebugLog("参数设置配置文件：应用[" + code + "]没有信息记录，跳过。");
-            continue;
-        }
-        const std::string folder = host::GetSubAppPath(code);
-        const std::string path = folder + platform::nativePath(info->ChannelFileName);
-        LoadChannelFile(code, path, folder, list);
-    }
-}
+void LoadAllChannelFiles(TConfigChannelList &list) { loadSources(channelSources(), list); }
 
 void Prune(TConfigChannelList &list) {
     for (const auto &channel : list) {
@@ -183,7 +293,7 @@ TConfigChannelList &GetConfigChannelList() {
     std::unique_ptr<TConfigChannelList> &list = processList();
     if (!list) {
         list = std::make_unique<TConfigChannelList>();
-        LoadAllChannelFiles(*list);
+        loadAllReusing(*list);
         Prune(*list);
     }
     return *list;

@@ -42,7 +42,9 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
 // menus.
 void Prune(TConfigChannelList &list);
 
-// The process-wide model, loaded and pruned on first use.
+// The process-wide model, loaded and pruned on first use. While the key, the
+// applications and every file's bytes are those of the last clean load, that
+// load is reused rather than decrypted and parsed again; pruning always runs.
 TConfigChannelList &GetConfigChannelList();
 // Drops the model, so that the next GetConfigChannelList loads every file again.
 void FreeConfigChannelList();
