@@ -9,6 +9,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -30,8 +31,8 @@ constexpr const char *kReasonNoRoot = "70017017";
 bool isElementNamed(const xmlNode *node, const char *name, bool ignoreCase) {
     if (node->type != XML_ELEMENT_NODE || (node->ns && node->ns->prefix))
         return false;
-    const auto *n = reinterpret_cast<const xmlChar *>(name);
-    return ignoreCase ? xmlStrcasecmp(node->name, n) == 0 : xmlStrEqual(node->name, n) != 0;
+    const char *own = reinterpret_cast<const char *>(node->name);
+    return ignoreCase ? platform::equalsIgnoringCase(own, name) : std::strcmp(own, name) == 0;
 }
 
 const xmlNode *firstChildNamed(const xmlNode *parent, const char *name) {
@@ -292,7 +293,7 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
     commconfig::XmlDocPtr doc = commconfig::parseXmlDocument(plaintext, path, &parseError);
     if (!doc)
         logHostMessage(kMsgReadFailed, kReasonRaised, path, &parseError);
-    const xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    const xmlNode *root = commconfig::documentElement(doc.get());
     if (!root) {
         logHostMessage(kMsgReadFailed, kReasonNoRoot, path, nullptr);
         return false;
