@@ -41,6 +41,15 @@ std::string DynamicLibrary::folderContaining(const void *address) {
     return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
 }
 
+DynamicLibrary *DynamicLibrary::openForProcess(const std::string &file, std::string &error) {
+    auto *library = new DynamicLibrary;
+    if (library->open(file))
+        return library;
+    error = library->error();
+    delete library;
+    return nullptr;
+}
+
 bool DynamicLibrary::keepLoaded(const void *address) {
     Dl_info info{};
     if (::dladdr(address, &info) == 0 || !info.dli_fname)

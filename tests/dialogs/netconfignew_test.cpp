@@ -354,7 +354,8 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
 
     TesselClearShownMessages();
     d->UpdateServer->setEditText(QStringLiteral("127.0.0.1"));
-    d->UpdatePort->setText(QString::number(testsupport::unusedLoopbackPort()));
+    testsupport::RefusingPort refusing;
+    d->UpdatePort->setText(QString::number(refusing.port()));
     d->BtnTestUpdate->click();
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"});
 }
@@ -456,7 +457,8 @@ TEST_F(Cooperative, AnEmptyHostAddressFailsWithoutCallingTheTool) {
 }
 
 TEST_F(Cooperative, AHostThatRefusesTheTestIsNotRegistered) {
-    writeRecord("192.0.2.7", testsupport::unusedLoopbackPort(), "old");
+    testsupport::RefusingPort refusing;
+    writeRecord("192.0.2.7", refusing.port(), "old");
     auto dialog = open();
     dialog->edtHostIP->setText(" 127.0.0.1 ");
     dialog->btnXZCreate->click();
