@@ -104,8 +104,38 @@ bool usable(const TChannelMenu &menu) {
     return host::CheckFunctionCanUse(host::FetchHeadstrTrim(menu.Code, "^"));
 }
 
-std::unique_ptr<TConfigChannelList> &processList() {
-    static std::unique_ptr<TConfigChannelList> list;
+// What the host says of every function the list offers, in the order of
+// the list: a top-level menu without sub-menus, else each of its sub-menus.
+std::vector<bool> usableFunctions(const TConfigChannelList &list) {
+    std::vector<bool> verdicts;
+    for (const auto &channel : list)
+        for (const auto &menu : channel->Menus) {
+            if (menu->SubMenus.Count() == 0)
+                verdicts.push_back(usable(*menu));
+            for (const auto &sub : menu->SubMenus)
+                verdicts.push_back(usable(*sub));
+        }
+    return verdicts;
+}
+
+// Removes the functions the verdicts reject, the top-level menus left
+// without sub-menus, then the channels left without menus.
+void removeUnusable(TConfigChannelList &list, const std::vector<bool> &verdicts) {
+    size_t next = 0;
+    const auto rejected = [&] { return !verdicts.at(next++); };
+    for (const auto &channel : list) {
+        channel->Menus.RemoveIf([&](TChannelMenu &menu) {
+            if (menu.SubMenus.Count() == 0)
+                return rejected();
+            menu.SubMenus.RemoveIf([&](const TChannelMenu &) { return rejected(); });
+            return menu.SubMenus.Count() == 0;
+        });
+    }
+    list.RemoveIf([](const TConfigChannel &channel) { return channel.Menus.Count() == 0; });
+}
+
+std::shared_ptr<const TConfigChannelList> &processList() {
+    static std::shared_ptr<const TConfigChannelList> list;
     return list;
 }
 
@@ -134,12 +164,17 @@ std::vector<ChannelSource> channelSources() {
     return sources;
 }
 
-// What every file held when the process-wide list was last loaded, and the
-// list that came of it before pruning. The centre drops and rebuilds the
-// list each time it fills its channel bar; decrypting and parsing the same
-// bytes again made most of its opening. The cache holds only loads in which
-// every file was absent or loaded cleanly, so a failing file is logged
-// again at every rebuild as before.
+bool loadSources(const std::vector<ChannelSource> &sources, TConfigChannelList &list) {
+    list.Clear();
+    bool clean = true;
+    for (const ChannelSource &source : sources)
+        clean = LoadChannelFile(source.code, source.path, source.folder, list) && clean;
+    return clean;
+}
+
+// What every file held when the process-wide list was last loaded. The
+// centre drops and rebuilds the list each time it fills its channel bar;
+// decrypting and parsing the same bytes again made most of its opening.
 struct ChannelFilesSeen {
     std::string key;
     std::vector<ChannelSource> sources;
@@ -149,7 +184,7 @@ struct ChannelFilesSeen {
 
 // The bytes each source holds now; none when one cannot be read, which
 // only a load of its own may report.
-std::optional<ChannelFilesSeen> channelFilesNow(std::vector<ChannelSource> sources) {
+std::optional<ChannelFilesSeen> channelFilesNow(const std::vector<ChannelSource> &sources) {
     ChannelFilesSeen seen;
     try {
         seen.key = ChannelFileKey();
@@ -168,7 +203,7 @@ std::optional<ChannelFilesSeen> channelFilesNow(std::vector<ChannelSource> sourc
             return std::nullopt;
         seen.containers.push_back(std::move(bytes));
     }
-    seen.sources = std::move(sources);
+    seen.sources = sources;
     return seen;
 }
 
@@ -194,43 +229,56 @@ void copyChannels(const TConfigChannelList &from, TConfigChannelList &to) {
     }
 }
 
+// The last clean load (every file absent or loaded without a word in the
+// log, so that a failing file is logged again at every rebuild), and the
+// list pruned from it under the host's last verdicts. The host is asked
+// about every function at every rebuild; while neither the files nor its
+// answers change, the same pruned list serves again.
 struct LoadedChannelFiles {
     ChannelFilesSeen seen;
-    TConfigChannelList channels;
+    TConfigChannelList loaded;
+    std::vector<bool> verdicts;
+    std::shared_ptr<const TConfigChannelList> pruned;
 };
 
 std::unique_ptr<LoadedChannelFiles> &lastLoad() {
-    static std::unique_ptr<LoadedChannelFiles> loaded;
-    return loaded;
+    static std::unique_ptr<LoadedChannelFiles> last;
+    return last;
 }
 
-bool loadSources(const std::vector<ChannelSource> &sources, TConfigChannelList &list) {
-    list.Clear();
-    bool clean = true;
-    for (const ChannelSource &source : sources)
-        clean = LoadChannelFile(source.code, source.path, source.folder, list) && clean;
-    return clean;
+std::shared_ptr<const TConfigChannelList> pruned(const TConfigChannelList &loaded,
+                                                 const std::vector<bool> &verdicts) {
+    auto list = std::make_shared<TConfigChannelList>();
+    copyChannels(loaded, *list);
+    removeUnusable(*list, verdicts);
+    return list;
 }
 
-// LoadAllChannelFiles, reusing the last load while no file, key or
-// application has changed.
-void loadAllReusing(TConfigChannelList &list) {
-    std::vector<ChannelSource> sources = channelSources();
-    std::unique_ptr<LoadedChannelFiles> &loaded = lastLoad();
+// LoadAllChannelFiles and Prune, reusing the last load while the key, the
+// applications and every file's bytes are unchanged.
+std::shared_ptr<const TConfigChannelList> loadAndPrune() {
+    const std::vector<ChannelSource> sources = channelSources();
+    std::unique_ptr<LoadedChannelFiles> &last = lastLoad();
     std::optional<ChannelFilesSeen> now = channelFilesNow(sources);
-    if (now && loaded && loaded->seen == *now) {
-        list.Clear();
-        copyChannels(loaded->channels, list);
-        return;
+    if (!now || !last || !(last->seen == *now)) {
+        last.reset();
+        auto list = std::make_shared<TConfigChannelList>();
+        // The bytes were read before loading: a file that changes in
+        // between differs from them next time and is loaded again.
+        if (!loadSources(sources, *list) || !now) {
+            Prune(*list);
+            return list;
+        }
+        last = std::make_unique<LoadedChannelFiles>();
+        last->seen = std::move(*now);
+        copyChannels(*list, last->loaded);
     }
-    loaded.reset();
-    // The bytes were read before loading: a file that changes in between
-    // differs from them next time and is loaded again.
-    if (!loadSources(sources, list) || !now)
-        return;
-    loaded = std::make_unique<LoadedChannelFiles>();
-    loaded->seen = std::move(*now);
-    copyChannels(list, loaded->channels);
+    std::vector<bool> verdicts = usableFunctions(last->loaded);
+    if (!last->pruned || verdicts != last->verdicts) {
+        last->pruned = pruned(last->loaded, verdicts);
+        last->verdicts = std::move(verdicts);
+    }
+    return last->pruned;
 }
 
 } // namespace
@@ -277,25 +325,12 @@ bool LoadChannelFile(const std::string &appCode, const std::string &path, const 
 
 void LoadAllChannelFiles(TConfigChannelList &list) { loadSources(channelSources(), list); }
 
-void Prune(TConfigChannelList &list) {
-    for (const auto &channel : list) {
-        channel->Menus.RemoveIf([](TChannelMenu &menu) {
-            if (menu.SubMenus.Count() == 0)
-                return !usable(menu);
-            menu.SubMenus.RemoveIf([](const TChannelMenu &sub) { return !usable(sub); });
-            return menu.SubMenus.Count() == 0;
-        });
-    }
-    list.RemoveIf([](const TConfigChannel &channel) { return channel.Menus.Count() == 0; });
-}
+void Prune(TConfigChannelList &list) { removeUnusable(list, usableFunctions(list)); }
 
-TConfigChannelList &GetConfigChannelList() {
-    std::unique_ptr<TConfigChannelList> &list = processList();
-    if (!list) {
-        list = std::make_unique<TConfigChannelList>();
-        loadAllReusing(*list);
-        Prune(*list);
-    }
+const TConfigChannelList &GetConfigChannelList() {
+    std::shared_ptr<const TConfigChannelList> &list = processList();
+    if (!list)
+        list = loadAndPrune();
     return *list;
 }
 

@@ -1,13 +1,12 @@
 #include "network.h"
 
 #include "connectivity/httptest.h"
+#include "support/becomes.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 using connectivitytest::Network;
 using connectivitytest::originServer;
@@ -325,9 +324,7 @@ TEST_F(HttpTest, Socks4SendsTheUserNameAsItsUserId) {
     std::string message;
     EXPECT_FALSE(TestHttpServer(info, message, 500));
     // The port's own thread may still be reading what was sent.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (proxy.received().size() < 9 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::becomes([&] { return proxy.received().size() >= 9; });
     const std::string request = proxy.received();
     ASSERT_GE(request.size(), 9u);
     EXPECT_EQ(request[0], 4);

@@ -281,7 +281,7 @@ TEST_F(ChannelLoaderTest, PruneDropsWhatTheHostDoesNotOffer) {
 
 TEST_F(ChannelLoaderTest, TheProcessWideListIsLoadedOnceUntilFreed) {
     writeChannelFile("ZVChannel.chn", document(chanel("c1", "一"), menue("c1", "m", "", "菜单")));
-    TConfigChannelList &list = GetConfigChannelList();
+    const TConfigChannelList &list = GetConfigChannelList();
     EXPECT_EQ(describe(list), "c1:一 m=m@ZV:菜单\n");
 
     writeChannelFile("ZVChannel.chn", document(chanel("c2", "二"), menue("c2", "m", "", "菜单")));
@@ -333,6 +333,8 @@ TEST_F(ChannelLoaderTest, EveryRebuildSeesWhatChangedSinceTheLastLoad) {
     EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\n");
     inst_.setSysConfig("FunctionRights", "Unusable", "m");
     EXPECT_EQ(rebuilt(), "");
+    inst_.setSysConfig("FunctionRights", "Unusable", "");
+    EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\n");
 }
 
 TEST_F(ChannelLoaderTest, TheProcessWideListIsPruned) {

@@ -125,10 +125,11 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
 }
 
 TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
+    testsupport::RefusingPort refusing;
     inst.writeFile(
         "apps/ZVGS/ZVGS.ncc",
         commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
-                 communication("GS2", "缴款服务器", testsupport::unusedLoopbackPort(), "svc/pay") +
+                 communication("GS2", "缴款服务器", refusing.port(), "svc/pay") +
                  communication("GS3", "回执服务器", silent.port(), "svc/ack")));
     auto o = netCheck({}, "3000");
     EXPECT_EQ(o.exitCode, 1) << o.out;
