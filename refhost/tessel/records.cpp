@@ -7,11 +7,13 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,14 @@ namespace tessel {
 namespace {
 
 namespace platform = paramset::platform;
+
+std::string_view trimmedPart(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
 
 // Record texts are short strings: at most 255 bytes, never a torn character.
 void copyShort(char (&field)[256], const std::string &value) {
@@ -35,66 +45,119 @@ std::string folderField(const std::string &value) {
     return folder;
 }
 
-// The sections named "<prefix>.DB.<n>", filed under their case-folded
-// prefix, read once for all records.
-using ConnectionSections = std::unordered_map<std::string, std::vector<std::string>>;
+// The sections named "<prefix>.DB.<n>", each under its prefix, read once for
+// all records: ordered by the hash of the prefix, in file order within one
+// hash. Names are views of the file's own bytes (or of their UTF-8 form,
+// kept here, where a name is not ASCII).
+struct ConnectionSection {
+    uint32_t hash; // of the prefix
+    std::string_view prefix; // up to and with ".DB."
+    std::string_view name;
+};
 
-ConnectionSections connectionSections(const platform::IniFile &ini) {
-    static const std::string marker = ".db.";
-    ConnectionSections sections;
-    for (const std::string &name : ini.sectionNames()) {
-        const std::string folded = platform::foldedCase(name);
-        // Every ".DB." may end a prefix: a code may hold one itself.
-        for (size_t at = folded.find(marker); at != std::string::npos;
-             at = folded.find(marker, at + 1))
-            if (name.size() > at + marker.size())
-                sections[folded.substr(0, at + marker.size())].push_back(name);
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+class ConnectionSections {
+public:
+    explicit ConnectionSections(const platform::IniFile &ini) {
+        static constexpr std::string_view marker = ".db.";
+        ini.forEachStoredSectionName([&](std::string_view stored) {
+            std::string_view name = stored;
+            if (!isAscii(stored))
+                name = converted_.emplace_back(platform::fromCp936(stored));
+            // Every ".DB." may end a prefix: a code may hold one itself.
+            for (size_t at = 0; at + marker.size() < name.size(); ++at)
+                if (platform::equalsIgnoringCase(name.substr(at, marker.size()), marker)) {
+                    const std::string_view prefix = name.substr(0, at + marker.size());
+                    sections_.push_back({platform::foldedHash(prefix), prefix, name});
+                }
+        });
+        std::stable_sort(sections_.begin(), sections_.end(),
+                         [](const ConnectionSection &a, const ConnectionSection &b) {
+                             return a.hash < b.hash;
+                         });
     }
-    return sections;
-}
 
-// A section's key=value lines, read once: a record asks for seven keys and
-// an installation holds thousands of records.
-using SectionValues = std::vector<std::pair<std::string, std::string>>;
+    // Calls visit(name) for the sections of one prefix, in file order.
+    template <typename Visit> void forEachOf(std::string_view prefix, Visit &&visit) const {
+        const uint32_t hash = platform::foldedHash(prefix);
+        auto s = std::partition_point(sections_.begin(), sections_.end(),
+                                      [&](const ConnectionSection &c) { return c.hash < hash; });
+        for (; s != sections_.end() && s->hash == hash; ++s)
+            if (platform::equalsIgnoringCase(s->prefix, prefix))
+                visit(s->name);
+    }
 
-// The first value of a key, its name compared ignoring case, as IniFile does.
-const std::string *valueOf(const SectionValues &values, std::string_view key) {
-    for (const auto &[name, value] : values)
-        if (platform::equalsIgnoringCase(name, key))
-            return &value;
-    return nullptr;
-}
-
-std::string textOf(const SectionValues &values, std::string_view key,
-                   const std::string &defaultValue) {
-    const std::string *value = valueOf(values, key);
-    return value ? *value : defaultValue;
-}
-
-int32_t integerOf(const SectionValues &values, std::string_view key, int32_t defaultValue) {
-    const std::string *value = valueOf(values, key);
-    return value ? platform::parseInteger(*value).value_or(defaultValue) : defaultValue;
-}
+private:
+    std::deque<std::string> converted_;
+    std::vector<ConnectionSection> sections_;
+};
 
 // Each [<section>.DB.<n>] becomes a connection description in the record's
 // database list, stored under its NAME and owned by the list.
 void readConnections(const platform::IniFile &ini, const ConnectionSections &sections,
                      const std::string &section, Record &record) {
     const std::string prefix = section + ".DB.";
-    const auto found = sections.find(platform::foldedCase(prefix));
-    if (found == sections.end())
-        return;
-    for (const std::string &name : found->second) {
-        TesselValueObject *connection = VOCreate();
-        const SectionValues values = ini.sectionValues(name);
-        for (const auto &[key, value] : values)
-            VOSetText(connection, key.c_str(), value.c_str());
-        std::string entryName = textOf(values, "NAME", "");
+    sections.forEachOf(prefix, [&](std::string_view sectionName) {
+        const std::string name(sectionName);
+        std::unique_ptr<TesselValueObject, void (*)(TesselValueObject *)> connection(VOCreate(),
+                                                                                    VOFree);
+        size_t keys = 0;
+        ini.forEachStoredValue(name, [&](std::string_view, std::string_view) { ++keys; });
+        connection->entries.reserve(keys);
+        std::string entryName;
+        bool named = false;
+        ini.forEachStoredValue(name, [&](std::string_view key, std::string_view value) {
+            const std::string text = platform::fromCp936(value);
+            if (!named && platform::equalsIgnoringCase(key, "NAME")) {
+                entryName = text;
+                named = true;
+            }
+            VOSetText(connection.get(), platform::fromCp936(key).c_str(), text.c_str());
+        });
         if (entryName.empty())
             entryName = name.substr(prefix.size());
-        VOSetObject(record.info.DBInfo, entryName.c_str(), connection,
+        VOSetObject(record.info.DBInfo, entryName.c_str(), connection.release(),
                     destroyNestedValueObject);
+    });
+}
+
+// The keys a record reads from its section: the first line of each, its
+// name compared ignoring case, as IniFile does.
+enum RecordKey { kDisplayName, kCommFile, kChannelFile, kFolder, kFlag, kValue, kEnabled, kKeys };
+constexpr std::string_view kRecordKeys[kKeys] = {"DisplayName", "CommFile", "ChannelFile",
+                                                 "Folder",      "Flag",     "Value",
+                                                 "Enabled"};
+
+struct RecordValues {
+    std::optional<std::string> texts[kKeys];
+
+    std::string text(RecordKey key, const std::string &defaultValue) const {
+        return texts[key] ? *texts[key] : defaultValue;
     }
+    int32_t integer(RecordKey key, int32_t defaultValue) const {
+        return texts[key] ? platform::parseInteger(*texts[key]).value_or(defaultValue)
+                          : defaultValue;
+    }
+};
+
+// One pass over the section. Every line is read as text, the keys a record
+// does not use too: a section that is not code page 936 fails the open.
+RecordValues recordValues(const platform::IniFile &ini, const std::string &section) {
+    RecordValues values;
+    ini.forEachStoredValue(section, [&](std::string_view storedName, std::string_view stored) {
+        const std::string name = platform::fromCp936(storedName);
+        std::string value = platform::fromCp936(stored);
+        for (size_t k = 0; k < kKeys; ++k)
+            if (!values.texts[k] && platform::equalsIgnoringCase(name, kRecordKeys[k])) {
+                values.texts[k] = std::move(value);
+                break;
+            }
+    });
+    return values;
 }
 
 std::unique_ptr<Record> readRecord(const platform::IniFile &ini,
@@ -102,31 +165,31 @@ std::unique_ptr<Record> readRecord(const platform::IniFile &ini,
                                    const std::string &section, const std::string &code) {
     auto record = std::make_unique<Record>();
     TesselSubAppInfo &info = record->info;
-    const SectionValues values = ini.sectionValues(section);
+    const RecordValues values = recordValues(ini, section);
     copyShort(info.Code, code);
-    copyShort(info.DisplayName, textOf(values, "DisplayName", code));
-    copyShort(info.CommFileName, textOf(values, "CommFile", ""));
-    copyShort(info.ChannelFileName, textOf(values, "ChannelFile", ""));
-    copyShort(info.Folder, folderField(textOf(values, "Folder", "")));
-    info.Flag = static_cast<uint8_t>(integerOf(values, "Flag", 0));
-    info.Value = integerOf(values, "Value", 0);
-    info.Enabled = integerOf(values, "Enabled", 1) == 1 ? 1 : 0;
+    copyShort(info.DisplayName, values.text(kDisplayName, code));
+    copyShort(info.CommFileName, values.text(kCommFile, ""));
+    copyShort(info.ChannelFileName, values.text(kChannelFile, ""));
+    copyShort(info.Folder, folderField(values.text(kFolder, "")));
+    info.Flag = static_cast<uint8_t>(values.integer(kFlag, 0));
+    info.Value = values.integer(kValue, 0);
+    info.Enabled = values.integer(kEnabled, 1) == 1 ? 1 : 0;
     readConnections(ini, connections, section, *record);
     return record;
 }
 
-// The codes of [SubApps] Order, in order, each once.
-std::vector<std::string> orderedCodes(const platform::IniFile &ini) {
-    std::vector<std::string> codes;
-    std::unordered_set<std::string> seen;
-    const std::string order = ini.readString("SubApps", "Order", "");
+// The codes of [SubApps] Order, in order, as parts of `order` (empty ones
+// left out).
+std::vector<std::string_view> orderedCodes(std::string_view order) {
+    std::vector<std::string_view> codes;
+    codes.reserve(static_cast<size_t>(std::count(order.begin(), order.end(), ',')) + 1);
     size_t start = 0;
     while (start <= order.size()) {
         size_t comma = order.find(',', start);
-        if (comma == std::string::npos)
+        if (comma == std::string_view::npos)
             comma = order.size();
-        std::string code = platform::trimmed(order.substr(start, comma - start));
-        if (!code.empty() && seen.insert(platform::foldedCase(code)).second)
+        const std::string_view code = trimmedPart(order.substr(start, comma - start));
+        if (!code.empty())
             codes.push_back(code);
         start = comma + 1;
     }
@@ -139,27 +202,77 @@ void loadRecords(const platform::IniFile &ini, Installation &installation) {
     const std::string mainCode = platform::trimmed(ini.readString("MainFrame", "Code", ""));
     if (mainCode.empty())
         throw std::runtime_error("[MainFrame] has no Code");
-    const ConnectionSections connections = connectionSections(ini);
+    const ConnectionSections connections(ini);
     installation.mainFrame = readRecord(ini, connections, "MainFrame", mainCode);
     // The main frame lives in the installation folder itself.
     installation.mainFrame->info.Folder[0] = '\0';
     installation.mainFrame->info.Enabled = 1;
-    installation.byCode.emplace(platform::foldedCase(installation.mainFrame->info.Code),
-                                installation.mainFrame.get());
-    for (const std::string &code : orderedCodes(ini)) {
+    installation.byCode.add(installation.mainFrame.get());
+    const std::string order = ini.readString("SubApps", "Order", "");
+    const std::vector<std::string_view> codes = orderedCodes(order);
+    installation.subApps.reserve(codes.size());
+    installation.byCode.reserve(codes.size() + 1);
+    for (const std::string_view listed : codes) {
+        const std::string code(listed);
         if (platform::equalsIgnoringCase(code, mainCode))
             throw std::runtime_error("[SubApps] Order lists the main frame's code " + code);
+        // Each code once, the first time it is listed; codes that agree in
+        // the 255 bytes a record keeps are one code.
+        const std::string_view kept(code.data(),
+                                    platform::utf8CutLength(code, sizeof(TesselSubAppInfo::Code) - 1));
+        if (installation.byCode.find(kept))
+            continue;
         installation.subApps.push_back(readRecord(ini, connections, "SubApp." + code, code));
-        installation.byCode.emplace(platform::foldedCase(installation.subApps.back()->info.Code),
-                                    installation.subApps.back().get());
+        installation.byCode.add(installation.subApps.back().get());
     }
+}
+
+void RecordIndex::reserve(size_t records) {
+    size_t size = 16;
+    while (size < 2 * records)
+        size *= 2;
+    if (size <= slots_.size())
+        return;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    for (const Slot &slot : old)
+        if (slot.record)
+            place(slot);
+}
+
+bool RecordIndex::add(Record *record) {
+    const std::string_view code = record->info.Code;
+    if (find(code))
+        return false;
+    reserve(used_ + 1);
+    place({record, platform::foldedHash(code)});
+    ++used_;
+    return true;
+}
+
+Record *RecordIndex::find(std::string_view code) const {
+    if (slots_.empty())
+        return nullptr;
+    const uint32_t hash = platform::foldedHash(code);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].record; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && platform::equalsIgnoringCase(slots_[i].record->info.Code, code))
+            return slots_[i].record;
+    return nullptr;
+}
+
+void RecordIndex::place(Slot slot) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = slot.hash & mask;
+    while (slots_[i].record)
+        i = (i + 1) & mask;
+    slots_[i] = slot;
 }
 
 Record *findRecord(const Installation &installation, const std::string &code) {
     if (code.empty())
         return nullptr;
-    const auto found = installation.byCode.find(platform::foldedCase(code));
-    return found == installation.byCode.end() ? nullptr : found->second;
+    return installation.byCode.find(code);
 }
 
 } // namespace tessel

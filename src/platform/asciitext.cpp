@@ -6,8 +6,6 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-char foldedChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 } // namespace
 
 std::string trimmed(std::string_view text) {
@@ -25,13 +23,11 @@ std::string foldedCase(std::string text) {
     return text;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldedChar(a[i]) != foldedChar(b[i]))
-            return false;
-    return true;
+uint32_t foldedHash(std::string_view text) {
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(foldedChar(c))) * 16777619u;
+    return hash;
 }
 
 } // namespace paramset::platform

@@ -3,6 +3,7 @@
 // page 936 or UTF-8 text passes through unchanged.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,23 @@ std::string trimmed(std::string_view text);
 // ASCII letters lowered, every other byte kept.
 std::string foldedCase(std::string text);
 
+// An ASCII letter lowered, every other byte kept.
+constexpr char foldedChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Equal once folded: how names in settings files, parameter strings and
-// records compare.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// records compare. Inline: lookups by name run it for every candidate.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldedChar(a[i]) != foldedChar(b[i]))
+            return false;
+    return true;
+}
+
+// A hash that agrees with equalsIgnoringCase, without a folded copy.
+uint32_t foldedHash(std::string_view text);
 
 } // namespace paramset::platform
