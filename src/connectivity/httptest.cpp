@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 namespace paramset::connectivity {
 
@@ -196,6 +197,19 @@ std::string StatusMessage(long status) {
         return text;
     }
     }
+}
+
+HttpLibrarySetUp::HttpLibrarySetUp() {
+    try {
+        thread_ = std::thread([] { initialiseCurl(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: the first test sets the library up itself.
+    }
+}
+
+HttpLibrarySetUp::~HttpLibrarySetUp() {
+    if (thread_.joinable())
+        thread_.join();
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+#include <vector>
+
 namespace paramset::platform {
 
 DynamicLibrary::~DynamicLibrary() { close(); }
@@ -42,12 +45,19 @@ std::string DynamicLibrary::folderContaining(const void *address) {
 }
 
 DynamicLibrary *DynamicLibrary::openForProcess(const std::string &file, std::string &error) {
+    // Kept in a list that is never freed, so that the libraries stay
+    // reachable to the end (a leak checker would report them otherwise).
+    static std::mutex guard;
+    static auto *kept = new std::vector<DynamicLibrary *>;
     auto *library = new DynamicLibrary;
-    if (library->open(file))
-        return library;
-    error = library->error();
-    delete library;
-    return nullptr;
+    if (!library->open(file)) {
+        error = library->error();
+        delete library;
+        return nullptr;
+    }
+    std::lock_guard lock(guard);
+    kept->push_back(library);
+    return library;
 }
 
 bool DynamicLibrary::keepLoaded(const void *address) {

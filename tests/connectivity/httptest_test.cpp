@@ -1,13 +1,12 @@
 #include "network.h"
 
 #include "connectivity/httptest.h"
+#include "support/becomes.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 using connectivitytest::Network;
 using connectivitytest::originServer;
@@ -258,6 +257,19 @@ TEST_F(HttpTest, AnySuccessStatusIsSuccess) {
     }
 }
 
+// paramset sets the library up on a thread of its own while it opens the
+// installation; a test that starts meanwhile waits for it, never races it
+// (ThreadSanitizer runs this), and the set-up's end is waited for.
+TEST_F(HttpTest, ATestStartedWhileTheLibraryIsSetUpWaitsForIt) {
+    std::string message;
+    bool ok = false;
+    {
+        paramset::connectivity::HttpLibrarySetUp setUp;
+        ok = TestHttpServer(originServer("status/200"), message, kAnswerTimeoutMs);
+    }
+    EXPECT_TRUE(ok) << message;
+}
+
 TEST_F(HttpTest, AsksForTheBuiltUrl) {
     TServerInfo info = originServer("svc/ping");
     info.Address = "HTTP://127.0.0.1/";
@@ -312,9 +324,7 @@ TEST_F(HttpTest, Socks4SendsTheUserNameAsItsUserId) {
     std::string message;
     EXPECT_FALSE(TestHttpServer(info, message, 500));
     // The port's own thread may still be reading what was sent.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (proxy.received().size() < 9 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::becomes([&] { return proxy.received().size() >= 9; });
     const std::string request = proxy.received();
     ASSERT_GE(request.size(), 9u);
     EXPECT_EQ(request[0], 4);

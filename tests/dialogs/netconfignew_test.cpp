@@ -11,6 +11,7 @@
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/inifile.h"
+#include "support/becomes.h"
 #include "support/peers.h"
 
 #include <tessel_control.h>
@@ -482,7 +483,9 @@ TEST_F(Cooperative, CreatingTheClientRegistersTheHostAndTheNextSaveAsksForAResta
     EXPECT_EQ(dialog->lblKHJMsg->text().toStdString(), "创建成功。");
     EXPECT_EQ(messageColour(*dialog), QColor(36, 162, 78));
     EXPECT_EQ(pictureColour(*dialog), QColor(36, 162, 78));
-    EXPECT_EQ(host.connections(), 1);
+    // The host's thread may not have taken the connection the kernel completed.
+    EXPECT_TRUE(testsupport::becomes([&] { return host.connections() == 1; }))
+        << host.connections();
     EXPECT_EQ(recordedIP(), "127.0.0.1");
     EXPECT_EQ(dialog->edtHostIP->text().toStdString(), "127.0.0.1");
     EXPECT_FALSE(dialog->lblKHJHostUser->text().isEmpty());
