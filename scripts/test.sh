@@ -14,9 +14,10 @@ install_packages
 STAGES=(normal release clang asan tsan fuzz)
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
 CORE_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools)$'
-THREAD_LABELS='^connectivity$'
+THREAD_LABELS='^(connectivity|paramcenter)$'
 passed=0
 failed=0
+failures=() # "stage: test" of every failure, repeated at the end where a log's tail shows it
 
 run_ctest() { # folder, ctest options...
   local dir=$1; shift
@@ -31,8 +32,13 @@ run_ctest() { # folder, ctest options...
     total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
     bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
     passed=$((passed + total - bad)); failed=$((failed + bad))
+    local name
+    while read -r name; do
+      failures+=("$current_stage: $name")
+    done < <(sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$log" |
+             sed -nE 's/^[[:space:]]+[0-9]+ - (.*)$/\1/p')
   elif [ "$rc" -ne 0 ]; then
-    failed=$((failed + 1))
+    failed=$((failed + 1)); failures+=("$current_stage: ctest exit code $rc")
   fi
   rm -f "$log"
   return 0
@@ -76,7 +82,7 @@ stage_tsan() {
   say "ThreadSanitizer build of the threaded tests"
   local dir=$BUILD_ROOT/tsan
   configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=thread
-  cmake --build "$dir" -j "$JOBS" --target test_connectivity
+  cmake --build "$dir" -j "$JOBS" --target test_connectivity test_paramcenter
   TSAN_OPTIONS=halt_on_error=1 run_ctest "$dir" -L "$THREAD_LABELS"
 }
 
@@ -97,6 +103,7 @@ stage_fuzz() {
       echo "fuzz $name: ok"; passed=$((passed + 1))
     else
       echo "fuzz $name: FAILED"; tail -n 40 "$corpus.log"; failed=$((failed + 1))
+      failures+=("fuzz: $name")
     fi
     rm -rf "$corpus" "$corpus.log"
   done
@@ -113,10 +120,12 @@ done
 say "builds in $BUILD_ROOT"
 for stage in "${selected[@]}"; do
   start=$SECONDS
+  current_stage=$stage
   "stage_$stage"
   echo "stage $stage: $((SECONDS - start)) s"
 done
 
 echo
+for f in "${failures[@]}"; do echo "failed: $f"; done
 echo "summary: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -7,8 +7,9 @@
 
 #include "platform/codec.h"
 #include "platform/inifile.h"
+#include "platform/xmllibrary.h"
 
-#include <libxml/tree.h>
+#include <cstring>
 
 #include <exception>
 #include <optional>
@@ -74,16 +75,18 @@ int32_t TESSEL_CALL gsBaseAppCode(char *out, int32_t size) {
 
 int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, const char *name,
                                   int32_t /*flags*/, char *out, int32_t size) {
-    if (!element || !name || element->type != XML_ELEMENT_NODE)
+    // The element is of a document the library read, so it is loaded.
+    const paramset::platform::XmlLibrary *xml = paramset::platform::loadXmlLibrary();
+    if (!element || !name || element->type != XML_ELEMENT_NODE || !xml)
         return tessel::putNoValue(out, size);
     for (const xmlNode *child = element->children; child; child = child->next) {
         // An element with a namespace prefix is named "prefix:name".
         if (child->type != XML_ELEMENT_NODE || (child->ns && child->ns->prefix) ||
-            !xmlStrEqual(child->name, reinterpret_cast<const xmlChar *>(name)))
+            std::strcmp(reinterpret_cast<const char *>(child->name), name) != 0)
             continue;
-        xmlChar *content = xmlNodeGetContent(child);
+        xmlChar *content = xml->xmlNodeGetContent(child);
         const std::string value = content ? reinterpret_cast<const char *>(content) : "";
-        xmlFree(content);
+        xml->free(content);
         return tessel::putText(value, out, size);
     }
     return tessel::putNoValue(out, size);

@@ -5,21 +5,33 @@
 #include "tessel.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 
+// A connection of [Databases]. The file is opened (and SQLite loaded) when
+// the connection is first asked for, not with the installation: most
+// programs over an installation never touch its database.
 struct TesselDBConnection {
-    TesselDBConnection(std::string connectionName, sqlite3 *database)
-        : name(std::move(connectionName)), db(database) {}
+    TesselDBConnection(std::string connectionName, std::string databaseFile)
+        : name(std::move(connectionName)), file(std::move(databaseFile)) {}
     ~TesselDBConnection();
     TesselDBConnection(const TesselDBConnection &) = delete;
     TesselDBConnection &operator=(const TesselDBConnection &) = delete;
 
-    std::string name;
-    sqlite3 *db;
+    // The open database; nullptr with `error` set ("cannot open the database
+    // ...") when it cannot be opened. A failed open is tried again next time.
+    sqlite3 *database(std::string &error);
+
+    const std::string name;
+    const std::string file;
+
+private:
+    std::mutex mutex_;
+    sqlite3 *db_ = nullptr;
 };
 
 // Commands and row sets keep their connection alive: the module may hold one

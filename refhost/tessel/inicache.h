@@ -2,8 +2,11 @@
 // The host reads SysConfig.ini, the user's settings, Skins.ini and the
 // function catalogue at every call, so that a change on disk counts at once;
 // parsing them again each time made the parameter centre's opening wait on
-// hundreds of reads. A file is parsed again when its size, modification
-// time or inode changed.
+// hundreds of reads. A file is parsed again when its folder reports a change
+// of it (inotify, on local file systems), or, where nothing can report, when
+// its size, modification time or inode changed; a file whose folder reported
+// nothing is not even looked up, since the centre's opening asked for the
+// same file hundreds of times.
 #pragma once
 
 #include "platform/inifile.h"

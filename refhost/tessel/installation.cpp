@@ -85,14 +85,19 @@ std::string homeFolder(const char *home) {
 } // namespace
 
 Record::Record() {
-    info.DBInfo = VOCreate();
-    info.CommInfo = VOCreate();
+    for (char *text : {info.DisplayName, info.Code, info.CommFileName, info.ChannelFileName,
+                       info.Folder})
+        text[0] = '\0';
+    info.Flag = 0;
+    info.Value = 0;
     info.Enabled = 1;
+    info.DBInfo = &dbInfo_;
+    info.CommInfo = &commInfo_;
 }
 
 Record::~Record() {
-    VOFree(info.CommInfo);
-    VOFree(info.DBInfo);
+    releaseEntries(commInfo_);
+    releaseEntries(dbInfo_);
 }
 
 Installation *currentInstallation() { return current().get(); }

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "tessel.h"
+#include "valueobject.h"
 
+#include "platform/slotindex.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace paramset::platform {
@@ -23,7 +27,28 @@ public:
     Record(const Record &) = delete;
     Record &operator=(const Record &) = delete;
 
-    TesselSubAppInfo info{};
+    // Texts empty and numbers 0, Enabled 1. Only the first byte of each text
+    // is cleared: a record is 1.3 KB of fixed fields, and an installation of
+    // thousands of records would otherwise be opened twice over in memory.
+    TesselSubAppInfo info;
+
+private:
+    // What info.DBInfo and info.CommInfo point to: part of the record, not
+    // two more blocks to allocate and free for each one.
+    TesselValueObject dbInfo_, commInfo_;
+};
+
+// Records under the hash of their case-folded codes.
+class RecordIndex {
+public:
+    void reserve(size_t records) { records_.reserve(records); }
+    // False, and nothing added, when a record of the same code is there.
+    bool add(Record *record);
+    // The record whose code equals `code` ignoring case, or nullptr.
+    Record *find(std::string_view code) const;
+
+private:
+    paramset::platform::SlotIndex<Record *> records_;
 };
 
 struct Installation {
@@ -33,9 +58,9 @@ struct Installation {
     std::string commonUserFolder; // absolute, ends with "/"
     std::unique_ptr<Record> mainFrame;
     std::vector<std::unique_ptr<Record>> subApps; // host order
-    // Every record above under its case-folded code: the module asks for
-    // records by code for every communication and channel it loads.
-    std::unordered_map<std::string, Record *> byCode;
+    // Every record above by code: the module asks for records by code for
+    // every communication and channel it loads.
+    RecordIndex byCode;
     std::vector<std::shared_ptr<TesselDBConnection>> connections;
 };
 

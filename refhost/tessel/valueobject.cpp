@@ -81,6 +81,11 @@ void TESSEL_CALL destroyNestedValueObject(void *object) {
     VOFree(static_cast<TesselValueObject *>(object));
 }
 
+void releaseEntries(TesselValueObject &vo) {
+    for (const TesselValueEntry &e : vo.entries)
+        destroyOwned(e);
+}
+
 } // namespace tessel
 
 TesselValueObject *TESSEL_CALL VOCreate(void) { return new TesselValueObject; }
@@ -88,8 +93,7 @@ TesselValueObject *TESSEL_CALL VOCreate(void) { return new TesselValueObject; }
 void TESSEL_CALL VOFree(TesselValueObject *vo) {
     if (!vo)
         return;
-    for (const TesselValueEntry &e : vo->entries)
-        destroyOwned(e);
+    tessel::releaseEntries(*vo);
     delete vo;
 }
 

@@ -29,4 +29,7 @@ namespace tessel {
 // connection descriptions of a record's database list).
 void TESSEL_CALL destroyNestedValueObject(void *object);
 
+// Destroys the owned objects of a value object that is not freed with VOFree.
+void releaseEntries(TesselValueObject &vo);
+
 } // namespace tessel

@@ -22,7 +22,7 @@ std::string fileMessage(const std::string &path, const std::string &what) {
 // Raised while one communication is read: its element is malformed.
 struct MalformedCommunication : std::exception {
     MalformedCommunication(const xmlNode *element, const std::string &what)
-        : reason("line " + std::to_string(xmlGetLineNo(element)) + ": " + elementName(element) +
+        : reason("line " + std::to_string(elementLine(element)) + ": " + elementName(element) +
                  " " + what) {}
     std::string reason;
 };
@@ -161,7 +161,7 @@ bool TCommuniConfigMgr::LoadFromMemory(std::string_view bytes, const std::string
         } catch (const std::exception &e) {
             // Any failure while one communication is read is its format.
             message = fileMessage(path, kFormatError);
-            failureReason_ = "line " + std::to_string(xmlGetLineNo(element)) + ": " + e.what();
+            failureReason_ = "line " + std::to_string(elementLine(element)) + ": " + e.what();
             return false;
         }
     }

@@ -3,9 +3,6 @@
 #include "platform/asciitext.h"
 #include "platform/codec.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
 #include <climits>
 #include <memory>
 
@@ -59,20 +56,22 @@ void ignoreMessage(void *, const char *, ...) {}
 // noise on stderr.
 class QuietLibxml {
 public:
-    QuietLibxml() : oldHandler_(xmlGenericError), oldContext_(xmlGenericErrorContext) {
-        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    explicit QuietLibxml(const platform::XmlLibrary &xml)
+        : xml_(xml), oldHandler_(*xml.genericError()), oldContext_(*xml.genericErrorContext()) {
+        xml_.xmlSetGenericErrorFunc(nullptr, ignoreMessage);
     }
-    ~QuietLibxml() { xmlSetGenericErrorFunc(oldContext_, oldHandler_); }
+    ~QuietLibxml() { xml_.xmlSetGenericErrorFunc(oldContext_, oldHandler_); }
     QuietLibxml(const QuietLibxml &) = delete;
     QuietLibxml &operator=(const QuietLibxml &) = delete;
 
 private:
+    const platform::XmlLibrary &xml_;
     xmlGenericErrorFunc oldHandler_;
     void *oldContext_;
 };
 
 struct ContextFree {
-    void operator()(xmlParserCtxt *ctxt) const { xmlFreeParserCtxt(ctxt); }
+    void operator()(xmlParserCtxt *ctxt) const { platform::xmlLibrary().xmlFreeParserCtxt(ctxt); }
 };
 
 struct ParseState {
@@ -85,7 +84,7 @@ void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar 
     auto *state = static_cast<ParseState *>(ctxt->_private);
     if (state->entityLine < 0)
         state->entityLine = ctxt->input ? ctxt->input->line : 0;
-    xmlStopParser(ctxt);
+    platform::xmlLibrary().xmlStopParser(ctxt);
 }
 
 } // namespace
@@ -115,7 +114,11 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     };
     if (bytes.size() > static_cast<size_t>(INT_MAX))
         return refuse("the document is too large");
-    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xmlNewParserCtxt());
+    std::string unavailable;
+    const platform::XmlLibrary *xml = platform::loadXmlLibrary(&unavailable);
+    if (!xml)
+        return refuse(unavailable);
+    std::unique_ptr<xmlParserCtxt, ContextFree> ctxt(xml->xmlNewParserCtxt());
     if (!ctxt || !ctxt->sax)
         return refuse("out of memory");
     // The first entity declaration stops the parser before anything is expanded.
@@ -125,14 +128,14 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     const char *encoding = xmlTextEncoding(bytes) == XmlTextEncoding::Cp936 ? "CP936" : nullptr;
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay unread.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    QuietLibxml quiet;
-    XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
+    QuietLibxml quiet(*xml);
+    XmlDocPtr doc(xml->xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     url.c_str(), encoding, options));
     if (state.entityLine >= 0)
         return refuse("line " + std::to_string(state.entityLine) +
                       ": the document declares entities, which are not accepted");
     if (!doc) {
-        const xmlError *e = xmlCtxtGetLastError(ctxt.get());
+        const xmlError *e = xml->xmlCtxtGetLastError(ctxt.get());
         std::string why = e && e->message ? e->message : "not a well-formed document";
         while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
             why.pop_back();
@@ -146,8 +149,10 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
 }
 
 xmlNode *documentElement(const xmlDoc *doc) {
-    return doc ? xmlDocGetRootElement(doc) : nullptr;
+    return doc ? platform::xmlLibrary().xmlDocGetRootElement(doc) : nullptr;
 }
+
+long elementLine(const xmlNode *element) { return platform::xmlLibrary().xmlGetLineNo(element); }
 
 std::string elementName(const xmlNode *element) {
     std::string name = reinterpret_cast<const char *>(element->name);
@@ -198,22 +203,24 @@ std::string elementText(const xmlNode *element) {
         return only->content ? reinterpret_cast<const char *>(only->content) : std::string();
     if (element && !element->children)
         return {};
-    xmlChar *content = xmlNodeGetContent(element);
+    const platform::XmlLibrary &xml = platform::xmlLibrary();
+    xmlChar *content = xml.xmlNodeGetContent(element);
     if (!content)
         return {};
     std::string text = reinterpret_cast<const char *>(content);
-    xmlFree(content);
+    xml.free(content);
     return text;
 }
 
 std::optional<std::string> attributeValue(const xmlNode *element, const char *name) {
-    if (!xmlHasProp(element, reinterpret_cast<const xmlChar *>(name)))
+    const platform::XmlLibrary &xml = platform::xmlLibrary();
+    if (!xml.xmlHasProp(element, reinterpret_cast<const xmlChar *>(name)))
         return std::nullopt;
-    xmlChar *value = xmlGetProp(element, reinterpret_cast<const xmlChar *>(name));
+    xmlChar *value = xml.xmlGetProp(element, reinterpret_cast<const xmlChar *>(name));
     if (!value)
         return std::string();
     std::string text = reinterpret_cast<const char *>(value);
-    xmlFree(value);
+    xml.free(value);
     return text;
 }
 

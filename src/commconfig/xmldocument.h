@@ -6,7 +6,7 @@
 // 936. Texts come out as UTF-8.
 #pragma once
 
-#include <libxml/tree.h>
+#include "platform/xmllibrary.h"
 
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@ enum class XmlTextEncoding {
 XmlTextEncoding xmlTextEncoding(std::string_view bytes);
 
 struct XmlDocFree {
-    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlDoc *doc) const { platform::xmlLibrary().xmlFreeDoc(doc); }
 };
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
@@ -40,6 +40,9 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url,
                            std::string *reason = nullptr);
 
 xmlNode *documentElement(const xmlDoc *doc);
+
+// The line of the file where the element starts.
+long elementLine(const xmlNode *element);
 
 // The first child element with exactly this (qualified) name, or nullptr.
 xmlNode *childElement(const xmlNode *parent, std::string_view name);

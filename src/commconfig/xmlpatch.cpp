@@ -291,8 +291,9 @@ void XmlFileEditor::setText(xmlNode *element, const std::string &text) {
         refuse("element " + elementName(element) + " does not stand in the file itself");
     changes_[index] = text;
     // Only text goes away, so the numbering of the elements stays.
-    xmlNodeSetContent(element, nullptr);
-    xmlNodeAddContent(element, reinterpret_cast<const xmlChar *>(text.c_str()));
+    const platform::XmlLibrary &xml = platform::xmlLibrary();
+    xml.xmlNodeSetContent(element, nullptr);
+    xml.xmlNodeAddContent(element, reinterpret_cast<const xmlChar *>(text.c_str()));
 }
 
 std::string XmlFileEditor::patchedBytes() const { return replaceElementTexts(bytes_, changes_); }

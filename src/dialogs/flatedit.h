@@ -22,4 +22,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 };
 
+// Lets `edit` hold ASCII digits only, at most `maxDigits` of them: anything
+// else typed or pasted is dropped.
+void AcceptDigitsOnly(QLineEdit *edit, int maxDigits);
+
 } // namespace paramset::dialogs

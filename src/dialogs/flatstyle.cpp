@@ -100,25 +100,11 @@ bool editable(const QStyleOption *option, const QWidget *widget) {
     return true;
 }
 
-// Hands the look on to widgets created after the window was styled.
-class Propagator final : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::ChildPolished) {
-            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-                applyFlatStyle(child);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-Propagator *propagator() {
-    static QPointer<Propagator> shared;
-    if (!shared)
-        shared = new Propagator(QCoreApplication::instance());
-    return shared;
+bool hasDropDownList(const QComboBox *combo) {
+    for (QObject *child : combo->children())
+        if (child->inherits("QComboBoxPrivateContainer"))
+            return true;
+    return false;
 }
 
 // A combo box answers a change of style or font by building its drop-down
@@ -128,36 +114,51 @@ Propagator *propagator() {
 // box's style and font when it is built on first use, and the box measures
 // itself again when first shown. So, until then, the change is handled as a
 // plain widget's (repaint, new geometry) and the list is left unbuilt.
-class ComboListGuard final : public QObject {
+bool keepDropDownUnbuilt(QComboBox *combo) {
+    // A box never on screen has its window still to be created.
+    if (combo->testAttribute(Qt::WA_WState_Created) ||
+        combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow || hasDropDownList(combo))
+        return false;
+    combo->update();
+    combo->updateGeometry();
+    return true;
+}
+
+// Hands the look on to every widget added below a styled one. A widget is
+// given it as it is added, which is still inside its own construction, so
+// it is built under the look instead of being told of a new style after it
+// (that repolish of every control, and the work each does for it, cost a
+// tenth of opening a window). A subtree built elsewhere and moved in, or
+// polished unstyled, takes it whole.
+class Propagator final : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::StyleChange && event->type() != QEvent::FontChange)
-            return QObject::eventFilter(watched, event);
-        auto *combo = static_cast<QComboBox *>(watched);
-        // A box never on screen has its window still to be created.
-        if (combo->testAttribute(Qt::WA_WState_Created) ||
-            combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow || hasList(combo))
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished: {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            // Popups of a control (a list box's drop-down) take it as well.
+            if (child->isWidgetType() && static_cast<QWidget *>(child)->style() != flatStyle())
+                applyFlatStyle(static_cast<QWidget *>(child));
             return false;
-        combo->update();
-        combo->updateGeometry();
-        return true;
-    }
-
-private:
-    static bool hasList(const QComboBox *combo) {
-        for (QObject *child : combo->children())
-            if (child->inherits("QComboBoxPrivateContainer"))
-                return true;
-        return false;
+        }
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                return keepDropDownUnbuilt(combo);
+            return false;
+        default:
+            return false;
+        }
     }
 };
 
-ComboListGuard *comboListGuard() {
-    static QPointer<ComboListGuard> shared;
+Propagator *propagator() {
+    static QPointer<Propagator> shared;
     if (!shared)
-        shared = new ComboListGuard(QCoreApplication::instance());
+        shared = new Propagator(QCoreApplication::instance());
     return shared;
 }
 
@@ -219,16 +220,30 @@ void applyFlatStyle(QWidget *root) {
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *w : widgets) {
-        // Top-level widgets below the root (menus, popups) keep their own style.
+        // Top-level widgets below the root (menus, popups) take it when they
+        // are first polished, through their parent.
         if (w != root && w->isWindow())
             continue;
         if (w->style() != style) {
-            if (qobject_cast<QComboBox *>(w))
-                w->installEventFilter(comboListGuard());
-            w->setStyle(style);
             w->installEventFilter(filter);
+            w->setStyle(style);
         }
     }
+}
+
+void setComboEditable(QComboBox *combo, bool editable) {
+    if (!editable || combo->isEditable() || hasDropDownList(combo)) {
+        combo->setEditable(editable);
+        return;
+    }
+    // What setEditable does, less building the drop-down list to choose its
+    // item delegate and margins: the list makes that choice itself when it
+    // is first built, for the box as it is then.
+    auto *edit = new QLineEdit(combo);
+    edit->setPalette(combo->palette());
+    combo->setLineEdit(edit);
+    if (!combo->testAttribute(Qt::WA_Resized))
+        combo->adjustSize();
 }
 
 void setSkinTextColour(QPalette &palette, const QColor &text) {
@@ -408,6 +423,21 @@ int FlatStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
         (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)))
         return 3; // one of border, two of padding
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QIcon FlatStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                              const QWidget *widget) const {
+    if (standardIcon != SP_ToolBarHorizontalExtensionButton &&
+        standardIcon != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const bool rightToLeft = (option ? option->direction
+                              : widget ? widget->layoutDirection()
+                                       : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+    const int key = standardIcon * 2 + (rightToLeft ? 1 : 0);
+    auto found = extensionIcons_.constFind(key);
+    if (found == extensionIcons_.constEnd())
+        found = extensionIcons_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
+    return *found;
 }
 
 } // namespace paramset::dialogs

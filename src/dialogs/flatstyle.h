@@ -5,9 +5,12 @@
 // twice the cost of opening a window, since it restyles every widget.
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 class QBrush;
+class QComboBox;
 class QImage;
 class QPalette;
 class QRegion;
@@ -33,6 +36,14 @@ public:
                            const QWidget *widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
                     const QWidget *widget) const override;
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                       const QWidget *widget) const override;
+
+private:
+    // The toolbar extension button's icons, read from their files once:
+    // every toolbar asks for one when it is made and again on each change
+    // of style. By kind and writing direction, all they depend on.
+    mutable QHash<int, QIcon> extensionIcons_;
 };
 
 // The one instance of the process, made on first use.
@@ -51,7 +62,12 @@ void drawImageInBands(QPainter *painter, const QRect &target, const QImage &imag
                       const QRegion &exposed);
 
 // Gives `root` and every widget below it the flat look, also widgets added
-// later (they take it when they are first polished).
+// later (they take it as they are added). Given to a window before its
+// controls exist, it costs them next to nothing.
 void applyFlatStyle(QWidget *root);
+
+// QComboBox::setEditable, without building the box's drop-down list before
+// it is first opened.
+void setComboEditable(QComboBox *combo, bool editable);
 
 } // namespace paramset::dialogs

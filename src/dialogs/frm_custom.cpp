@@ -26,6 +26,10 @@ Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
     setObjectName(QStringLiteral("Tfrm_Custom"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
+    // The look, font and colours before any control exists: the controls
+    // take them as they are made, where setting them on a built frame
+    // spreads each one through every control again.
+    applyFrameSkin();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -35,6 +39,7 @@ Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
     ModuleToolbar->setIconSize(QSize(24, 24));
     ModuleToolbar->setMovable(false);
     ModuleToolbar->setAutoFillBackground(true);
+    applyToolbarSkin();
     layout->addWidget(ModuleToolbar);
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -83,19 +88,31 @@ void Tfrm_Custom::FormCreate() {
 }
 
 void Tfrm_Custom::ApplySkinScheme() {
+    applyFrameSkin();
+    applyToolbarSkin();
+    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
+}
+
+// Unchanged values are no change to Qt: applied again, nothing spreads.
+void Tfrm_Custom::applyFrameSkin() {
     applyFlatStyle(this);
     QFont f = font();
+    // The skin's font as a whole, family too, as the host gives it to the
+    // controls: its styling then finds the frame in that font already.
+    if (const std::string family = host::gsSysFont(); !family.empty())
+        f.setFamily(QString::fromStdString(family));
     f.setPixelSize(host::giSysFontSize() + 3);
     setFont(f);
     QPalette p = palette();
     setSkinTextColour(p, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     setPalette(p);
-    const QColor toolbarColour = skinColour(host::gclModuleToolBarColor());
+}
+
+void Tfrm_Custom::applyToolbarSkin() {
     QPalette toolbar = ModuleToolbar->palette();
-    toolbar.setColor(QPalette::Window, toolbarColour);
+    toolbar.setColor(QPalette::Window, skinColour(host::gclModuleToolBarColor()));
     ModuleToolbar->setPalette(toolbar);
-    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
 QToolButton *Tfrm_Custom::addToolButton(const char *name, const char *caption) {
@@ -145,6 +162,7 @@ Tfrm_CustomEx::Tfrm_CustomEx(QWidget *owner) : Tfrm_Custom(owner) {
     pnlToolResize->setObjectName(QStringLiteral("pnlToolResize"));
     pnlToolResize->setFixedSize(47, 22);
     pnlToolResize->setAutoFillBackground(true);
+    applyStripSkin();
     auto strip = [this](const char *name, const char *hint, int left) {
         auto *button = new QToolButton(pnlToolResize);
         button->setObjectName(QString::fromUtf8(name));
@@ -175,6 +193,10 @@ void Tfrm_CustomEx::FormCreate() {
 
 void Tfrm_CustomEx::ApplySkinScheme() {
     Tfrm_Custom::ApplySkinScheme();
+    applyStripSkin();
+}
+
+void Tfrm_CustomEx::applyStripSkin() {
     QPalette p = pnlToolResize->palette();
     p.setColor(QPalette::Window, ModuleToolbar->palette().color(QPalette::Window));
     pnlToolResize->setPalette(p);

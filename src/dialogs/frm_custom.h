@@ -45,6 +45,9 @@ protected:
     void setToolButtonVisible(QToolButton *button, bool visible);
 
 private:
+    void applyFrameSkin();
+    void applyToolbarSkin();
+
     std::string funcCode_;
     void *hostPageObject_ = nullptr;
     TImeState ime_;
@@ -75,6 +78,8 @@ protected:
     void FormResize();
 
 private:
+    void applyStripSkin();
+
     uint8_t pageSizeState_ = 1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "fieldname.h"
 #include "flatedit.h"
+#include "flatstyle.h"
 #include "proxycontrols.h"
 #include "skinstyle.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -65,13 +65,6 @@ Field *field(QWidget *parent, const char *name, QLabel *caption, QRect where) {
     return f;
 }
 
-void digitsOnly(TFlatEdit *edit) {
-    edit->setMaxLength(5);
-    // Only digits: anything else typed or pasted is dropped.
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
-}
-
 QPushButton *button(QWidget *parent, const char *name, const char *caption, QRect where) {
     auto *b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromUtf8(name));
@@ -102,6 +95,7 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    applyPanelSkin();
     static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
     auto *columns = new QHBoxLayout(pnlMain);
     columns->setContentsMargins(8, 8, 8, 8);
@@ -167,7 +161,7 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     Label8 = label(n1, "Label8", "端口：", {320, 124, 50, 26});
     edtProxySvrPort = field<TFlatEdit>(n1, "edtProxySvrPort", Label8, {370, 124, 70, 26});
     edtProxySvrPort->setText(QStringLiteral("0"));
-    digitsOnly(edtProxySvrPort);
+    AcceptDigitsOnly(edtProxySvrPort, 5);
     edtProxySvrPort->OnExit = [this] { UpdatePortExit(edtProxySvrPort); };
     BtnTestProxy = button(n1, "BtnTestProxy", "测试连接", {450, 124, 80, 26});
     connect(BtnTestProxy, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestProxyClick);
@@ -203,7 +197,7 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
     UpdatePort = field<TFlatEdit>(n2, "UpdatePort", Label4, {110, 56, 80, 26});
     UpdatePort->setText(QStringLiteral("0"));
     UpdatePort->setAttribute(Qt::WA_InputMethodEnabled, false);
-    digitsOnly(UpdatePort);
+    AcceptDigitsOnly(UpdatePort, 5);
     UpdatePort->OnExit = [this] { UpdatePortExit(UpdatePort); };
     BtnTestUpdate = button(n2, "BtnTestUpdate", "测试连接", {200, 56, 80, 26});
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
@@ -259,7 +253,7 @@ void Tfrm_NetConfigInner::ensureRows() {
         edtport[i] = field<TFlatEdit>(rowsPanel_, ("edtport" + n).c_str(), lblport[i],
                                       {410, y + 28, 70, 26});
         edtport[i]->setText(QStringLiteral("0"));
-        digitsOnly(edtport[i]);
+        AcceptDigitsOnly(edtport[i], 5);
         btnTestCon[i] =
             button(rowsPanel_, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
         connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
@@ -304,14 +298,17 @@ void Tfrm_NetConfigInner::FormCreate() {
 
 void Tfrm_NetConfigInner::ApplySkinScheme() {
     Tfrm_CustomEx::ApplySkinScheme();
+    applyPanelSkin();
+}
+
+// The areas and the tree inherit the panel's colours; set before they
+// exist, they cost nothing to spread.
+void Tfrm_NetConfigInner::applyPanelSkin() {
     const QColor back = skinColour(host::gclModuleBackColor());
-    for (QWidget *w : {pnlMain, static_cast<QWidget *>(Shape2), static_cast<QWidget *>(Shape3),
-                       static_cast<QWidget *>(tv)}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, back);
-        p.setColor(QPalette::Base, back);
-        w->setPalette(p);
-    }
+    QPalette p = pnlMain->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Base, back);
+    pnlMain->setPalette(p);
 }
 
 void Tfrm_NetConfigInner::showEvent(QShowEvent *event) {
@@ -356,7 +353,7 @@ void Tfrm_NetConfigInner::SelectTreeNode(const QString &text) {
 void Tfrm_NetConfigInner::LoadUpdateServers() {
     net_.LoadUpdateServers();
     UpdateServer->clear();
-    UpdateServer->setEditable(!net_.updateReadOnly());
+    setComboEditable(UpdateServer, !net_.updateReadOnly());
     for (const settings::UpdateServerEntry &entry : net_.updateServers())
         UpdateServer->addItem(qs(entry.address));
     UpdatePort->setEnabled(!net_.updateReadOnly());

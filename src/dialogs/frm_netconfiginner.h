@@ -125,6 +125,7 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    void applyPanelSkin();
     void buildProxyPage();
     void buildUpdatePage();
     void buildBusinessPage();

@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 
 #include <exception>
@@ -54,9 +53,7 @@ QLabel *labelFor(QWidget *parent, const char *name, const char *text, QWidget *f
 
 TFlatEdit *portEdit(QWidget *parent, const char *name, const char *initial) {
     auto *edit = named(new TFlatEdit(parent), name);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setMaxLength(5);
+    AcceptDigitsOnly(edit, 5);
     edit->setText(utf8(initial));
     return edit;
 }

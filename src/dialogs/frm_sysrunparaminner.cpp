@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,10 +92,8 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
         auto *edit = new TFlatEdit(grpNotice);
         edit->setObjectName(QString::fromUtf8(name));
         edit->setGeometry(220, 24 + row * 32, 40, 26);
-        edit->setMaxLength(2);
-        // Digits only; an empty edit is allowed while typing.
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), edit));
+        // An empty edit is allowed while typing.
+        AcceptDigitsOnly(edit, 2);
         auto *unitLabel = new QLabel(QString::fromUtf8(unit), grpNotice);
         unitLabel->setGeometry(266, 24 + row * 32, 40, 26);
         return edit;

@@ -7,12 +7,14 @@
 #include <nettle/md5.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace paramset::paramcenter {
 
@@ -44,6 +46,74 @@ std::string CheckCodeOf(std::string_view body) {
 
 namespace {
 
+constexpr size_t kPiece = 64u << 10; // whole blocks
+// Below this a thread of its own costs more than the digest it takes over.
+constexpr size_t kThreadedBody = 4 * kPiece;
+
+// The MD5 digest of a body that is decrypted where it lies, a piece ahead of
+// the decryption: a piece may be overwritten only once it is digested. A
+// large body is digested on a thread of its own, so that the digest costs
+// next to no time beside the decryption; a small one, or one whose thread
+// cannot be started, piece by piece as the decryption asks.
+class BodyDigest {
+public:
+    BodyDigest(const uint8_t *body, size_t size) : body_(body), size_(size) {
+        md5_init(&md5_);
+        if (size_ < kThreadedBody)
+            return;
+        try {
+            worker_ = std::thread([this] { digestAll(); });
+        } catch (const std::system_error &) {
+        }
+    }
+    ~BodyDigest() {
+        if (worker_.joinable())
+            worker_.join();
+    }
+    BodyDigest(const BodyDigest &) = delete;
+    BodyDigest &operator=(const BodyDigest &) = delete;
+
+    // Returns once the first `end` bytes are digested.
+    void waitFor(size_t end) {
+        if (!worker_.joinable()) {
+            if (end > inlineDone_) {
+                md5_update(&md5_, end - inlineDone_, body_ + inlineDone_);
+                inlineDone_ = end;
+            }
+            return;
+        }
+        for (size_t done = digested_.load(std::memory_order_acquire); done < end;
+             done = digested_.load(std::memory_order_acquire))
+            digested_.wait(done, std::memory_order_acquire);
+    }
+
+    // The check code of the whole body.
+    std::string checkCode() {
+        if (worker_.joinable())
+            worker_.join();
+        else
+            waitFor(size_);
+        return checkCodeOfDigest(md5_);
+    }
+
+private:
+    void digestAll() {
+        for (size_t at = 0; at < size_; at += kPiece) {
+            const size_t length = std::min(kPiece, size_ - at);
+            md5_update(&md5_, length, body_ + at);
+            digested_.store(at + length, std::memory_order_release);
+            digested_.notify_one();
+        }
+    }
+
+    const uint8_t *body_;
+    size_t size_;
+    md5_ctx md5_;
+    size_t inlineDone_ = 0;
+    std::atomic<size_t> digested_{0};
+    std::thread worker_;
+};
+
 // Checks and decrypts the container held in `data` where it lies, so a large
 // file costs its own size and no more; on success `data` is the plaintext,
 // otherwise it is garbage. One pass in pieces that stay in the cache: each
@@ -59,24 +129,23 @@ int decryptInPlace(std::string &data, std::string_view keyText) {
             // Reported only once the check code matched, as a decryption
             // that raised.
         }
-        constexpr size_t kPiece = 64u << 10; // whole blocks
-        auto *bytes = reinterpret_cast<uint8_t *>(data.data());
-        md5_ctx md5;
-        md5_init(&md5);
-        for (size_t at = start; at < data.size(); at += kPiece) {
-            const size_t length = std::min(kPiece, data.size() - at);
-            md5_update(&md5, length, bytes + at);
+        auto *body = reinterpret_cast<uint8_t *>(data.data()) + start;
+        const size_t size = data.size() - start;
+        BodyDigest digest(body, size);
+        for (size_t at = 0; at < size; at += kPiece) {
+            const size_t length = std::min(kPiece, size - at);
+            digest.waitFor(at + length);
             // A final 1 to 7 bytes stay as they are.
             if (des)
-                des->DecryptBlocks(bytes + at, bytes + at, length / DES_BLOCK_SIZE);
-            std::memmove(bytes + at - start, bytes + at, length);
+                des->DecryptBlocks(body + at, body + at, length / DES_BLOCK_SIZE);
+            std::memmove(body + at - start, body + at, length);
         }
         // Byte for byte: a header in lower-case digits is a mismatch.
-        if (checkCodeOfDigest(md5) != header)
+        if (digest.checkCode() != header)
             return kCryptCheckCodeMismatch;
         if (!des)
             return kCryptDecryptRaised;
-        data.resize(data.size() - start);
+        data.resize(size);
         return kCryptOk;
     } catch (const std::exception &) {
         return kCryptDecryptError;

@@ -347,7 +347,7 @@ void Tfrm_ParamCenter::InitChannelMenu() {
         bar.Clear();
         overflow.Clear();
         FreeConfigChannelList();
-        TConfigChannelList &channels = GetConfigChannelList();
+        const TConfigChannelList &channels = GetConfigChannelList();
         const TFrameRules rules = CurrentFrameRules();
         for (int i = 0; i < channels.Count(); ++i) {
             TConfigChannel *channel = channels.Items(i);

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+#include <vector>
+
 namespace paramset::platform {
 
 DynamicLibrary::~DynamicLibrary() { close(); }
@@ -39,6 +42,22 @@ std::string DynamicLibrary::folderContaining(const void *address) {
     std::string file = info.dli_fname;
     size_t slash = file.rfind('/');
     return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+DynamicLibrary *DynamicLibrary::openForProcess(const std::string &file, std::string &error) {
+    // Kept in a list that is never freed, so that the libraries stay
+    // reachable to the end (a leak checker would report them otherwise).
+    static std::mutex guard;
+    static auto *kept = new std::vector<DynamicLibrary *>;
+    auto *library = new DynamicLibrary;
+    if (!library->open(file)) {
+        error = library->error();
+        delete library;
+        return nullptr;
+    }
+    std::lock_guard lock(guard);
+    kept->push_back(library);
+    return library;
 }
 
 bool DynamicLibrary::keepLoaded(const void *address) {

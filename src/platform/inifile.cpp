@@ -11,25 +11,8 @@ namespace paramset::platform {
 
 namespace {
 
-// `text` without the blanks at either end, as a part of it.
-std::string_view trimmedView(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
-bool isAsciiText(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
-bool sameName(std::string_view storedCp936, const std::string &wantedUtf8) {
+bool sameName(std::string_view storedCp936, std::string_view wantedUtf8) {
     if (isAsciiText(storedCp936))
         return equalsIgnoringCase(storedCp936, wantedUtf8);
     try {
@@ -41,29 +24,35 @@ bool sameName(std::string_view storedCp936, const std::string &wantedUtf8) {
 
 } // namespace
 
-std::string_view IniFile::Line::name() const {
-    return std::string_view(raw).substr(nameAt, nameSize);
+std::string_view IniFile::rawOf(const Line &line) const {
+    if (line.edited)
+        return edits_[line.at];
+    return std::string_view(text_).substr(line.at, line.size);
 }
 
-std::string_view IniFile::Line::value() const {
-    return std::string_view(raw).substr(valueAt, valueSize);
-}
-
-IniFile::Line IniFile::parsed(std::string raw, Line::Ending ending) {
+IniFile::Line IniFile::newLine(std::string raw, Line::Ending ending) {
     Line line;
-    line.raw = std::move(raw);
     line.ending = ending;
-    parse(line);
+    replaceText(line, std::move(raw));
     return line;
 }
 
+void IniFile::replaceText(Line &line, std::string raw) {
+    if (!line.edited) {
+        line.edited = true;
+        line.at = edits_.size();
+        edits_.emplace_back();
+    }
+    edits_[line.at] = std::move(raw);
+    line.size = static_cast<uint32_t>(edits_[line.at].size());
+    parse(line, edits_[line.at]);
+}
+
 // A "[name]" line is a section, a "key=value" line a key; comments and
-// anything else are neither. Names and values are kept as parts of the raw
-// text: a large file holds tens of thousands of lines.
-void IniFile::parse(Line &line) {
+// anything else are neither.
+void IniFile::parse(Line &line, std::string_view raw) {
     line.kind = Line::Kind::Other;
     line.nameAt = line.nameSize = line.valueAt = line.valueSize = 0;
-    const std::string_view raw(line.raw);
     const std::string_view t = trimmedView(raw);
     auto mark = [&](std::string_view part, uint32_t &at, uint32_t &size) {
         at = static_cast<uint32_t>(part.data() - raw.data());
@@ -115,76 +104,93 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
             readError_ = error;
         return;
     }
-    parseText(*data);
+    text_ = std::move(*data);
+    parseText();
 }
 
-IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(path)), existed_(true) {
-    parseText(bytes);
+IniFile::IniFile(std::string path, std::string_view bytes)
+    : path_(std::move(path)), existed_(true), text_(bytes) {
+    parseText();
 }
 
-void IniFile::parseText(std::string_view d) {
-    lines_.reserve(static_cast<size_t>(std::count(d.begin(), d.end(), '\n')) + 2);
+// One pass: each line is parsed, and each header indexed, as it is found.
+void IniFile::parseText() {
+    const std::string_view d(text_);
+    // Room for lines of 16 bytes on average; a file of shorter ones grows.
+    lines_.reserve(d.size() / 16 + 2);
+    sections_.reset(d.size() / 256);
     size_t pos = 0;
-    // A byte-order mark stays in the first line's raw text and is skipped when parsing.
+    auto add = [&](size_t end, Line::Ending ending) {
+        Line line;
+        line.at = pos;
+        line.size = static_cast<uint32_t>(end - pos);
+        line.ending = ending;
+        parse(line, d.substr(pos, end - pos));
+        lines_.push_back(line);
+        if (line.kind == Line::Kind::Section)
+            indexSection(static_cast<long>(lines_.size() - 1));
+    };
+    // A byte-order mark is a line of its own without an ending, so that
+    // parsing skips it and saving keeps it.
+    if (d.substr(0, 3) == "\xEF\xBB\xBF") {
+        add(3, Line::Ending::None);
+        pos = 3;
+        if (pos == d.size())
+            add(pos, Line::Ending::None);
+    }
     while (pos < d.size()) {
-        size_t nl = d.find('\n', pos);
-        if (nl == std::string::npos) {
-            lines_.push_back(parsed(std::string(d.substr(pos)), Line::Ending::None));
+        const size_t nl = d.find('\n', pos);
+        if (nl == std::string_view::npos) {
+            add(d.size(), Line::Ending::None);
             break;
         }
-        size_t end = nl;
-        const bool crlf = end > pos && d[end - 1] == '\r';
-        if (crlf)
-            --end;
-        lines_.push_back(parsed(std::string(d.substr(pos, end - pos)),
-                                crlf ? Line::Ending::CrLf : Line::Ending::Lf));
+        const bool crlf = nl > pos && d[nl - 1] == '\r';
+        add(crlf ? nl - 1 : nl, crlf ? Line::Ending::CrLf : Line::Ending::Lf);
         pos = nl + 1;
     }
-    if (!lines_.empty() && lines_[0].raw.rfind("\xEF\xBB\xBF", 0) == 0) {
-        lines_[0].raw.erase(0, 3);
-        parse(lines_[0]);
-        lines_.insert(lines_.begin(), parsed("\xEF\xBB\xBF", Line::Ending::None));
-    }
-    indexSections();
-}
-
-void IniFile::indexSections() {
-    sections_.clear();
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Kind::Section)
-            indexSection(static_cast<long>(i));
 }
 
 void IniFile::indexSection(long line) {
-    const std::string_view name = lines_[static_cast<size_t>(line)].name();
-    if (isAsciiText(name)) {
-        sections_.try_emplace(foldedCase(std::string(name)), line);
-        return;
+    const std::string_view stored = nameOf(lines_[static_cast<size_t>(line)]);
+    std::string converted;
+    std::string_view name = stored;
+    if (!isAsciiText(stored)) {
+        // A name that is not code page 936 text matches no wanted name.
+        try {
+            converted = fromCp936(stored);
+        } catch (const CodecError &) {
+            return;
+        }
+        name = converted;
     }
-    // A name that is not code page 936 text matches no wanted name.
-    try {
-        sections_.try_emplace(foldedCase(fromCp936(name)), line);
-    } catch (const CodecError &) {
-    }
+    const uint32_t hash = foldedHash(name);
+    if (sections_.find(hash, [&](uint32_t header) {
+            return sameName(nameOf(lines_[header - 1]), name);
+        }) != 0)
+        return; // the first header of a name wins
+    sections_.add(hash, static_cast<uint32_t>(line + 1));
 }
 
 void IniFile::insertLine(size_t at, Line line) {
-    lines_.insert(lines_.begin() + static_cast<long>(at), std::move(line));
-    for (auto &[name, header] : sections_)
-        if (header >= static_cast<long>(at))
+    lines_.insert(lines_.begin() + static_cast<long>(at), line);
+    sections_.changeEach([&](uint32_t &header) {
+        if (header - 1 >= at)
             ++header;
+    });
 }
 
 long IniFile::findSection(const std::string &section) const {
-    const auto found = sections_.find(foldedCase(section));
-    return found == sections_.end() ? -1 : found->second;
+    const uint32_t header = sections_.find(foldedHash(section), [&](uint32_t candidate) {
+        return sameName(nameOf(lines_[candidate - 1]), section);
+    });
+    return static_cast<long>(header) - 1;
 }
 
 long IniFile::findKey(long sectionLine, const std::string &key) const {
     for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
         if (lines_[i].kind == Line::Kind::Section)
             break;
-        if (lines_[i].kind == Line::Kind::Key && sameName(lines_[i].name(), key))
+        if (lines_[i].kind == Line::Kind::Key && sameName(nameOf(lines_[i]), key))
             return static_cast<long>(i);
     }
     return -1;
@@ -203,7 +209,7 @@ std::optional<std::string> IniFile::value(const std::string &section,
     const Line *line = keyLine(section, key);
     if (!line)
         return std::nullopt;
-    return fromCp936(line->value());
+    return fromCp936(valueOf(*line));
 }
 
 std::optional<std::string> IniFile::storedBytes(const std::string &section,
@@ -211,7 +217,7 @@ std::optional<std::string> IniFile::storedBytes(const std::string &section,
     const Line *line = keyLine(section, key);
     if (!line)
         return std::nullopt;
-    return std::string(line->value());
+    return std::string(valueOf(*line));
 }
 
 void IniFile::throwIfUnreadable() const {
@@ -238,23 +244,15 @@ bool IniFile::hasSection(const std::string &section) const { return findSection(
 std::vector<std::pair<std::string, std::string>>
 IniFile::sectionValues(const std::string &section) const {
     std::vector<std::pair<std::string, std::string>> out;
-    long s = findSection(section);
-    if (s < 0)
-        return out;
-    for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Kind::Section)
-            break;
-        if (lines_[i].kind == Line::Kind::Key)
-            out.emplace_back(fromCp936(lines_[i].name()), fromCp936(lines_[i].value()));
-    }
+    forEachStoredValue(section, [&](std::string_view name, std::string_view value) {
+        out.emplace_back(fromCp936(name), fromCp936(value));
+    });
     return out;
 }
 
 std::vector<std::string> IniFile::sectionNames() const {
     std::vector<std::string> out;
-    for (const Line &l : lines_)
-        if (l.kind == Line::Kind::Section)
-            out.push_back(fromCp936(l.name()));
+    forEachStoredSectionName([&](std::string_view name) { out.push_back(fromCp936(name)); });
     return out;
 }
 
@@ -280,24 +278,25 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     long s = findSection(section);
     if (s < 0) {
         if (!lines_.empty() && lines_.back().ending == Line::Ending::None &&
-            !lines_.back().raw.empty())
+            !rawOf(lines_.back()).empty())
             lines_.back().ending = nl;
-        if (!lines_.empty() && !trimmed(lines_.back().raw).empty())
-            lines_.push_back(parsed("", nl));
+        if (!lines_.empty() && !trimmedView(rawOf(lines_.back())).empty())
+            lines_.push_back(newLine("", nl));
         std::string header(1, '[');
         header.append(toCp936(section)).push_back(']');
-        lines_.push_back(parsed(std::move(header), nl));
+        lines_.push_back(newLine(std::move(header), nl));
         indexSection(static_cast<long>(lines_.size() - 1));
-        lines_.push_back(parsed(toCp936(key) + "=" + v, nl));
+        lines_.push_back(newLine(toCp936(key) + "=" + v, nl));
         return;
     }
     long k = findKey(s, key);
     if (k >= 0) {
         Line &line = lines_[static_cast<size_t>(k)];
         // Keep the key as it is spelt in the file and whatever indents it.
-        size_t eq = line.raw.find('=');
-        line.raw = line.raw.substr(0, eq + 1) + v;
-        parse(line);
+        const std::string_view raw = rawOf(line);
+        std::string changed(raw.substr(0, raw.find('=') + 1));
+        changed.append(v);
+        replaceText(line, std::move(changed));
         return;
     }
     // Append after the section's last non-blank line.
@@ -305,12 +304,12 @@ void IniFile::writeString(const std::string &section, const std::string &key,
     for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
         if (lines_[i].kind == Line::Kind::Section)
             break;
-        if (!trimmed(lines_[i].raw).empty())
+        if (!trimmedView(rawOf(lines_[i])).empty())
             insertAt = i + 1;
     }
     if (insertAt == lines_.size() && !lines_.empty() && lines_.back().ending == Line::Ending::None)
         lines_.back().ending = nl;
-    insertLine(insertAt, parsed(toCp936(key) + "=" + v, nl));
+    insertLine(insertAt, newLine(toCp936(key) + "=" + v, nl));
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int32_t value) {
@@ -319,8 +318,9 @@ void IniFile::writeInteger(const std::string &section, const std::string &key, i
 
 std::string IniFile::text() const {
     std::string out;
+    out.reserve(text_.size());
     for (const Line &l : lines_) {
-        out += l.raw;
+        out += rawOf(l);
         out += l.ending == Line::Ending::CrLf ? "\r\n" : l.ending == Line::Ending::Lf ? "\n" : "";
     }
     return out;

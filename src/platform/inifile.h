@@ -8,13 +8,13 @@
 #pragma once
 
 #include "platform/asciitext.h"
+#include "platform/slotindex.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,6 +51,28 @@ public:
     // Every key=value line of the section, in file order, duplicates included.
     std::vector<std::pair<std::string, std::string>>
     sectionValues(const std::string &section) const;
+    // The same lines as stored (code page 936, trimmed), without a copy:
+    // visit(name, value) for each. The views last until the next write.
+    template <typename Visit>
+    void forEachStoredValue(const std::string &section, Visit &&visit) const {
+        const long s = findSection(section);
+        if (s < 0)
+            return;
+        for (size_t i = static_cast<size_t>(s) + 1; i < lines_.size(); ++i) {
+            const Line &line = lines_[i];
+            if (line.kind == Line::Kind::Section)
+                break;
+            if (line.kind == Line::Kind::Key)
+                visit(nameOf(line), valueOf(line));
+        }
+    }
+    // Every section header's name as stored, in file order, duplicates
+    // included; the views last until the next write.
+    template <typename Visit> void forEachStoredSectionName(Visit &&visit) const {
+        for (const Line &line : lines_)
+            if (line.kind == Line::Kind::Section)
+                visit(nameOf(line));
+    }
     std::vector<std::string> sectionNames() const;
 
     // Changes the text in memory; save() writes it. Throws CodecError when the
@@ -68,20 +90,33 @@ public:
     std::string text() const;
 
 private:
+    // A line is a part of the bytes read (text_) until it is written; then
+    // its text is its own (edits_). A large file is one block and small line
+    // records, not a string per line.
     struct Line {
-        std::string raw; // without the line ending
+        size_t at = 0; // in text_, or the index in edits_
+        uint32_t size = 0; // without the line ending
+        // Section or key name, and a key's value, trimmed, as parts of the
+        // line: lookups pass every line of the file.
+        uint32_t nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
+        enum class Kind : uint8_t { Other, Section, Key } kind = Kind::Other;
         // "\r\n", "\n" or none for a last line without one.
         enum class Ending : uint8_t { None, Lf, CrLf } ending = Ending::None;
-        // Parsed once from raw: lookups pass every line of the file.
-        enum class Kind { Other, Section, Key } kind = Kind::Other;
-        uint32_t nameAt = 0, nameSize = 0, valueAt = 0, valueSize = 0;
-        // Section or key name, and a key's value: trimmed, as stored.
-        std::string_view name() const;
-        std::string_view value() const;
+        bool edited = false;
     };
-    static void parse(Line &line);
-    static Line parsed(std::string raw, Line::Ending ending);
-    void parseText(std::string_view bytes);
+    std::string_view rawOf(const Line &line) const;
+    std::string_view nameOf(const Line &line) const {
+        return rawOf(line).substr(line.nameAt, line.nameSize);
+    }
+    std::string_view valueOf(const Line &line) const {
+        return rawOf(line).substr(line.valueAt, line.valueSize);
+    }
+    static void parse(Line &line, std::string_view raw);
+    // A line of its own text, parsed.
+    Line newLine(std::string raw, Line::Ending ending);
+    // Gives a line new text of its own.
+    void replaceText(Line &line, std::string raw);
+    void parseText();
     // Index of the section header line, or -1; the lines up to the next
     // header belong to it.
     long findSection(const std::string &section) const;
@@ -89,10 +124,9 @@ private:
     // The line of a key in a section, or nullptr.
     const Line *keyLine(const std::string &section, const std::string &key) const;
     Line::Ending newline() const;
-    // Files every section header under its case-folded UTF-8 name, first
-    // header first: opening an installation looks sections up thousands of
-    // times. Built once as the file is parsed; a write keeps it.
-    void indexSections();
+    // Files every section header under the hash of its case-folded UTF-8
+    // name, first header first: opening an installation looks sections up
+    // thousands of times. Built as the file is parsed; a write keeps it.
     void indexSection(long line);
     // Inserts a line, moving the headers after it down by one.
     void insertLine(size_t at, Line line);
@@ -100,8 +134,12 @@ private:
     std::string path_;
     bool existed_ = false;
     std::error_code readError_;
+    std::string text_;
+    std::vector<std::string> edits_;
     std::vector<Line> lines_;
-    std::unordered_map<std::string, long> sections_;
+    // Header line numbers + 1, not names: a copy of the file is a copy of its
+    // index.
+    SlotIndex<uint32_t> sections_;
 };
 
 // One-shot helpers over the class above.

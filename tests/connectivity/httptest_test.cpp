@@ -1,6 +1,7 @@
 #include "network.h"
 
 #include "connectivity/httptest.h"
+#include "support/becomes.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,15 @@ const Case kCases[] = {
      "refused the user name or password"},
 };
 
-// Long enough for loopback under a sanitizer, short for the silent cases.
+// The silent cases wait out this limit; a peer that answers gets far longer,
+// so that a loaded machine (proxies starting, sanitizers) cannot turn an
+// answer into a time-out.
 constexpr int kTimeoutMs = 1000;
+constexpr int kAnswerTimeoutMs = 15000;
+
+bool waitsOutTheLimit(const Case &c) {
+    return c.target == Target::Silent || c.twist == Twist::ProxySilent;
+}
 
 class HttpTestRoutes : public testing::TestWithParam<Case> {};
 
@@ -179,7 +187,8 @@ TEST_P(HttpTestRoutes, GivesTheResultAndMessageOfThePeer) {
     const TServerInfo info = serverFor(c, proxy ? proxy->port() : 0);
     const size_t before = net.origin.requestCount();
     std::string message = "before", cause;
-    const bool ok = TestHttpServer(info, message, kTimeoutMs, {}, &cause);
+    const bool ok = TestHttpServer(info, message, waitsOutTheLimit(c) ? kTimeoutMs : kAnswerTimeoutMs,
+                                   {}, &cause);
     if (c.message) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(message, c.message);
@@ -216,7 +225,7 @@ TEST_F(HttpTest, Socks5LeavesTheServersNameToTheProxy) {
     info.Address = "localhost";
     info.Proxy = proxyRecord(2, proxy.port());
     std::string message;
-    EXPECT_TRUE(TestHttpServer(info, message, kTimeoutMs)) << message;
+    EXPECT_TRUE(TestHttpServer(info, message, kAnswerTimeoutMs)) << message;
     EXPECT_EQ(proxy.destinations(), std::vector<std::string>{"name localhost:" + info.Port})
         << "a client behind a proxy often cannot resolve the name itself";
 }
@@ -236,7 +245,7 @@ TEST_F(HttpTest, EveryErrorStatusHasItsMessage) {
         SCOPED_TRACE(s.code);
         std::string message;
         EXPECT_FALSE(TestHttpServer(originServer("status/" + std::to_string(s.code)), message,
-                                    kTimeoutMs));
+                                    kAnswerTimeoutMs));
         EXPECT_EQ(message, s.message);
     }
 }
@@ -246,16 +255,29 @@ TEST_F(HttpTest, AnySuccessStatusIsSuccess) {
         SCOPED_TRACE(code);
         std::string message = "kept";
         EXPECT_TRUE(TestHttpServer(originServer("status/" + std::to_string(code)), message,
-                                   kTimeoutMs));
+                                   kAnswerTimeoutMs));
         EXPECT_EQ(message, "kept");
     }
+}
+
+// paramset sets the library up on a thread of its own while it opens the
+// installation; a test that starts meanwhile waits for it, never races it
+// (ThreadSanitizer runs this), and the set-up's end is waited for.
+TEST_F(HttpTest, ATestStartedWhileTheLibraryIsSetUpWaitsForIt) {
+    std::string message;
+    bool ok = false;
+    {
+        paramset::connectivity::HttpLibrarySetUp setUp;
+        ok = TestHttpServer(originServer("status/200"), message, kAnswerTimeoutMs);
+    }
+    EXPECT_TRUE(ok) << message;
 }
 
 TEST_F(HttpTest, AsksForTheBuiltUrl) {
     TServerInfo info = originServer("svc/ping");
     info.Address = "HTTP://127.0.0.1/";
     std::string message;
-    ASSERT_TRUE(TestHttpServer(info, message, kTimeoutMs)) << message;
+    ASSERT_TRUE(TestHttpServer(info, message, kAnswerTimeoutMs)) << message;
     EXPECT_EQ(net.origin.requestLines().back(), "HEAD /svc/ping HTTP/1.1");
 }
 
@@ -264,7 +286,7 @@ TEST_F(HttpTest, AnHttpProxyIsAskedForTheWholeUrl) {
     TServerInfo info = originServer("svc/ping");
     info.Proxy = proxyRecord(0, net.httpProxy->port());
     std::string message;
-    ASSERT_TRUE(TestHttpServer(info, message, kTimeoutMs)) << message;
+    ASSERT_TRUE(TestHttpServer(info, message, kAnswerTimeoutMs)) << message;
     // tinyproxy passes the path on to the origin.
     EXPECT_EQ(net.origin.requestLines().back(), "HEAD /svc/ping HTTP/1.1");
 }
@@ -275,7 +297,7 @@ TEST_F(HttpTest, NoAddressSendsNothingAndKeepsTheMessage) {
         TServerInfo info = originServer();
         info.Address = address;
         std::string message = "unchanged";
-        EXPECT_FALSE(TestHttpServer(info, message, kTimeoutMs));
+        EXPECT_FALSE(TestHttpServer(info, message, kAnswerTimeoutMs));
         EXPECT_EQ(message, "unchanged");
     }
 }
@@ -285,14 +307,14 @@ TEST_F(HttpTest, ADisabledProxyIsNotUsed) {
     info.Proxy = proxyRecord(0, net.refusedPort);
     info.Proxy.enable = false;
     std::string message;
-    EXPECT_TRUE(TestHttpServer(info, message, kTimeoutMs)) << message;
+    EXPECT_TRUE(TestHttpServer(info, message, kAnswerTimeoutMs)) << message;
 }
 
 TEST_F(HttpTest, AnUnknownProxyKindMeansNoProxy) {
     TServerInfo info = originServer();
     info.Proxy = proxyRecord(3, net.refusedPort);
     std::string message;
-    EXPECT_TRUE(TestHttpServer(info, message, kTimeoutMs)) << message;
+    EXPECT_TRUE(TestHttpServer(info, message, kAnswerTimeoutMs)) << message;
 }
 
 TEST_F(HttpTest, Socks4SendsTheUserNameAsItsUserId) {
@@ -304,6 +326,8 @@ TEST_F(HttpTest, Socks4SendsTheUserNameAsItsUserId) {
     info.Proxy = proxyRecord(1, proxy.port(), true, "someone", "ignored");
     std::string message;
     EXPECT_FALSE(TestHttpServer(info, message, 500));
+    // The port's own thread may still be reading what was sent.
+    testsupport::becomes([&] { return proxy.received().size() >= 9; });
     const std::string request = proxy.received();
     ASSERT_GE(request.size(), 9u);
     EXPECT_EQ(request[0], 4);
@@ -392,7 +416,7 @@ TEST_F(ProxyEnvironment, ADirectTestIgnoresTheProxyVariables) {
     setenv("http_proxy", nowhere.c_str(), 1);
     setenv("ALL_PROXY", nowhere.c_str(), 1);
     std::string message;
-    EXPECT_TRUE(TestHttpServer(originServer(), message, kTimeoutMs)) << message;
+    EXPECT_TRUE(TestHttpServer(originServer(), message, kAnswerTimeoutMs)) << message;
 }
 
 TEST_F(ProxyEnvironment, AProxiedTestIgnoresNoProxy) {
@@ -401,7 +425,7 @@ TEST_F(ProxyEnvironment, AProxiedTestIgnoresNoProxy) {
     TServerInfo info = originServer();
     info.Proxy = proxyRecord(0, net.refusedPort);
     std::string message;
-    EXPECT_FALSE(TestHttpServer(info, message, kTimeoutMs));
+    EXPECT_FALSE(TestHttpServer(info, message, kAnswerTimeoutMs));
     EXPECT_EQ(message, kFailed);
 }
 

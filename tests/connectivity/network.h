@@ -22,7 +22,8 @@ inline const char *const kSocksPassword = "pa:ss@w;rd";
 struct Network {
     testsupport::HttpOrigin origin;
     testsupport::SilentPort silent;
-    int refusedPort = testsupport::unusedLoopbackPort();
+    testsupport::RefusingPort refusing;
+    int refusedPort = refusing.port();
     std::unique_ptr<testsupport::ProxyProcess> httpProxy;
     std::unique_ptr<testsupport::ProxyProcess> httpAuthProxy;
     std::unique_ptr<testsupport::ProxyProcess> dante;

@@ -135,7 +135,8 @@ TEST_F(ListeningHost, RegisteringTestsTheHostThenStoresIt) {
 
 TEST(RQTClientTool, AHostThatRefusesIsReportedInResultMsgStr) {
     ToolCopy copy;
-    const int refused = testsupport::unusedLoopbackPort();
+    testsupport::RefusingPort refusing;
+    const int refused = refusing.port();
     TRQTClientToolDll tool;
     tool.Load(copy.path());
     ASSERT_TRUE(tool.Loaded());

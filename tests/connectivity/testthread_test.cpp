@@ -3,6 +3,7 @@
 #include "connectivity/httptestthread.h"
 #include "connectivity/uiloop.h"
 #include "platform/debuglog.h"
+#include "support/becomes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Waits without running the loop's calls, as a busy user-interface thread.
-template <typename Condition> bool becomes(Condition condition, std::chrono::milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using testsupport::becomes;
 
 // The smallest thread of its own: counts its runs until stopped.
 class CountingThread final : public TZVThread {

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -319,10 +320,15 @@ TEST_F(Frames, EveryControlTakesTheFlatLookAlsoWhenAddedLater) {
     auto *later = new QGroupBox(QStringLiteral("组"), page.get());
     auto *inner = new QLineEdit(later);
     later->setGeometry(10, 60, 200, 100);
+    // Built elsewhere and moved in, with a control of its own.
+    auto *moved = new QWidget;
+    auto *movedEdit = new QLineEdit(moved);
+    moved->setParent(later);
     page->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(later->style(), flatStyle());
-    EXPECT_EQ(inner->style(), flatStyle());
+    for (QWidget *w : {static_cast<QWidget *>(later), static_cast<QWidget *>(inner), moved,
+                       static_cast<QWidget *>(movedEdit)})
+        EXPECT_EQ(w->style(), flatStyle()) << w->metaObject()->className();
 
     // The group box's side borders are drawn in the look's colour.
     QImage image(later->size(), QImage::Format_ARGB32);
@@ -362,6 +368,57 @@ TEST_F(Frames, AListBoxTakesTheLookAndFontAndBuildsItsDropDownOnFirstUse) {
     larger.setPixelSize(40);
     page->setFont(larger);
     EXPECT_GT(kept->sizeHint().height(), 40);
+}
+
+// A box made editable keeps its drop-down unbuilt too, and its list, built on
+// first use, is the one setEditable would have made for it.
+TEST_F(Frames, AnEditableListBoxBuildsItsDropDownOnFirstUseAsAnEditableOne) {
+    std::unique_ptr<ComboPage> page(createFrame<ComboPage>());
+    QComboBox *box = page->combos[0];
+    box->setCurrentIndex(1);
+    setComboEditable(box, true);
+    page->resize(300, 200);
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hasDropDownList(box));
+    ASSERT_TRUE(box->isEditable());
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("乙"));
+    EXPECT_EQ(box->lineEdit()->style(), flatStyle());
+    ASSERT_NE(box->completer(), nullptr);
+    EXPECT_EQ(box->completer()->completionMode(), QCompleter::InlineCompletion);
+
+    QComboBox reference;
+    reference.setStyle(flatStyle());
+    reference.addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    reference.setEditable(true);
+    box->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hasDropDownList(box));
+    EXPECT_STREQ(box->itemDelegate()->metaObject()->className(),
+                 reference.itemDelegate()->metaObject()->className());
+    EXPECT_EQ(box->view()->verticalScrollBarPolicy(), reference.view()->verticalScrollBarPolicy());
+    box->hidePopup();
+
+    setComboEditable(box, false);
+    EXPECT_FALSE(box->isEditable());
+    EXPECT_EQ(box->currentText(), QStringLiteral("乙"));
+}
+
+// Port and count fields hold ASCII digits only, up to their length; whatever
+// else is typed or pasted is dropped whole.
+TEST_F(Frames, ADigitsFieldTakesOnlyDigitsUpToItsLength) {
+    struct Case {
+        const char *typed, *kept;
+    };
+    const Case cases[] = {{"8080", "8080"}, {"80a", ""},  {"-1", ""},   {" 1", ""},
+                          {"１２", ""},     {"123456", "12345"}, {"", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFlatEdit edit;
+        AcceptDigitsOnly(&edit, 5);
+        edit.insert(QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit.text().toStdString(), c.kept);
+    }
 }
 
 // A panel filling itself, and its stretched picture, paint as one fill and

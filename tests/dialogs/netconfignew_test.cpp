@@ -11,6 +11,7 @@
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/inifile.h"
+#include "support/becomes.h"
 #include "support/peers.h"
 
 #include <tessel_control.h>
@@ -354,7 +355,8 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
 
     TesselClearShownMessages();
     d->UpdateServer->setEditText(QStringLiteral("127.0.0.1"));
-    d->UpdatePort->setText(QString::number(testsupport::unusedLoopbackPort()));
+    testsupport::RefusingPort refusing;
+    d->UpdatePort->setText(QString::number(refusing.port()));
     d->BtnTestUpdate->click();
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"});
 }
@@ -456,7 +458,8 @@ TEST_F(Cooperative, AnEmptyHostAddressFailsWithoutCallingTheTool) {
 }
 
 TEST_F(Cooperative, AHostThatRefusesTheTestIsNotRegistered) {
-    writeRecord("192.0.2.7", testsupport::unusedLoopbackPort(), "old");
+    testsupport::RefusingPort refusing;
+    writeRecord("192.0.2.7", refusing.port(), "old");
     auto dialog = open();
     dialog->edtHostIP->setText(" 127.0.0.1 ");
     dialog->btnXZCreate->click();
@@ -480,7 +483,9 @@ TEST_F(Cooperative, CreatingTheClientRegistersTheHostAndTheNextSaveAsksForAResta
     EXPECT_EQ(dialog->lblKHJMsg->text().toStdString(), "创建成功。");
     EXPECT_EQ(messageColour(*dialog), QColor(36, 162, 78));
     EXPECT_EQ(pictureColour(*dialog), QColor(36, 162, 78));
-    EXPECT_EQ(host.connections(), 1);
+    // The host's thread may not have taken the connection the kernel completed.
+    EXPECT_TRUE(testsupport::becomes([&] { return host.connections() == 1; }))
+        << host.connections();
     EXPECT_EQ(recordedIP(), "127.0.0.1");
     EXPECT_EQ(dialog->edtHostIP->text().toStdString(), "127.0.0.1");
     EXPECT_FALSE(dialog->lblKHJHostUser->text().isEmpty());

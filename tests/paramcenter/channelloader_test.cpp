@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace paramset::paramcenter {
@@ -280,7 +281,7 @@ TEST_F(ChannelLoaderTest, PruneDropsWhatTheHostDoesNotOffer) {
 
 TEST_F(ChannelLoaderTest, TheProcessWideListIsLoadedOnceUntilFreed) {
     writeChannelFile("ZVChannel.chn", document(chanel("c1", "一"), menue("c1", "m", "", "菜单")));
-    TConfigChannelList &list = GetConfigChannelList();
+    const TConfigChannelList &list = GetConfigChannelList();
     EXPECT_EQ(describe(list), "c1:一 m=m@ZV:菜单\n");
 
     writeChannelFile("ZVChannel.chn", document(chanel("c2", "二"), menue("c2", "m", "", "菜单")));
@@ -293,6 +294,47 @@ TEST_F(ChannelLoaderTest, TheProcessWideListIsLoadedOnceUntilFreed) {
     EXPECT_FALSE(FindConfigChannel("c1", channel));
     EXPECT_TRUE(FindConfigChannel("c2", channel));
     EXPECT_EQ(channel->DisplayName, "二");
+}
+
+// The process-wide list reuses what an unchanged load built: each rebuild
+// must still see a new key, a new application, a file gone, and log a file
+// that fails every time it fails.
+TEST_F(ChannelLoaderTest, EveryRebuildSeesWhatChangedSinceTheLastLoad) {
+    const std::string base = document(chanel("c1", "一"), menue("c1", "m", "", "菜单"));
+    writeChannelFile("ZVChannel.chn", base);
+    const auto rebuilt = [] {
+        FreeConfigChannelList();
+        return describe(GetConfigChannelList());
+    };
+    EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\n");
+
+    addSubApp("WK");
+    writeChannelFile("apps/WK/WK.chn", document(chanel("w", "外"), menue("w", "n", "", "子")));
+    EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\nw:外 n=n@WK:子\n");
+
+    // Only the key changes: neither file reads under it, and each rebuild
+    // says so again.
+    inst_.setSysConfig("SysCofig", "ChannelFileKey", "abc");
+    EXPECT_EQ(rebuilt(), "");
+    EXPECT_EQ(rebuilt(), "");
+    const std::string wrongKey =
+        "读取参数设置配置文件[" + inst_.path("ZVChannel.chn") + "]出错（70017017）";
+    const std::string log = debugLog();
+    const size_t first = log.find(wrongKey);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(wrongKey, first + 1), std::string::npos) << log;
+
+    writeChannelFile("apps/WK/WK.chn", document(chanel("w", "外"), menue("w", "n", "", "子")),
+                     "abc");
+    EXPECT_EQ(rebuilt(), "w:外 n=n@WK:子\n");
+    writeChannelFile("ZVChannel.chn", base, "abc");
+    EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\nw:外 n=n@WK:子\n");
+    std::filesystem::remove(inst_.path("apps/WK/WK.chn"));
+    EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\n");
+    inst_.setSysConfig("FunctionRights", "Unusable", "m");
+    EXPECT_EQ(rebuilt(), "");
+    inst_.setSysConfig("FunctionRights", "Unusable", "");
+    EXPECT_EQ(rebuilt(), "c1:一 m=m@ZV:菜单\n");
 }
 
 TEST_F(ChannelLoaderTest, TheProcessWideListIsPruned) {

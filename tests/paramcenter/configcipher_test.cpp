@@ -127,19 +127,28 @@ TEST(EncryptConfigData, RoundTripsEveryLengthAroundTheBlockSize) {
     }
 }
 
-// Large bodies are checked and decrypted in pieces: a damaged byte in a
-// later piece is still found.
+// Large bodies are checked and decrypted in pieces, the largest with the
+// digest on a thread of its own: a damaged byte in any piece is still found,
+// and a key that cannot be used is still told from a mismatch.
 TEST(DecryptConfigData, DecryptsAndChecksBodiesOfManyPieces) {
-    std::string plain(300003, '\0');
-    for (size_t i = 0; i < plain.size(); ++i)
-        plain[i] = static_cast<char>(i * 13 + i / 509);
-    std::string container, back;
-    ASSERT_EQ(EncryptConfigData(plain, "MxqvTR38", container), kCryptOk);
-    ASSERT_EQ(DecryptConfigData(container, "MxqvTR38", back), kCryptOk);
-    EXPECT_EQ(back, plain);
-    container[200000] = static_cast<char>(container[200000] ^ 1);
-    EXPECT_EQ(DecryptConfigData(container, "MxqvTR38", back), kCryptCheckCodeMismatch);
-    EXPECT_EQ(back, "");
+    for (const size_t size : {size_t{3 * 65536 + 5}, size_t{300003}, size_t{2 << 20}}) {
+        std::string plain(size, '\0');
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<char>(i * 13 + i / 509);
+        std::string container, back;
+        ASSERT_EQ(EncryptConfigData(plain, "MxqvTR38", container), kCryptOk);
+        ASSERT_EQ(DecryptConfigData(container, "MxqvTR38", back), kCryptOk) << size;
+        EXPECT_EQ(back, plain) << size;
+        EXPECT_EQ(DecryptConfigData(container, "\xFF\xFE", back), kCryptDecryptRaised) << size;
+        for (const size_t at : {size_t{40}, size / 2, container.size() - 1}) {
+            std::string damaged = container;
+            damaged[at] = static_cast<char>(damaged[at] ^ 1);
+            back = "stale";
+            EXPECT_EQ(DecryptConfigData(damaged, "MxqvTR38", back), kCryptCheckCodeMismatch)
+                << size << " " << at;
+            EXPECT_EQ(back, "") << size << " " << at;
+        }
+    }
 }
 
 TEST(EncryptConfigData, RefusesAnEmptyPlaintext) {

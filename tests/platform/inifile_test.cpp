@@ -138,6 +138,48 @@ TEST_F(IniFileTest, NamesThatWouldNotReadBackAreRefused) {
     EXPECT_EQ(ini.sectionNames().size(), 5u);
 }
 
+// A byte-order mark is kept on saving and never part of the first line.
+TEST_F(IniFileTest, AByteOrderMarkIsKeptAndSkipped) {
+    IniFile ini(write("\xEF\xBB\xBF[A]\r\nx=1\r\n"));
+    EXPECT_EQ(ini.readString("a", "x", ""), "1");
+    ini.writeString("A", "y", "2");
+    EXPECT_EQ(ini.text(), "\xEF\xBB\xBF[A]\r\nx=1\r\ny=2\r\n");
+    IniFile markOnly(write("\xEF\xBB\xBF"));
+    markOnly.writeString("S", "k", "v");
+    EXPECT_EQ(markOnly.text(), "\xEF\xBB\xBF[S]\r\nk=v\r\n");
+}
+
+// A copy has a whole file of its own: what one writes, the other does not
+// see, and each finds its sections after its own lines moved.
+TEST_F(IniFileTest, ACopyIsAFileOfItsOwn) {
+    IniFile original(write("[A]\nx=1\n[B]\ny=2\n"));
+    IniFile copy = original;
+    copy.writeString("A", "n", "3"); // moves [B] down in the copy only
+    copy.writeString("B", "y", "changed");
+    original.writeString("C", "z", "4");
+    EXPECT_EQ(copy.readString("B", "y", ""), "changed");
+    EXPECT_EQ(copy.readString("C", "z", "none"), "none");
+    EXPECT_EQ(original.readString("B", "y", ""), "2");
+    EXPECT_EQ(original.readString("A", "n", "none"), "none");
+    EXPECT_EQ(copy.text(), "[A]\nx=1\nn=3\n[B]\ny=changed\n");
+    IniFile moved = std::move(copy);
+    EXPECT_EQ(moved.readString("b", "Y", ""), "changed");
+}
+
+// The section index grows with the file; every header stays found.
+TEST_F(IniFileTest, EverySectionOfALargeFileIsFound) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "[Section" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    IniFile ini(write(text));
+    for (int i = 0; i < 300; i += 7)
+        EXPECT_EQ(ini.readInteger("SECTION" + std::to_string(i), "K", -1), i);
+    for (int i = 300; i < 340; ++i)
+        ini.writeInteger("Added" + std::to_string(i), "k", i);
+    for (int i = 0; i < 340; i += 11)
+        EXPECT_EQ(ini.readInteger((i < 300 ? "section" : "added") + std::to_string(i), "k", -1), i);
+}
+
 TEST(ParseInteger, AcceptsOnlyWholeDecimalNumbers) {
     using paramset::platform::parseInteger;
     EXPECT_EQ(parseInteger(" 42 "), 42);

@@ -41,11 +41,15 @@ template <typename R, typename... A> R call(TCommuniConfig *object, int index, A
 }
 
 TEST(CommunicationSlots, TheHostReachesEveryOperationByItsSlot) {
-    paramset::platform::DynamicLibrary module; // outlives the objects it made
     testsupport::TempInstallation inst;
     inst.writeFile("MainCommunication.ncc", kFile);
-    ASSERT_TRUE(module.open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so")) << module.error();
-    auto init = reinterpret_cast<uint8_t (*)(void *, char **)>(module.entry("InitSubModelParameter"));
+    // Loaded for the rest of the process, as a host loads it: what the module
+    // holds for its lifetime (the libraries it loads on first use) stays valid.
+    std::string error;
+    paramset::platform::DynamicLibrary *module = paramset::platform::DynamicLibrary::openForProcess(
+        std::string(PARAMSET_BIN_DIR) + "/libparamset.so", error);
+    ASSERT_NE(module, nullptr) << error;
+    auto init = reinterpret_cast<uint8_t (*)(void *, char **)>(module->entry("InitSubModelParameter"));
     ASSERT_NE(init, nullptr);
     char buffer[PARAMSET_RESULT_CAPACITY];
     char *ref = buffer;

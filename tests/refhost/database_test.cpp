@@ -41,8 +41,8 @@ TEST_F(DatabaseTest, TheMainConnectionIsAnSqliteFileOfTheInstallation) {
     EXPECT_EQ(GetDBType("MainAppCon", message, sizeof message, type, sizeof type), 0);
     EXPECT_STREQ(message, "");
     EXPECT_STREQ(type, "SQLITE");
-    EXPECT_TRUE(inst.exists("data/Main.db"));
     ASSERT_NE(connection(), nullptr);
+    EXPECT_TRUE(inst.exists("data/Main.db"));
     EXPECT_EQ(hostText([&](char *o, int32_t s) { return DBConnectionName(connection(), o, s); }).text,
               "MainAppCon");
 }
@@ -56,6 +56,22 @@ TEST_F(DatabaseTest, AnUnknownConnectionHasNoTypeAndNoConnection) {
     EXPECT_EQ(GetDBConnection("Other", message, sizeof message), nullptr);
     EXPECT_NE(std::string(message).find("Other"), std::string::npos);
     EXPECT_EQ(DBCreateCommand(nullptr), nullptr);
+}
+
+// The file is opened when the connection is first asked for: the
+// installation opens without it, and the caller gets SQLite's reason.
+TEST_F(DatabaseTest, ADatabaseThatCannotBeOpenedFailsItsConnectionNotTheInstallation) {
+    inst.writeFile("data/blocked", "a file where a folder should be");
+    inst.setIniValue("Tessel.ini", "Databases", "Blocked", "data/blocked/Other.db");
+    inst.reopen();
+    EXPECT_NE(connection(), nullptr) << "the other connection still works";
+    char message[512] = "";
+    char type[64] = "";
+    EXPECT_EQ(GetDBType("Blocked", message, sizeof message, type, sizeof type), 0);
+    EXPECT_EQ(GetDBConnection("Blocked", message, sizeof message), nullptr);
+    const std::string reason = message;
+    EXPECT_NE(reason.find("cannot open the database Blocked"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("data/blocked/Other.db"), std::string::npos) << reason;
 }
 
 TEST_F(DatabaseTest, ACommandRunsEveryStatementOfItsText) {

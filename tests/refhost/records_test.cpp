@@ -77,6 +77,34 @@ TEST_F(RecordsTest, CodeListsFollowTheHostOrder) {
     EXPECT_EQ(codes(GetEnabledSubAppCodeList), (std::vector<std::string>{"ZVGS", "ZVSB"}));
 }
 
+// Codes are listed as written: each once (the first time, in any case),
+// blanks around them and empty items ignored, every record found by its code
+// in any case however many there are.
+TEST(RecordsOrder, EachListedCodeGivesOneRecordFoundInAnyCase) {
+    TempInstallation inst;
+    std::vector<SubAppEntry> apps;
+    for (int i = 0; i < 40; ++i)
+        apps.push_back({"App" + std::to_string(i), "", "", "", "", 0, true});
+    inst.addSubApps(apps);
+    inst.setIniValue("Tessel.ini", "SubApps", "Order",
+                     "App0, app1 ,,APP0,App2,app2,App3," + std::string("App4,") + "App5");
+    inst.reopen();
+    EXPECT_EQ(codes(GetALLSubAppCodeList),
+              (std::vector<std::string>{"App0", "app1", "App2", "App3", "App4", "App5"}));
+    for (const char *code : {"APP0", "app1", "App2", "aPP5"})
+        ASSERT_NE(GetpSubAppInfo(code), nullptr) << code;
+    EXPECT_STREQ(GetpSubAppInfo("APP1")->Code, "app1");
+    EXPECT_EQ(GetpSubAppInfo("App6"), nullptr) << "not listed";
+
+    std::string all;
+    for (int i = 0; i < 40; ++i)
+        all += (i ? "," : "") + std::string("App") + std::to_string(i);
+    inst.setIniValue("Tessel.ini", "SubApps", "Order", all);
+    inst.reopen();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_NE(GetpSubAppInfo(("APP" + std::to_string(i)).c_str()), nullptr) << i;
+}
+
 struct PathCase {
     const char *what;
     int32_t (*function)(const char *, char *, int32_t);
@@ -151,14 +179,17 @@ TEST(RecordsConnections, DatabaseSectionsBecomeConnectionDescriptions) {
     ini += "\r\n[SubApp.ZVGS.DB.1]\r\nNAME=GSDB\r\nDBTYPE=MSSQLSERVER\r\nDATASOURCE=db.local\r\n"
            "INITIAL_CATALOG=ZVGS\r\nUSERID=sa\r\nPASSWORD=pw\r\nDISPLAY=申报库\r\nENABLE=true\r\n"
            "\r\n[SubApp.ZVGS.DB.2]\r\nNAME=GSLOCAL\r\nDBTYPE=MSACCESS\r\nDISPLAY=本地库\r\n"
-           "\r\n[MainFrame.DB.1]\r\nNAME=MAIN\r\nDBTYPE=ORACLE\r\n";
+           "\r\n[MainFrame.DB.1]\r\nNAME=MAIN\r\nDBTYPE=ORACLE\r\n"
+           "\r\n[subapp.zvgs.db.3]\r\nNAME=LATER\r\n";
     inst.writeFile("Tessel.ini", paramset::platform::toCp936(ini));
     inst.reopen();
 
     TesselValueObject *dbs = GetpSubAppInfo("ZVGS")->DBInfo;
-    ASSERT_EQ(VOCount(dbs), 2);
+    ASSERT_EQ(VOCount(dbs), 3) << "section names compare without regard to case";
     EXPECT_EQ(hostText([&](char *o, int32_t s) { return VONameAt(dbs, 1, o, s); }).text,
               "GSLOCAL");
+    EXPECT_EQ(hostText([&](char *o, int32_t s) { return VONameAt(dbs, 2, o, s); }).text,
+              "LATER");
     EXPECT_EQ(VOKindAt(dbs, 0), TESSEL_VO_OWNED);
     auto *gsdb = static_cast<TesselValueObject *>(VOGetObject(dbs, "gsdb", nullptr));
     ASSERT_NE(gsdb, nullptr);

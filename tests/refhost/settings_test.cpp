@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -70,6 +72,33 @@ TEST(SysSettings, AreReadFromTheInstallationsSettingsFile) {
     EXPECT_EQ(sysParam("SysCofig", "ProxyPasswordKey", "default"), "default");
     inst.setSysConfig("SysCofig", "ProxyPasswordKey", "k7#Rm2%pQz!9vT&e");
     EXPECT_EQ(sysParam("syscofig", "proxypasswordkey", "default"), "k7#Rm2%pQz!9vT&e");
+}
+
+// The host keeps parsed settings files between calls: the next call reads
+// any change, even a rewrite in place that keeps the file's size and falls
+// in the same tick of its clock.
+TEST(SysSettings, TheNextCallSeesEveryChangeOfTheFile) {
+    TempInstallation inst;
+    const std::string file = inst.path("SysConfig.ini");
+    const auto writeInPlace = [&](const std::string &value) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "[S]\r\nK=" << value << "\r\n";
+    };
+    for (int i = 0; i < 20; ++i) {
+        writeInPlace(std::to_string(i % 10));
+        ASSERT_EQ(sysParam("S", "K", "none"), std::to_string(i % 10)) << "rewrite " << i;
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(sysParam("S", "K", "none"), "none");
+    inst.setSysConfig("S", "K", "made");
+    EXPECT_EQ(sysParam("S", "K", "none"), "made");
+    inst.writeFile("elsewhere/real.ini", "[S]\r\nK=linked\r\n");
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(inst.path("elsewhere/real.ini"), file);
+    EXPECT_EQ(sysParam("S", "K", "none"), "linked");
+    // A link's target changes where no watch looks: its size tells.
+    std::ofstream(inst.path("elsewhere/real.ini"), std::ios::binary | std::ios::trunc)
+        << "[S]\r\nK=the target\r\n";
+    EXPECT_EQ(sysParam("S", "K", "none"), "the target");
 }
 
 TEST(IniHelpers, ReadStringsAndIntegersWithTheirDefaults) {

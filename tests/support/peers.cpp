@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -64,6 +65,63 @@ bool acceptsConnections(int port) {
     bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return ok;
+}
+
+// The inodes of the sockets listening on a TCP port, any address.
+std::vector<std::string> listeningInodes(int port) {
+    std::vector<std::string> inodes;
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeout >> inode;
+            const size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos && local.substr(colon) == wanted)
+                inodes.push_back(inode);
+        }
+    }
+    return inodes;
+}
+
+// Whether a process of the group holds one of the sockets listening on the
+// port: a port chosen free can be taken by another test's peer before ours
+// binds it, and then the one that answers is not ours.
+bool groupListensOn(pid_t group, int port) {
+    const std::vector<std::string> inodes = listeningInodes(port);
+    if (inodes.empty())
+        return false;
+    std::error_code ec;
+    for (const auto &process : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(process.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(end + 1));
+        std::string state;
+        long parent = 0, processGroup = 0;
+        if (!(rest >> state >> parent >> processGroup) || processGroup != group)
+            continue;
+        std::error_code fdError;
+        for (const auto &fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            std::error_code linkError;
+            const std::string target = std::filesystem::read_symlink(fd.path(), linkError).string();
+            for (const std::string &inode : inodes)
+                if (target == "socket:[" + inode + "]")
+                    return true;
+        }
+    }
+    return false;
 }
 
 void writeAll(int fd, const std::string &data) {
@@ -129,6 +187,22 @@ int unusedLoopbackPort() {
         return 0;
     ::close(fd);
     return port;
+}
+
+RefusingPort::RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return;
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port_ = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 // --- LoopbackServer ---
@@ -419,7 +493,7 @@ bool ProxyProcess::startOnce(const char *program, const std::vector<std::string>
                      std::to_string(port_) + "; its output: " + logTail();
             return false;
         }
-        if (acceptsConnections(port_)) {
+        if (acceptsConnections(port_) && groupListensOn(pid_, port_)) {
             error_.clear();
             return true;
         }

@@ -30,6 +30,22 @@ private:
 // A loopback port that nothing listens on at the moment of the call.
 int unusedLoopbackPort();
 
+// A loopback port that refuses every connection while the object lives. Its
+// socket is bound but never listens, so a peer that a parallel test starts
+// cannot take the port the way it can take one that was only found free.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // Accepts connections on 127.0.0.1 and hands each to serve() on one
 // server thread, one connection at a time.
 class LoopbackServer {

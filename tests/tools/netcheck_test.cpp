@@ -73,8 +73,11 @@ protected:
                        commFile(communication("CX", "查询", silent.port(), "cx")));
     }
 
-    testsupport::ProgramOutcome netCheck(std::vector<std::string> words = {}) {
-        words.insert(words.begin(), {"--home", inst.home(), "net-check", "--timeout", "1500"});
+    // Answers get a limit no loaded machine reaches; a run with a silent
+    // server passes a shorter one, which that server waits out.
+    testsupport::ProgramOutcome netCheck(std::vector<std::string> words = {},
+                                         const char *timeoutMs = "15000") {
+        words.insert(words.begin(), {"--home", inst.home(), "net-check", "--timeout", timeoutMs});
         return testsupport::runProgram(inst, "paramset", words);
     }
 
@@ -122,12 +125,13 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
 }
 
 TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
+    testsupport::RefusingPort refusing;
     inst.writeFile(
         "apps/ZVGS/ZVGS.ncc",
         commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
-                 communication("GS2", "缴款服务器", testsupport::unusedLoopbackPort(), "svc/pay") +
+                 communication("GS2", "缴款服务器", refusing.port(), "svc/pay") +
                  communication("GS3", "回执服务器", silent.port(), "svc/ack")));
-    auto o = netCheck();
+    auto o = netCheck({}, "3000");
     EXPECT_EQ(o.exitCode, 1) << o.out;
     EXPECT_NE(lineOf(o.out, "申报纳税 申报服务器").find(" ok "), std::string::npos) << o.out;
     // The test's message, and the cause beneath it.
@@ -139,7 +143,7 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     EXPECT_EQ(silentLine.find(" ok "), std::string::npos) << o.out;
     EXPECT_NE(o.err.find("paramset: net-check: 2 of 5 servers failed"), std::string::npos) << o.err;
 
-    o = netCheck({"--json"});
+    o = netCheck({"--json"}, "3000");
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.out.find("\"failed\":2"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"cause\":\"connection refused"), std::string::npos) << o.out;

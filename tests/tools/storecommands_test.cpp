@@ -139,7 +139,8 @@ TEST_F(StoreCommands, TextOutputEscapesControlCharactersFromFiles) {
 }
 
 TEST_F(StoreCommands, TestServerPrintsOneLineOnStderrWithTheCause) {
-    const std::string refused = std::to_string(testsupport::unusedLoopbackPort());
+    testsupport::RefusingPort refusing;
+    const std::string refused = std::to_string(refusing.port());
     auto o = paramset({"test-server", "127.0.0.1", refused});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "paramset: test-server: the test failed: 网络连接异常 (connection refused "

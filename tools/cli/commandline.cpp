@@ -173,7 +173,7 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
         std::cerr << " (see --help)\n";
         return 1;
     }
-    std::string home = options.home.value_or(demoInstallation());
+    std::string home = options.home ? *options.home : demoInstallation();
     // Commands append file names to the folder.
     if (!home.empty() && home.back() != '/')
         home += '/';

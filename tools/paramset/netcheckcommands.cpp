@@ -244,10 +244,11 @@ int netCheck(CommandContext &ctx) {
 
 } // namespace
 
-PARAMSET_COMMAND("net-check", "[--timeout MS]",
-                 "tests every server the network settings page can test, all at once, each "
-                 "through the saved proxy as the page uses it; one line a server, exit 1 when "
-                 "any fails",
-                 netCheck);
+PARAMSET_SERVER_COMMAND(
+    "net-check", "[--timeout MS]",
+    "tests every server the network settings page can test, all at once, each "
+    "through the saved proxy as the page uses it; one line a server, exit 1 when "
+    "any fails",
+    netCheck);
 
 } // namespace paramsettool

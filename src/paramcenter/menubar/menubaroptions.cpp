@@ -1,12 +1,47 @@
 #include "paramcenter/menubar/menubaroptions.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 namespace paramset::menubar {
+
+namespace {
+
+// The height a title takes when laid out in a given width. Laying CJK text
+// out is what painting a bar costs most, and drawing lays it out once more;
+// a bar paints the same titles at every hover and every opening.
+int titleHeight(const QFont &font, int flags, int width, const QString &title) {
+    struct Key {
+        QFont font;
+        int flags;
+        int width;
+        QString title;
+        bool operator==(const Key &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const {
+            return qHashMulti(0, k.font, k.flags, k.width, k.title);
+        }
+    };
+    // Windows live on the user-interface thread only.
+    static std::unordered_map<Key, int, Hash> heights;
+    Key key{font, flags, width, title};
+    if (auto known = heights.find(key); known != heights.end())
+        return known->second;
+    if (heights.size() >= 4096)
+        heights.clear();
+    const int h =
+        QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, title).height();
+    heights.emplace(std::move(key), h);
+    return h;
+}
+
+} // namespace
 
 TMenuTitle::TMenuTitle() : TGraphicLayer(true) { Own(font_); }
 
@@ -28,14 +63,13 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
     if (title.trimmed().isEmpty() || r.IsEmpty())
         return;
     const int flags = TextFlags();
-    const QFontMetrics metrics(font_.font());
+    const QFont font = font_.font();
     int top = r.Top, bottom = r.Bottom;
     if (Layout_ != tlTop) {
         QString measured = title;
         if (measured.isEmpty() || (ShowAccelChar_ && measured == QLatin1String("&")))
             measured += QLatin1Char(' ');
-        const int h = metrics.boundingRect(QRect(0, 0, r.Width(), INT_MAX / 2), flags, measured)
-                          .height();
+        const int h = titleHeight(font, flags, r.Width(), measured);
         top = Layout_ == tlBottom ? r.Bottom - h : r.Top + (r.Height() - h) / 2;
         bottom = top + h;
         top = std::max(top, r.Top);
@@ -43,7 +77,7 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
     }
     canvas.save();
     canvas.setClipRect(r.toQRect(), Qt::IntersectClip);
-    canvas.setFont(font_.font());
+    canvas.setFont(font);
     canvas.setPen(toQColor(font_.Color()));
     canvas.setBackgroundMode(Qt::TransparentMode);
     canvas.drawText(TRect{r.Left, top, r.Right, bottom}.toQRect(), flags | Qt::AlignTop, title);

@@ -87,7 +87,7 @@ void TVmMenus::EndUpdate() {
 
 TVmMenuItem *TVmMenus::Add() {
     auto item = std::make_unique<TVmMenuItem>(*this);
-    if (defaultStyles_.Hereditary())
+    if (defaultStylesTouched_ && defaultStyles_.Hereditary())
         item->Styles().Assign(defaultStyles_);
     items_.push_back(std::move(item));
     Changed(true);
@@ -95,8 +95,10 @@ TVmMenuItem *TVmMenus::Add() {
 }
 
 void TVmMenus::PassOnTo(TVmMenus &subList) const {
-    if (defaultStyles_.Hereditary())
+    if (defaultStylesTouched_ && defaultStyles_.Hereditary()) {
         subList.defaultStyles_.Assign(defaultStyles_);
+        subList.defaultStylesTouched_ = true;
+    }
     if (container_.Hereditary())
         subList.container_.Assign(container_);
 }

@@ -170,7 +170,11 @@ public:
     TVmMenuItem *Items(int index) const { return items_.at(size_t(index)).get(); }
     int IndexOf(const TVmMenuItem *item) const;
 
-    TDefaultMenuStyles &DefaultStyles() { return defaultStyles_; }
+    // Handed out to be changed: from then on every new item copies them.
+    TDefaultMenuStyles &DefaultStyles() {
+        defaultStylesTouched_ = true;
+        return defaultStyles_;
+    }
     TMenuContainer &MenuContainer() { return container_; }
     const TMenuContainer &MenuContainer() const { return container_; }
     TVmMenuItem *ParentItem() const { return parentItem_; }
@@ -258,6 +262,9 @@ private:
     TVmMenuItem *parentItem_ = nullptr;
     std::vector<std::unique_ptr<TVmMenuItem>> items_;
     TDefaultMenuStyles defaultStyles_;
+    // Untouched default styles are what a new item's styles are built as:
+    // copying them (some ninety objects) into each new item changes nothing.
+    bool defaultStylesTouched_ = false;
     TMenuContainer container_;
     ChangeHandler onChange_;
     int updateLock_ = 0;
