@@ -7,9 +7,11 @@
 namespace paramset::connectivity {
 
 THttpTestThread::THttpTestThread(TServerInfo serverInfo, int interval, int timeout,
-                                 TestResultEvent onTestResult, std::shared_ptr<UiLoop> loop)
+                                 TestResultEvent onTestResult, std::shared_ptr<UiLoop> loop,
+                                 int testLimit)
     : TZVThread("THttpTestThread", std::move(loop)), serverInfo_(std::move(serverInfo)),
-      interval_(interval), timeout_(timeout), onTestResult_(std::move(onTestResult)) {}
+      interval_(interval), timeout_(timeout), onTestResult_(std::move(onTestResult)),
+      testLimit_(testLimit) {}
 
 THttpTestThread::Result THttpTestThread::LastResult() const {
     std::lock_guard lock(mutex_);
@@ -17,7 +19,7 @@ THttpTestThread::Result THttpTestThread::LastResult() const {
 }
 
 void THttpTestThread::Execute() {
-    while (!Terminated()) {
+    for (int tests = 1; !Terminated(); ++tests) {
         std::string message = Message();
         std::string cause;
         // A stop ends a request at once: nobody waits for its answer any
@@ -47,6 +49,8 @@ void THttpTestThread::Execute() {
                 result_.Message = message;
             }
         }
+        if (testLimit_ > 0 && tests >= testLimit_)
+            break;
         SleepUnlessStopped(std::chrono::milliseconds(interval_ > 0 ? interval_ : 0));
     }
 }
@@ -54,9 +58,11 @@ void THttpTestThread::Execute() {
 std::shared_ptr<THttpTestThread> THttpTestThread::Create(const TServerInfo &serverInfo,
                                                          int interval, int timeout,
                                                          TestResultEvent onTestResult,
-                                                         std::shared_ptr<UiLoop> loop) {
+                                                         std::shared_ptr<UiLoop> loop,
+                                                         int testLimit) {
     auto thread = std::make_shared<THttpTestThread>(serverInfo, interval, timeout,
-                                                    std::move(onTestResult), std::move(loop));
+                                                    std::move(onTestResult), std::move(loop),
+                                                    testLimit);
     Launch(thread, false);
     return thread;
 }

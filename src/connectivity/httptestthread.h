@@ -25,12 +25,15 @@ public:
         Clock::time_point At{}; // when the worker stored it
     };
 
+    // testLimit: the run ends by itself after that many tests, as if
+    // stopped; 0 for no limit.
     THttpTestThread(TServerInfo serverInfo, int interval, int timeout, TestResultEvent onTestResult,
-                    std::shared_ptr<UiLoop> loop);
+                    std::shared_ptr<UiLoop> loop, int testLimit = 0);
     // Builds a thread and starts its run.
     static std::shared_ptr<THttpTestThread> Create(const TServerInfo &serverInfo, int interval,
                                                    int timeout, TestResultEvent onTestResult,
-                                                   std::shared_ptr<UiLoop> loop);
+                                                   std::shared_ptr<UiLoop> loop,
+                                                   int testLimit = 0);
 
     const TServerInfo &ServerInfo() const { return serverInfo_; }
     int Interval() const { return interval_; }
@@ -50,6 +53,7 @@ private:
     const int interval_;
     const int timeout_;
     const TestResultEvent onTestResult_;
+    const int testLimit_;
     mutable std::mutex mutex_;
     Result result_;
 };

@@ -6,8 +6,11 @@ namespace paramset::connectivity {
 
 namespace {
 
-// The pause of the thread after its first test: it is stopped long before.
+// The pause of the thread after its first test. The caller wants one
+// result only, so the thread ends after it instead of sleeping until the
+// stop, and its system thread is free again for the next test at once.
 constexpr int kThreadInterval = 10000;
+constexpr int kTestsWanted = 1;
 
 } // namespace
 
@@ -17,7 +20,7 @@ ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs) {
     try {
         std::shared_ptr<UiLoop> loop = currentUiLoop();
         std::shared_ptr<THttpTestThread> thread =
-            CreateHttpTestThread(info, kThreadInterval, timeoutMs, nullptr, loop);
+            THttpTestThread::Create(info, kThreadInterval, timeoutMs, nullptr, loop, kTestsWanted);
         THttpTestThread::Result result;
         const bool arrived = loop->waitUntil(
             [&] {

@@ -1,13 +1,17 @@
 #include "connectivity/uiloop.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace paramset::connectivity {
+
 
 void CallQueueLoop::post(std::function<void()> call) {
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
+        callsWaiting_.store(true, std::memory_order_relaxed);
     }
     changed_.notify_all();
 }
@@ -26,19 +30,26 @@ bool CallQueueLoop::waitUntil(const std::function<bool()> &ready, Clock::time_po
         while (!calls_.empty()) {
             std::function<void()> call = std::move(calls_.front());
             calls_.pop_front();
+            callsWaiting_.store(!calls_.empty(), std::memory_order_relaxed);
             lock.unlock();
             call(); // may wait again itself
             lock.lock();
         }
         // A wake that comes while ready() runs unlocked is seen below, so
         // none is lost.
-        const unsigned long seen = wakes_;
+        const unsigned long seen = wakes_.load(std::memory_order_relaxed);
         lock.unlock();
-        const bool done = ready();
-        lock.lock();
-        if (done)
+        if (ready())
             return true;
-        if (Clock::now() >= deadline)
+        Clock::time_point now = Clock::now();
+        const Clock::time_point spinUntil = std::min(deadline, now + kWaitSpinTime);
+        while (now < spinUntil && wakes_.load(std::memory_order_relaxed) == seen &&
+               !callsWaiting_.load(std::memory_order_relaxed)) {
+            std::this_thread::yield();
+            now = Clock::now();
+        }
+        lock.lock();
+        if (now >= deadline)
             return false;
         changed_.wait_until(lock, deadline, [&] { return wakes_ != seen || !calls_.empty(); });
     }

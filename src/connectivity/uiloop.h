@@ -8,6 +8,7 @@
 // window keeps painting.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,12 @@
 namespace paramset::connectivity {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a waitUntil first keeps looking, without sleeping, before it
+// blocks: a test of a near server ends within this time, and waking a
+// sleeping thread costs several microseconds more. The look yields the core,
+// so a worker that needs it gets it.
+constexpr std::chrono::microseconds kWaitSpinTime{150};
 
 class UiLoop {
 public:
@@ -45,7 +52,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> calls_;
-    unsigned long wakes_ = 0;
+    // Written under the mutex; read without it while the waiter spins.
+    std::atomic<unsigned long> wakes_{0};
+    std::atomic<bool> callsWaiting_{false};
 };
 
 // The loop that new worker threads use; each keeps its own reference.

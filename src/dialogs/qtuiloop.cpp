@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace paramset::dialogs {
 
@@ -34,6 +36,16 @@ class QtUiLoop final : public connectivity::UiLoop {
         if (!QCoreApplication::instance()) {
             connectivity::CallQueueLoop fallback;
             return fallback.waitUntil(ready, deadline);
+        }
+        // Looks again for a short while before blocking; the window keeps
+        // painting either way.
+        const Clock::time_point spinUntil =
+            std::min(deadline, Clock::now() + connectivity::kWaitSpinTime);
+        while (Clock::now() < spinUntil) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (ready())
+                return true;
+            std::this_thread::yield();
         }
         // The deadline is an event too, so the blocking wait below ends then.
         QTimer timer;

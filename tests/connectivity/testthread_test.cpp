@@ -234,6 +234,21 @@ TEST_F(TestThread, AfterAStopItsEventIsNeverRaised) {
     EXPECT_FALSE(raised);
 }
 
+TEST_F(TestThread, WithATestLimitItEndsByItselfAfterThatManyTests) {
+    // No stop: the run ends after its second test, its event raised for
+    // each, and the thread frees itself.
+    int events = 0;
+    auto thread = THttpTestThread::Create(
+        originServer(), 0, 2000, [&](bool &, std::string &) { ++events; }, loop, 2);
+    std::weak_ptr<THttpTestThread> watch = thread;
+    ASSERT_TRUE(loop->waitUntil([&] { return events >= 2; }, Clock::now() + 10s));
+    EXPECT_FALSE(thread->Terminated());
+    EXPECT_EQ(thread->TestCount(), 2);
+    thread.reset();
+    EXPECT_TRUE(becomes([&] { return watch.expired(); }, 5s));
+    EXPECT_EQ(events, 2);
+}
+
 TEST_F(TestThread, ACallerMayLetGoWhileItRuns) {
     const int before = TZVThread::LiveThreads();
     {
