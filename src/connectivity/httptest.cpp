@@ -1,6 +1,7 @@
 #include "connectivity/httptest.h"
 
 #include "connectivity/testurl.h"
+#include "connectivity/workerpool.h"
 
 #include <curl/curl.h>
 
@@ -200,16 +201,22 @@ std::string StatusMessage(long status) {
 }
 
 HttpLibrarySetUp::HttpLibrarySetUp() {
+    auto finished = std::make_shared<std::promise<void>>();
+    done_ = finished->get_future();
     try {
-        thread_ = std::thread([] { initialiseCurl(); });
+        runOnWorkerThread([finished] {
+            initialiseCurl();
+            finished->set_value();
+        });
     } catch (const std::system_error &) {
         // No thread to spare: the first test sets the library up itself.
+        done_ = {};
     }
 }
 
 HttpLibrarySetUp::~HttpLibrarySetUp() {
-    if (thread_.joinable())
-        thread_.join();
+    if (done_.valid())
+        done_.wait();
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
