@@ -1,7 +1,6 @@
 #include "connectivity/httptest.h"
 
 #include "connectivity/testurl.h"
-#include "connectivity/workerpool.h"
 
 #include <curl/curl.h>
 
@@ -201,22 +200,16 @@ std::string StatusMessage(long status) {
 }
 
 HttpLibrarySetUp::HttpLibrarySetUp() {
-    auto finished = std::make_shared<std::promise<void>>();
-    done_ = finished->get_future();
     try {
-        runOnWorkerThread([finished] {
-            initialiseCurl();
-            finished->set_value();
-        });
+        thread_ = std::thread([] { initialiseCurl(); });
     } catch (const std::system_error &) {
         // No thread to spare: the first test sets the library up itself.
-        done_ = {};
     }
 }
 
 HttpLibrarySetUp::~HttpLibrarySetUp() {
-    if (done_.valid())
-        done_.wait();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,

@@ -5,8 +5,8 @@
 #include "connectivity/serverinfo.h"
 
 #include <functional>
-#include <future>
 #include <string>
+#include <thread>
 
 namespace paramset::connectivity {
 
@@ -32,12 +32,11 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
 // The text for an answer whose status is not a success.
 std::string StatusMessage(long status);
 
-// Sets the HTTP library's process-wide state up on a worker thread, for a
-// program that will test servers soon and has other work to do meanwhile
-// (it takes about a millisecond). The test thread that follows finds that
-// worker waiting and runs on it, so starting it costs nothing then. A test
-// that starts before the set-up is done waits for it; the destructor does
-// too, so the program never ends while the library is half set up.
+// Sets the HTTP library's process-wide state up on a thread of its own, for
+// a program that will test servers soon and has other work to do meanwhile
+// (it takes about a millisecond). A test that starts before it is done
+// waits for it; the destructor does too, so the program never ends while
+// the library is half set up.
 class HttpLibrarySetUp {
 public:
     HttpLibrarySetUp();
@@ -46,7 +45,7 @@ public:
     HttpLibrarySetUp &operator=(const HttpLibrarySetUp &) = delete;
 
 private:
-    std::future<void> done_;
+    std::thread thread_;
 };
 
 } // namespace paramset::connectivity
