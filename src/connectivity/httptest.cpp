@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 namespace paramset::connectivity {
 
@@ -197,19 +196,6 @@ std::string StatusMessage(long status) {
         return text;
     }
     }
-}
-
-HttpLibrarySetUp::HttpLibrarySetUp() {
-    try {
-        thread_ = std::thread([] { initialiseCurl(); });
-    } catch (const std::system_error &) {
-        // No thread to spare: the first test sets the library up itself.
-    }
-}
-
-HttpLibrarySetUp::~HttpLibrarySetUp() {
-    if (thread_.joinable())
-        thread_.join();
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
