@@ -5,6 +5,8 @@
 #include "tessel.h"
 #include "valueobject.h"
 
+#include "platform/slotindex.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,25 +38,17 @@ private:
     TesselValueObject dbInfo_, commInfo_;
 };
 
-// Records under the hash of their case-folded codes, open addressing: no
-// block of its own for each record.
+// Records under the hash of their case-folded codes.
 class RecordIndex {
 public:
-    void reserve(size_t records);
+    void reserve(size_t records) { records_.reserve(records); }
     // False, and nothing added, when a record of the same code is there.
     bool add(Record *record);
     // The record whose code equals `code` ignoring case, or nullptr.
     Record *find(std::string_view code) const;
 
 private:
-    struct Slot {
-        Record *record = nullptr;
-        uint32_t hash = 0;
-    };
-    void place(Slot slot);
-
-    std::vector<Slot> slots_; // a power of two long, at most half full
-    size_t used_ = 0;
+    paramset::platform::SlotIndex<Record *> records_;
 };
 
 struct Installation {

@@ -23,14 +23,6 @@ namespace {
 
 namespace platform = paramset::platform;
 
-std::string_view trimmedPart(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // Record texts are short strings: at most 255 bytes, never a torn character.
 void copyShort(char (&field)[256], const std::string &value) {
     size_t n = platform::utf8CutLength(value, sizeof field - 1);
@@ -46,84 +38,62 @@ std::string folderField(const std::string &value) {
 }
 
 // The sections named "<prefix>.DB.<n>", each under its prefix, read once for
-// all records: ordered by the hash of the prefix, in file order within one
-// hash. Names are views of the file's own bytes (or of their UTF-8 form,
+// all records: file order, with each prefix's sections chained from the
+// first. Names are views of the file's own bytes (or of their UTF-8 form,
 // kept here, where a name is not ASCII).
-struct ConnectionSection {
-    uint32_t hash; // of the prefix
-    std::string_view prefix; // up to and with ".DB."
-    std::string_view name;
-};
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 class ConnectionSections {
 public:
     explicit ConnectionSections(const platform::IniFile &ini) {
         static constexpr std::string_view marker = ".db.";
         ini.forEachStoredSectionName([&](std::string_view stored) {
             std::string_view name = stored;
-            if (!isAscii(stored))
+            if (!platform::isAsciiText(stored))
                 name = converted_.emplace_back(platform::fromCp936(stored));
             // Every ".DB." may end a prefix: a code may hold one itself.
             for (size_t at = 0; at + marker.size() < name.size(); ++at)
-                if (platform::equalsIgnoringCase(name.substr(at, marker.size()), marker)) {
-                    const std::string_view prefix = name.substr(0, at + marker.size());
-                    sections_.push_back({platform::foldedHash(prefix), prefix, name});
-                }
+                if (platform::equalsIgnoringCase(name.substr(at, marker.size()), marker))
+                    add(name.substr(0, at + marker.size()), name);
         });
-        std::stable_sort(sections_.begin(), sections_.end(),
-                         [](const ConnectionSection &a, const ConnectionSection &b) {
-                             return a.hash < b.hash;
-                         });
     }
 
     // Calls visit(name) for the sections of one prefix, in file order.
     template <typename Visit> void forEachOf(std::string_view prefix, Visit &&visit) const {
-        const uint32_t hash = platform::foldedHash(prefix);
-        auto s = std::partition_point(sections_.begin(), sections_.end(),
-                                      [&](const ConnectionSection &c) { return c.hash < hash; });
-        for (; s != sections_.end() && s->hash == hash; ++s)
-            if (platform::equalsIgnoringCase(s->prefix, prefix))
-                visit(s->name);
+        for (uint32_t s = first(platform::foldedHash(prefix), prefix); s != 0;
+             s = sections_[s - 1].next)
+            visit(sections_[s - 1].name);
     }
 
 private:
-    std::deque<std::string> converted_;
-    std::vector<ConnectionSection> sections_;
-};
+    struct Section {
+        std::string_view prefix; // up to and with ".DB."
+        std::string_view name;
+        uint32_t next = 0; // the next section of the prefix + 1; 0 for none
+        uint32_t last = 0; // in a prefix's first section: its last section + 1
+    };
 
-// Each [<section>.DB.<n>] becomes a connection description in the record's
-// database list, stored under its NAME and owned by the list.
-void readConnections(const platform::IniFile &ini, const ConnectionSections &sections,
-                     const std::string &section, Record &record) {
-    const std::string prefix = section + ".DB.";
-    sections.forEachOf(prefix, [&](std::string_view sectionName) {
-        const std::string name(sectionName);
-        std::unique_ptr<TesselValueObject, void (*)(TesselValueObject *)> connection(VOCreate(),
-                                                                                    VOFree);
-        size_t keys = 0;
-        ini.forEachStoredValue(name, [&](std::string_view, std::string_view) { ++keys; });
-        connection->entries.reserve(keys);
-        std::string entryName;
-        bool named = false;
-        ini.forEachStoredValue(name, [&](std::string_view key, std::string_view value) {
-            const std::string text = platform::fromCp936(value);
-            if (!named && platform::equalsIgnoringCase(key, "NAME")) {
-                entryName = text;
-                named = true;
-            }
-            VOSetText(connection.get(), platform::fromCp936(key).c_str(), text.c_str());
+    uint32_t first(uint32_t hash, std::string_view prefix) const {
+        return firsts_.find(hash, [&](uint32_t s) {
+            return platform::equalsIgnoringCase(sections_[s - 1].prefix, prefix);
         });
-        if (entryName.empty())
-            entryName = name.substr(prefix.size());
-        VOSetObject(record.info.DBInfo, entryName.c_str(), connection.release(),
-                    destroyNestedValueObject);
-    });
-}
+    }
+
+    void add(std::string_view prefix, std::string_view name) {
+        sections_.push_back({prefix, name});
+        const auto added = static_cast<uint32_t>(sections_.size());
+        const uint32_t hash = platform::foldedHash(prefix);
+        if (const uint32_t head = first(hash, prefix)) {
+            sections_[sections_[head - 1].last - 1].next = added;
+            sections_[head - 1].last = added;
+            return;
+        }
+        sections_.back().last = added;
+        firsts_.add(hash, added);
+    }
+
+    std::deque<std::string> converted_;
+    std::vector<Section> sections_;
+    platform::SlotIndex<uint32_t> firsts_;
+};
 
 // The keys a record reads from its section: the first line of each, its
 // name compared ignoring case, as IniFile does.
@@ -160,23 +130,63 @@ RecordValues recordValues(const platform::IniFile &ini, const std::string &secti
     return values;
 }
 
-std::unique_ptr<Record> readRecord(const platform::IniFile &ini,
-                                   const ConnectionSections &connections,
-                                   const std::string &section, const std::string &code) {
-    auto record = std::make_unique<Record>();
-    TesselSubAppInfo &info = record->info;
-    const RecordValues values = recordValues(ini, section);
-    copyShort(info.Code, code);
-    copyShort(info.DisplayName, values.text(kDisplayName, code));
-    copyShort(info.CommFileName, values.text(kCommFile, ""));
-    copyShort(info.ChannelFileName, values.text(kChannelFile, ""));
-    copyShort(info.Folder, folderField(values.text(kFolder, "")));
-    info.Flag = static_cast<uint8_t>(values.integer(kFlag, 0));
-    info.Value = values.integer(kValue, 0);
-    info.Enabled = values.integer(kEnabled, 1) == 1 ? 1 : 0;
-    readConnections(ini, connections, section, *record);
-    return record;
-}
+// Reads the records of one Tessel.ini.
+class RecordReader {
+public:
+    explicit RecordReader(const platform::IniFile &ini) : ini_(ini), connections_(ini) {}
+
+    std::unique_ptr<Record> read(const std::string &section, const std::string &code) {
+        auto record = std::make_unique<Record>();
+        TesselSubAppInfo &info = record->info;
+        const RecordValues values = recordValues(ini_, section);
+        copyShort(info.Code, code);
+        copyShort(info.DisplayName, values.text(kDisplayName, code));
+        copyShort(info.CommFileName, values.text(kCommFile, ""));
+        copyShort(info.ChannelFileName, values.text(kChannelFile, ""));
+        copyShort(info.Folder, folderField(values.text(kFolder, "")));
+        info.Flag = static_cast<uint8_t>(values.integer(kFlag, 0));
+        info.Value = values.integer(kValue, 0);
+        info.Enabled = values.integer(kEnabled, 1) == 1 ? 1 : 0;
+        readConnections(section, *record);
+        return record;
+    }
+
+private:
+    // Each [<section>.DB.<n>] becomes a connection description in the
+    // record's database list, stored under its NAME and owned by the list.
+    void readConnections(const std::string &section, Record &record) {
+        const std::string prefix = section + ".DB.";
+        connections_.forEachOf(prefix, [&](std::string_view sectionName) {
+            const std::string name(sectionName);
+            lines_.clear();
+            ini_.forEachStoredValue(name, [&](std::string_view key, std::string_view value) {
+                lines_.emplace_back(key, value);
+            });
+            std::unique_ptr<TesselValueObject, void (*)(TesselValueObject *)> connection(
+                VOCreate(), VOFree);
+            connection->entries.reserve(lines_.size());
+            std::string entryName;
+            bool named = false;
+            for (const auto &[key, value] : lines_) {
+                const std::string text = platform::fromCp936(value);
+                if (!named && platform::equalsIgnoringCase(key, "NAME")) {
+                    entryName = text;
+                    named = true;
+                }
+                VOSetText(connection.get(), platform::fromCp936(key).c_str(), text.c_str());
+            }
+            if (entryName.empty())
+                entryName = name.substr(prefix.size());
+            VOSetObject(record.info.DBInfo, entryName.c_str(), connection.release(),
+                        destroyNestedValueObject);
+        });
+    }
+
+    const platform::IniFile &ini_;
+    const ConnectionSections connections_;
+    // A connection section's lines as stored, kept for the next section.
+    std::vector<std::pair<std::string_view, std::string_view>> lines_;
+};
 
 // The codes of [SubApps] Order, in order, as parts of `order` (empty ones
 // left out).
@@ -188,7 +198,7 @@ std::vector<std::string_view> orderedCodes(std::string_view order) {
         size_t comma = order.find(',', start);
         if (comma == std::string_view::npos)
             comma = order.size();
-        const std::string_view code = trimmedPart(order.substr(start, comma - start));
+        const std::string_view code = platform::trimmedView(order.substr(start, comma - start));
         if (!code.empty())
             codes.push_back(code);
         start = comma + 1;
@@ -202,8 +212,8 @@ void loadRecords(const platform::IniFile &ini, Installation &installation) {
     const std::string mainCode = platform::trimmed(ini.readString("MainFrame", "Code", ""));
     if (mainCode.empty())
         throw std::runtime_error("[MainFrame] has no Code");
-    const ConnectionSections connections(ini);
-    installation.mainFrame = readRecord(ini, connections, "MainFrame", mainCode);
+    RecordReader reader(ini);
+    installation.mainFrame = reader.read("MainFrame", mainCode);
     // The main frame lives in the installation folder itself.
     installation.mainFrame->info.Folder[0] = '\0';
     installation.mainFrame->info.Enabled = 1;
@@ -218,55 +228,27 @@ void loadRecords(const platform::IniFile &ini, Installation &installation) {
             throw std::runtime_error("[SubApps] Order lists the main frame's code " + code);
         // Each code once, the first time it is listed; codes that agree in
         // the 255 bytes a record keeps are one code.
-        const std::string_view kept(code.data(),
-                                    platform::utf8CutLength(code, sizeof(TesselSubAppInfo::Code) - 1));
-        if (installation.byCode.find(kept))
-            continue;
-        installation.subApps.push_back(readRecord(ini, connections, "SubApp." + code, code));
-        installation.byCode.add(installation.subApps.back().get());
+        std::unique_ptr<Record> record = reader.read("SubApp." + code, code);
+        if (installation.byCode.add(record.get()))
+            installation.subApps.push_back(std::move(record));
     }
-}
-
-void RecordIndex::reserve(size_t records) {
-    size_t size = 16;
-    while (size < 2 * records)
-        size *= 2;
-    if (size <= slots_.size())
-        return;
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    for (const Slot &slot : old)
-        if (slot.record)
-            place(slot);
 }
 
 bool RecordIndex::add(Record *record) {
     const std::string_view code = record->info.Code;
-    if (find(code))
+    const uint32_t hash = platform::foldedHash(code);
+    if (records_.find(hash, [&](const Record *r) {
+            return platform::equalsIgnoringCase(r->info.Code, code);
+        }))
         return false;
-    reserve(used_ + 1);
-    place({record, platform::foldedHash(code)});
-    ++used_;
+    records_.add(hash, record);
     return true;
 }
 
 Record *RecordIndex::find(std::string_view code) const {
-    if (slots_.empty())
-        return nullptr;
-    const uint32_t hash = platform::foldedHash(code);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask; slots_[i].record; i = (i + 1) & mask)
-        if (slots_[i].hash == hash && platform::equalsIgnoringCase(slots_[i].record->info.Code, code))
-            return slots_[i].record;
-    return nullptr;
-}
-
-void RecordIndex::place(Slot slot) {
-    const size_t mask = slots_.size() - 1;
-    size_t i = slot.hash & mask;
-    while (slots_[i].record)
-        i = (i + 1) & mask;
-    slots_[i] = slot;
+    return records_.find(platform::foldedHash(code), [&](const Record *record) {
+        return platform::equalsIgnoringCase(record->info.Code, code);
+    });
 }
 
 Record *findRecord(const Installation &installation, const std::string &code) {

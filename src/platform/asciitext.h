@@ -13,9 +13,20 @@ namespace paramset::platform {
 // either end, as settings files, typed fields and records have always been
 // trimmed.
 std::string trimmed(std::string_view text);
+// The same, as a part of `text`.
+std::string_view trimmedView(std::string_view text);
 
 // ASCII letters lowered, every other byte kept.
 std::string foldedCase(std::string text);
+
+// True when every byte is ASCII: such a text is the same in UTF-8 and in
+// code page 936.
+inline bool isAsciiText(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
 
 // An ASCII letter lowered, every other byte kept.
 constexpr char foldedChar(char c) {

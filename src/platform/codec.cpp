@@ -42,13 +42,6 @@ iconv_t converter(const char *from, const char *to) {
     return cd;
 }
 
-bool isAscii(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::string convertText(std::string_view text, const char *from, const char *to) {
@@ -82,13 +75,13 @@ std::string convertText(std::string_view text, const char *from, const char *to)
 
 // ASCII is the same in both encodings, and most texts are ASCII: skip iconv.
 std::string toCp936(std::string_view utf8) {
-    if (isAscii(utf8))
+    if (isAsciiText(utf8))
         return std::string(utf8);
     return convertText(utf8, "UTF-8", "CP936");
 }
 
 std::string fromCp936(std::string_view cp936) {
-    if (isAscii(cp936))
+    if (isAsciiText(cp936))
         return std::string(cp936);
     return convertText(cp936, "CP936", "UTF-8");
 }

@@ -11,24 +11,7 @@ namespace paramset::platform {
 
 namespace {
 
-// `text` without the blanks at either end, as a part of it.
-std::string_view trimmedView(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Names are compared in UTF-8: code page 936 trail bytes can be ASCII letters.
-bool isAsciiText(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
 bool sameName(std::string_view storedCp936, std::string_view wantedUtf8) {
     if (isAsciiText(storedCp936))
         return equalsIgnoringCase(storedCp936, wantedUtf8);
@@ -130,9 +113,12 @@ IniFile::IniFile(std::string path, std::string_view bytes)
     parseText();
 }
 
+// One pass: each line is parsed, and each header indexed, as it is found.
 void IniFile::parseText() {
     const std::string_view d(text_);
-    lines_.reserve(static_cast<size_t>(std::count(d.begin(), d.end(), '\n')) + 2);
+    // Room for lines of 16 bytes on average; a file of shorter ones grows.
+    lines_.reserve(d.size() / 16 + 2);
+    sections_.reset(d.size() / 256);
     size_t pos = 0;
     auto add = [&](size_t end, Line::Ending ending) {
         Line line;
@@ -141,6 +127,8 @@ void IniFile::parseText() {
         line.ending = ending;
         parse(line, d.substr(pos, end - pos));
         lines_.push_back(line);
+        if (line.kind == Line::Kind::Section)
+            indexSection(static_cast<long>(lines_.size() - 1));
     };
     // A byte-order mark is a line of its own without an ending, so that
     // parsing skips it and saving keeps it.
@@ -160,21 +148,6 @@ void IniFile::parseText() {
         add(crlf ? nl - 1 : nl, crlf ? Line::Ending::CrLf : Line::Ending::Lf);
         pos = nl + 1;
     }
-    indexSections();
-}
-
-void IniFile::indexSections() {
-    size_t headers = 0;
-    for (const Line &line : lines_)
-        headers += line.kind == Line::Kind::Section;
-    size_t capacity = 16;
-    while (capacity < 2 * headers)
-        capacity *= 2;
-    index_.assign(capacity, Slot{});
-    indexed_ = 0;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Kind::Section)
-            indexSection(static_cast<long>(i));
 }
 
 void IniFile::indexSection(long line) {
@@ -190,46 +163,27 @@ void IniFile::indexSection(long line) {
         }
         name = converted;
     }
-    if (2 * (indexed_ + 1) > index_.size()) {
-        std::vector<Slot> old(std::max<size_t>(16, 2 * index_.size()));
-        old.swap(index_);
-        for (const Slot &slot : old)
-            if (slot.line != 0)
-                placeInIndex(slot);
-    }
     const uint32_t hash = foldedHash(name);
-    const size_t mask = index_.size() - 1;
-    for (size_t i = hash & mask; index_[i].line != 0; i = (i + 1) & mask)
-        if (index_[i].hash == hash && sameName(nameOf(lines_[index_[i].line - 1]), name))
-            return; // the first header of a name wins
-    placeInIndex({static_cast<uint32_t>(line + 1), hash});
-    ++indexed_;
-}
-
-void IniFile::placeInIndex(Slot slot) {
-    const size_t mask = index_.size() - 1;
-    size_t i = slot.hash & mask;
-    while (index_[i].line != 0)
-        i = (i + 1) & mask;
-    index_[i] = slot;
+    if (sections_.find(hash, [&](uint32_t header) {
+            return sameName(nameOf(lines_[header - 1]), name);
+        }) != 0)
+        return; // the first header of a name wins
+    sections_.add(hash, static_cast<uint32_t>(line + 1));
 }
 
 void IniFile::insertLine(size_t at, Line line) {
     lines_.insert(lines_.begin() + static_cast<long>(at), line);
-    for (Slot &slot : index_)
-        if (slot.line != 0 && slot.line - 1 >= at)
-            ++slot.line;
+    sections_.changeEach([&](uint32_t &header) {
+        if (header - 1 >= at)
+            ++header;
+    });
 }
 
 long IniFile::findSection(const std::string &section) const {
-    if (index_.empty())
-        return -1;
-    const uint32_t hash = foldedHash(section);
-    const size_t mask = index_.size() - 1;
-    for (size_t i = hash & mask; index_[i].line != 0; i = (i + 1) & mask)
-        if (index_[i].hash == hash && sameName(nameOf(lines_[index_[i].line - 1]), section))
-            return static_cast<long>(index_[i].line - 1);
-    return -1;
+    const uint32_t header = sections_.find(foldedHash(section), [&](uint32_t candidate) {
+        return sameName(nameOf(lines_[candidate - 1]), section);
+    });
+    return static_cast<long>(header) - 1;
 }
 
 long IniFile::findKey(long sectionLine, const std::string &key) const {

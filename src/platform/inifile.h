@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/asciitext.h"
+#include "platform/slotindex.h"
 
 #include <cstdint>
 #include <optional>
@@ -125,15 +126,8 @@ private:
     Line::Ending newline() const;
     // Files every section header under the hash of its case-folded UTF-8
     // name, first header first: opening an installation looks sections up
-    // thousands of times. Built once as the file is parsed; a write keeps it.
-    // Slots hold line numbers, so a copy of the file is a copy of its index.
-    struct Slot {
-        uint32_t line = 0; // the header's line number + 1; 0 for a free slot
-        uint32_t hash = 0;
-    };
-    void indexSections();
+    // thousands of times. Built as the file is parsed; a write keeps it.
     void indexSection(long line);
-    void placeInIndex(Slot slot);
     // Inserts a line, moving the headers after it down by one.
     void insertLine(size_t at, Line line);
 
@@ -143,8 +137,9 @@ private:
     std::string text_;
     std::vector<std::string> edits_;
     std::vector<Line> lines_;
-    std::vector<Slot> index_; // a power of two long, at most half full
-    size_t indexed_ = 0;
+    // Header line numbers + 1, not names: a copy of the file is a copy of its
+    // index.
+    SlotIndex<uint32_t> sections_;
 };
 
 // One-shot helpers over the class above.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using paramset::platform::equalsIgnoringCase;
@@ -31,6 +33,26 @@ TEST(AsciiText, FoldsAsciiLettersAndNoOtherByte) {
     EXPECT_FALSE(equalsIgnoringCase("\xc4", "\xe4")); // Latin-1 letters stay themselves
     EXPECT_FALSE(equalsIgnoringCase("[", "{"));      // 0x5B and 0x7B differ by the case bit
     EXPECT_EQ(foldedCase("ZV_Gs\xb2\xe2"), "zv_gs\xb2\xe2");
+}
+
+// The hash is taken eight bytes at a time: names of every length around
+// that width hash alike exactly when they compare alike.
+TEST(AsciiText, HashesAgreeWithTheComparison) {
+    using paramset::platform::foldedHash;
+    const std::string base = "SubApp.ZVGS.DB.1@[`{\xc4\xe4";
+    for (size_t length = 0; length <= base.size(); ++length) {
+        const std::string name = base.substr(0, length);
+        EXPECT_EQ(foldedHash(name), foldedHash(foldedCase(name))) << name;
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = static_cast<char>(other[at] ^ 0x20); // the case bit
+            if (equalsIgnoringCase(name, other))
+                EXPECT_EQ(foldedHash(name), foldedHash(other)) << name << " " << at;
+            else
+                EXPECT_NE(foldedHash(name), foldedHash(other)) << name << " " << at;
+        }
+    }
+    EXPECT_NE(foldedHash("a"), foldedHash(std::string("a\0", 2))) << "the length counts";
 }
 
 } // namespace
