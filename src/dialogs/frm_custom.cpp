@@ -1,7 +1,5 @@
 #include "frm_custom.h"
 
-#include "flatstyle.h"
-
 #include "framemessages.h"
 #include "mainframelink.h"
 #include "qtuiloop.h"
@@ -95,7 +93,7 @@ void Tfrm_Custom::ApplySkinScheme() {
 
 // Unchanged values are no change to Qt: applied again, nothing spreads.
 void Tfrm_Custom::applyFrameSkin() {
-    applyFlatStyle(this);
+    applySkinLook(this);
     QFont f = font();
     // The skin's font as a whole, family too, as the host gives it to the
     // controls: its styling then finds the frame in that font already.
@@ -103,10 +101,6 @@ void Tfrm_Custom::applyFrameSkin() {
         f.setFamily(QString::fromStdString(family));
     f.setPixelSize(host::giSysFontSize() + 3);
     setFont(f);
-    QPalette p = palette();
-    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
-    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
-    setPalette(p);
 }
 
 void Tfrm_Custom::applyToolbarSkin() {

@@ -1,7 +1,5 @@
 #include "frm_customdlgnew.h"
 
-#include "flatstyle.h"
-
 #include "formshadow.h"
 #include "framemessages.h"
 #include "kavopanel.h"
@@ -105,7 +103,7 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     // The look and colours before any control exists: the controls take
     // them as they are made, where setting them on a built dialog spreads
     // each one through every control again.
-    applyFrameSkin();
+    applySkinLook(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlBody = new TKavoPanel(this);
@@ -186,7 +184,7 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
-    applyFrameSkin();
+    applySkinLook(this);
     applyPanelSkin();
     pnl_Titile->setStretch(host::gclFormTitleBarBackImgStretch());
     // A picture that cannot be found or read leaves the one shown.
@@ -200,14 +198,6 @@ void Tfrm_CustomDlgNew::ApplySkinScheme() {
 }
 
 // Unchanged values are no change to Qt: applied again, nothing spreads.
-void Tfrm_CustomDlgNew::applyFrameSkin() {
-    applyFlatStyle(this);
-    QPalette p = palette();
-    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
-    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
-    setPalette(p);
-}
-
 void Tfrm_CustomDlgNew::applyPanelSkin() {
     QPalette white = pnlBody->palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -57,7 +57,6 @@ protected:
     void setDialogTitle(const char *title);
 
 private:
-    void applyFrameSkin();
     void applyPanelSkin();
 
     TFormShadow *shadow_ = nullptr;
