@@ -82,12 +82,15 @@ Tfrm_Custom::~Tfrm_Custom() {
 void Tfrm_Custom::FormCreate() {
     funcCode_ = host::GetCurFuncCode();
     ApplySkinScheme();
+    skinFromConstruction_ = false;
     HookEditIme(this, ime_);
 }
 
 void Tfrm_Custom::ApplySkinScheme() {
-    applyFrameSkin();
-    applyToolbarSkin();
+    if (!skinFromConstruction_) {
+        applyFrameSkin();
+        applyToolbarSkin();
+    }
     host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
@@ -187,7 +190,8 @@ void Tfrm_CustomEx::FormCreate() {
 
 void Tfrm_CustomEx::ApplySkinScheme() {
     Tfrm_Custom::ApplySkinScheme();
-    applyStripSkin();
+    if (!skinFromConstruction())
+        applyStripSkin();
 }
 
 void Tfrm_CustomEx::applyStripSkin() {

@@ -299,7 +299,8 @@ void Tfrm_NetConfigInner::FormCreate() {
 
 void Tfrm_NetConfigInner::ApplySkinScheme() {
     Tfrm_CustomEx::ApplySkinScheme();
-    applyPanelSkin();
+    if (!skinFromConstruction())
+        applyPanelSkin();
 }
 
 // The areas and the tree inherit the panel's colours; set before they
