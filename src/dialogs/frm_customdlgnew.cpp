@@ -30,7 +30,8 @@ namespace {
 
 // The default pictures: a blue title bar and plain glyph buttons.
 QImage defaultTitleBar() {
-    QImage picture(8, 35, QImage::Format_ARGB32);
+    // Opaque, in the format the panel keeps: no dialog converts it again.
+    QImage picture(8, 35, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 0, 35);
     gradient.setColorAt(0, QColor(0x3c, 0x8c, 0xe6));
