@@ -8,8 +8,9 @@
 //                                    (on a busy machine: medians)
 //
 // prints TestServerConnection/op and bare HEAD/op, their ratio (goal: at most
-// 1.2) and the mean delay from the worker's result to the caller waking
-// (goal: under 5 ms).
+// 1.2), the same ratio from the two taken in turns in one loop (on a machine
+// whose other work comes and goes, both then meet the same load), and the
+// mean delay from the worker's result to the caller waking (goal: under 5 ms).
 #include "connectivity/httptest.h"
 #include "connectivity/serverconnection.h"
 #include "support/peers.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,9 +103,33 @@ void BM_TestServerConnection(benchmark::State &state) {
     state.counters["wake_us"] = benchmark::Counter(wakeMicroseconds, benchmark::Counter::kAvgIterations);
 }
 
+// One of each per iteration; the ratio of their summed times.
+void BM_TakenInTurns(benchmark::State &state) {
+    using Clock = std::chrono::steady_clock;
+    const auto info = originServer();
+    const std::string url = "http://127.0.0.1:" + std::to_string(origin().port());
+    Clock::duration bare{}, test{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const bool bareOk = bareHead(url);
+        const Clock::time_point between = Clock::now();
+        const bool testOk = paramset::connectivity::RunConnectionTest(info, kTimeoutMs).Success;
+        test += Clock::now() - between;
+        bare += between - start;
+        if (!bareOk || !testOk) {
+            state.SkipWithError(bareOk ? "TestServerConnection failed" : "the bare HEAD failed");
+            break;
+        }
+    }
+    state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(test.count()) /
+                                                     static_cast<double>(bare.count())
+                                               : 0;
+}
+
 BENCHMARK(BM_BareCurlHead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TestHttpServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TestServerConnection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TakenInTurns)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -119,6 +145,9 @@ int main(int argc, char **argv) {
     reporter.addRatio("BM_TestServerConnection", "BM_BareCurlHead",
                       "TestServerConnection on loopback", "a bare libcurl HEAD", "at most 1.2");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.time("BM_TakenInTurns") > 0)
+        std::printf("taken in turns: %.2f x a bare libcurl HEAD (goal: at most 1.2)\n",
+                    reporter.counter("BM_TakenInTurns", "ratio"));
     if (reporter.time("BM_TestServerConnection") > 0)
         std::printf("worker result to caller awake: %.1f us (goal: under 5000 us)\n",
                     reporter.counter("BM_TestServerConnection", "wake_us"));

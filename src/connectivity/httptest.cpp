@@ -6,8 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <system_error>
+#include <utility>
 
 namespace paramset::connectivity {
 
@@ -16,8 +15,44 @@ namespace {
 const char *const kConnectionFailed = "网络连接异常";
 const char *const kTimedOut = "网络连接超时";
 
-struct EasyDeleter {
-    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
+// Each thread keeps one handle between its requests: a fresh handle sets up
+// and tears down libcurl's transfer machinery each time, about a tenth of a
+// whole request on loopback. A request learns nothing from the one before:
+// every option is set again, each request opens a connection of its own and
+// closes it, and names are resolved afresh.
+struct KeptHandle {
+    CURL *easy = nullptr;
+    ~KeptHandle() {
+        if (easy)
+            curl_easy_cleanup(easy);
+    }
+};
+thread_local KeptHandle kept;
+
+// The thread's handle for one request, or a new one when it is in use.
+class RequestHandle {
+public:
+    RequestHandle() : easy_(std::exchange(kept.easy, nullptr)) {
+        if (!easy_)
+            easy_ = curl_easy_init();
+    }
+    ~RequestHandle() {
+        if (!easy_)
+            return;
+        // Back to the defaults, so that the kept handle refers to nothing on
+        // this request's stack (error buffer, abandon check).
+        curl_easy_reset(easy_);
+        if (!kept.easy)
+            kept.easy = easy_;
+        else
+            curl_easy_cleanup(easy_);
+    }
+    RequestHandle(const RequestHandle &) = delete;
+    RequestHandle &operator=(const RequestHandle &) = delete;
+    CURL *get() const { return easy_; }
+
+private:
+    CURL *easy_;
 };
 
 bool initialiseCurl() {
@@ -199,19 +234,6 @@ std::string StatusMessage(long status) {
     }
 }
 
-HttpLibrarySetUp::HttpLibrarySetUp() {
-    try {
-        thread_ = std::thread([] { initialiseCurl(); });
-    } catch (const std::system_error &) {
-        // No thread to spare: the first test sets the library up itself.
-    }
-}
-
-HttpLibrarySetUp::~HttpLibrarySetUp() {
-    if (thread_.joinable())
-        thread_.join();
-}
-
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
                     const std::function<bool()> &abandoned, std::string *cause) {
     auto because = [&](std::string text) {
@@ -226,15 +248,20 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
         because("the HTTP library could not be set up");
         return false;
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) {
+    const RequestHandle easy;
+    CURL *e = easy.get();
+    if (!e) {
         message = kConnectionFailed;
         because("the HTTP library could not be set up");
         return false;
     }
-    CURL *e = easy.get();
     bool ok = curl_easy_setopt(e, CURLOPT_URL, url->c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    // The handle is kept, its connections and names are not: a server that
+    // went away must fail the next test.
+    ok = ok && curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK;
     // Worker threads: no signals for name lookups' timeouts.
     ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+
+#include <sys/socket.h>
 
 using connectivitytest::Network;
 using connectivitytest::originServer;
@@ -257,19 +260,6 @@ TEST_F(HttpTest, AnySuccessStatusIsSuccess) {
     }
 }
 
-// paramset sets the library up on a thread of its own while it opens the
-// installation; a test that starts meanwhile waits for it, never races it
-// (ThreadSanitizer runs this), and the set-up's end is waited for.
-TEST_F(HttpTest, ATestStartedWhileTheLibraryIsSetUpWaitsForIt) {
-    std::string message;
-    bool ok = false;
-    {
-        paramset::connectivity::HttpLibrarySetUp setUp;
-        ok = TestHttpServer(originServer("status/200"), message, kAnswerTimeoutMs);
-    }
-    EXPECT_TRUE(ok) << message;
-}
-
 TEST_F(HttpTest, AsksForTheBuiltUrl) {
     TServerInfo info = originServer("svc/ping");
     info.Address = "HTTP://127.0.0.1/";
@@ -330,6 +320,58 @@ TEST_F(HttpTest, Socks4SendsTheUserNameAsItsUserId) {
     EXPECT_EQ(request[0], 4);
     EXPECT_EQ(request[1], 1);
     EXPECT_EQ(request.substr(8), std::string("someone") + '\0');
+}
+
+// An origin that keeps each connection open for further requests, as most
+// servers do, and counts the connections it accepted.
+class KeepAliveOrigin final : public testsupport::LoopbackServer {
+public:
+    KeepAliveOrigin() { start(); }
+    ~KeepAliveOrigin() override { stop(); }
+    int connections() const { return connections_.load(); }
+
+protected:
+    void serve(int connection) override {
+        ++connections_;
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+        std::string head;
+        while (readRequestHead(connection, head)) {
+            head.clear();
+            if (::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(answer.size()))
+                return;
+        }
+    }
+
+private:
+    std::atomic<int> connections_{0};
+};
+
+TEST_F(HttpTest, EachTestStartsAfreshOnTheSameThread) {
+    // A server that keeps connections open: the second test must connect
+    // again (a server that went away must fail it), not ask over the first
+    // test's connection. The server serves one connection at a time, so a
+    // connection left open would also leave the second test unanswered.
+    KeepAliveOrigin keepAlive;
+    ASSERT_PEER(&keepAlive);
+    for (int test = 1; test <= 2; ++test) {
+        std::string message;
+        EXPECT_TRUE(TestHttpServer(originServer({}, keepAlive.port()), message, kTimeoutMs))
+            << test << ": " << message;
+    }
+    EXPECT_EQ(keepAlive.connections(), 2);
+
+    // Nothing of a proxied test is left for a direct one: through this proxy
+    // every destination answers, directly the port refuses.
+    testsupport::Socks5Recorder standIn;
+    ASSERT_PEER(&standIn);
+    TServerInfo refused = originServer({}, net.refusedPort);
+    TServerInfo proxied = refused;
+    proxied.Proxy = proxyRecord(2, standIn.port());
+    std::string message;
+    EXPECT_TRUE(TestHttpServer(proxied, message, kTimeoutMs)) << message;
+    EXPECT_FALSE(TestHttpServer(refused, message, kTimeoutMs));
+    EXPECT_EQ(message, kFailed);
 }
 
 // The machine's proxy variables must not change what a test reaches: the

@@ -218,7 +218,10 @@ void TMenuOptions::AssignFrom(const TOptions &source) {
         SetImages(s->images_);
         padding_.Assign(s->padding_);
         container_.Assign(s->container_);
-        styles_.Assign(s->styles_);
+        if (stylesTouched_ || s->stylesTouched_) {
+            styles_.Assign(s->styles_);
+            stylesTouched_ = true;
+        }
         divider_.Assign(s->divider_);
     }
     TContainerOptions::AssignFrom(source);

@@ -383,8 +383,15 @@ public:
     const TPadding &Padding() const { return padding_; }
     TMenuContainerOptions &ContainerOptions() { return container_; }
     const TMenuContainerOptions &ContainerOptions() const { return container_; }
-    TStyles &Styles() { return styles_; }
+    // Handed out to be changed: from then on whoever inherits copies them.
+    TStyles &Styles() {
+        stylesTouched_ = true;
+        return styles_;
+    }
     const TStyles &Styles() const { return styles_; }
+    // Untouched styles are what a new item's or sub-list's styles are built
+    // as: copying them (dozens of objects) into each new item changes nothing.
+    bool StylesAsBuilt() const { return !stylesTouched_; }
     TDividerOptions &DividerOptions() { return divider_; }
     const TDividerOptions &DividerOptions() const { return divider_; }
 
@@ -402,6 +409,7 @@ private:
     TPadding padding_;
     TMenuContainerOptions container_;
     TStyles styles_;
+    bool stylesTouched_ = false;
     TDividerOptions divider_;
 };
 

@@ -202,7 +202,8 @@ TVelmoraMenuItem::TVelmoraMenuItem(TVelmoraMenus *collection)
     : collection_(collection), subMenus_(std::make_unique<TVelmoraMenus>(this)) {
     const TMenuOptions &options = collection->MenuOptions();
     if (options.Hereditary()) {
-        styles_.Assign(options.Styles());
+        if (!options.StylesAsBuilt())
+            styles_.Assign(options.Styles());
         subMenus_->options_.Assign(options);
         subMenus_->optionsInherited_ = true;
     }
