@@ -30,7 +30,8 @@ namespace {
 
 // The default pictures: a blue title bar and plain glyph buttons.
 QImage defaultTitleBar() {
-    QImage picture(8, 35, QImage::Format_ARGB32);
+    // Opaque, in the format the panel keeps: no dialog converts it again.
+    QImage picture(8, 35, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 0, 35);
     gradient.setColorAt(0, QColor(0x3c, 0x8c, 0xe6));
@@ -102,6 +103,10 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     QFont f(QString::fromUtf8("微软雅黑"));
     f.setPixelSize(12);
     setFont(f);
+    // The look and colours before any control exists: the controls take
+    // them as they are made, where setting them on a built dialog spreads
+    // each one through every control again.
+    applyFrameSkin();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlBody = new TKavoPanel(this);
@@ -160,6 +165,8 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     connect(sbtn_Close, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_CloseClick);
     connect(sbtn_Max, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
     connect(sbtn_restore, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
+    // Before the dialog's own controls are added to the client area.
+    applyPanelSkin();
     resize(631, 375);
 }
 
@@ -180,14 +187,8 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
-    applyFlatStyle(this);
-    QPalette p = palette();
-    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
-    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
-    setPalette(p);
-    QPalette white = pnlBody->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlBody->setPalette(white);
+    applyFrameSkin();
+    applyPanelSkin();
     pnl_Titile->setStretch(host::gclFormTitleBarBackImgStretch());
     // A picture that cannot be found or read leaves the one shown.
     const QString bar = skinPictureFile(host::gclFormTitleBarBackImg());
@@ -196,13 +197,28 @@ void Tfrm_CustomDlgNew::ApplySkinScheme() {
     const QString icon = skinPictureFile(host::gclFormTitleBarLogImg());
     if (!icon.isEmpty())
         btn_SysTitile->loadImage(icon);
+    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
+}
+
+// Unchanged values are no change to Qt: applied again, nothing spreads.
+void Tfrm_CustomDlgNew::applyFrameSkin() {
+    applyFlatStyle(this);
+    QPalette p = palette();
+    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
+    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
+    setPalette(p);
+}
+
+void Tfrm_CustomDlgNew::applyPanelSkin() {
+    QPalette white = pnlBody->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlBody->setPalette(white);
     QPalette title = lblSysTitle->palette();
     title.setColor(QPalette::WindowText, skinColour(host::gclFormTitleFontColor()));
     lblSysTitle->setPalette(title);
     QPalette bottom = pnl_bottom->palette();
     bottom.setColor(QPalette::Window, skinColour(host::gclFormBottomBarColor()));
     pnl_bottom->setPalette(bottom);
-    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
 int Tfrm_CustomDlgNew::exec() {

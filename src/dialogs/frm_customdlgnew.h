@@ -57,6 +57,9 @@ protected:
     void setDialogTitle(const char *title);
 
 private:
+    void applyFrameSkin();
+    void applyPanelSkin();
+
     TFormShadow *shadow_ = nullptr;
     bool maxAllowed_ = false;
     bool maximised_ = false;

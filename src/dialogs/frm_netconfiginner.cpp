@@ -291,7 +291,8 @@ void Tfrm_NetConfigInner::FormCreate() {
         node->setData(0, kCodeRole, qs(record->Code));
     }
     chkUseProxyClick();
-    tv->expandAll();
+    // Expanded at the tree's first layout; expandAll would lay it out now.
+    business->setExpanded(true);
     tv->setCurrentItem(tv->topLevelItem(0));
     tvClick();
 }

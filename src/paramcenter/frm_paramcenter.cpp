@@ -31,9 +31,10 @@ using menubar::TVmMenuItem;
 
 Tfrm_ParamCenter *currentCentre = nullptr;
 
-// The pictures the window has before a skin names its own: drawn once.
+// The pictures the window has before a skin names its own: drawn once, the
+// opaque ones in the format the panels keep, so that no opening converts them.
 QImage stripPicture() {
-    QImage picture(8, 60, QImage::Format_ARGB32);
+    QImage picture(8, 60, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 0, 60);
     gradient.setColorAt(0, QColor(0x2f, 0x7f, 0xd8));
@@ -43,7 +44,7 @@ QImage stripPicture() {
 }
 
 QImage menuPicture() {
-    QImage picture(8, 8, QImage::Format_ARGB32);
+    QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(0xf2, 0xf6, 0xfb));
     return picture;
 }
