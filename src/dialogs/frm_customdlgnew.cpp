@@ -22,13 +22,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <unordered_map>
+
 namespace paramset::dialogs {
 
 namespace {
 
 // The default pictures: a blue title bar and plain glyph buttons.
 QImage defaultTitleBar() {
-    QImage picture(8, 35, QImage::Format_ARGB32);
+    // Opaque, in the format the panel keeps: no dialog converts it again.
+    QImage picture(8, 35, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 0, 35);
     gradient.setColorAt(0, QColor(0x3c, 0x8c, 0xe6));
@@ -88,6 +91,50 @@ TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *ca
     button->setStretch(true);
     button->setGeometry(x, 5, 26, 26);
     return button;
+}
+
+// The label's adjustSize: measuring a CJK title is most of what setting it
+// costs, and every opening of a window sets the same one, so the size is
+// kept for the label's font, text and margins.
+void fitTitleLabel(QLabel *label) {
+    label->ensurePolished();
+    struct Key {
+        QFont font;
+        QString text;
+        int margin, indent, frame;
+        QMargins contents;
+        int alignment;
+        bool wrap;
+        int format;
+        QSize before;
+        bool operator==(const Key &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const {
+            return qHashMulti(0, k.font, k.text, k.margin, k.indent, k.frame, k.alignment,
+                              k.before.width(), k.before.height());
+        }
+    };
+    // Windows live on the user-interface thread only.
+    static std::unordered_map<Key, QSize, Hash> sizes;
+    Key key{label->font(),
+            label->text(),
+            label->margin(),
+            label->indent(),
+            label->frameWidth(),
+            label->contentsMargins(),
+            static_cast<int>(label->alignment()),
+            label->wordWrap(),
+            static_cast<int>(label->textFormat()),
+            label->size()};
+    if (auto known = sizes.find(key); known != sizes.end()) {
+        label->resize(known->second);
+        return;
+    }
+    label->adjustSize();
+    if (sizes.size() >= 256)
+        sizes.clear();
+    sizes.emplace(std::move(key), label->size());
 }
 
 } // namespace
@@ -178,9 +225,10 @@ void Tfrm_CustomDlgNew::FormCreate() {
 }
 
 void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
-    setWindowTitle(QString::fromUtf8(title));
-    lblSysTitle->setText(QString::fromUtf8(title));
-    lblSysTitle->adjustSize();
+    const QString text = QString::fromUtf8(title);
+    setWindowTitle(text);
+    lblSysTitle->setText(text);
+    fitTitleLabel(lblSysTitle);
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
