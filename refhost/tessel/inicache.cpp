@@ -1,6 +1,7 @@
 #include "inicache.h"
 
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -126,6 +127,12 @@ private:
 
     void takeReports() {
         if (events_ < 0)
+            return;
+        // Asking how much is waiting costs less than a read that finds
+        // nothing, and the settings are asked for hundreds of times while
+        // nothing changes.
+        int waiting = 0;
+        if (::ioctl(events_, FIONREAD, &waiting) == 0 && waiting == 0)
             return;
         alignas(inotify_event) char buffer[4096];
         for (;;) {

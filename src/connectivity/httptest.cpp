@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 #include <utility>
 
 namespace paramset::connectivity {
@@ -233,19 +232,6 @@ std::string StatusMessage(long status) {
         return text;
     }
     }
-}
-
-HttpLibrarySetUp::HttpLibrarySetUp() {
-    try {
-        thread_ = std::thread([] { initialiseCurl(); });
-    } catch (const std::system_error &) {
-        // No thread to spare: the first test sets the library up itself.
-    }
-}
-
-HttpLibrarySetUp::~HttpLibrarySetUp() {
-    if (thread_.joinable())
-        thread_.join();
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace paramset::connectivity {
 
@@ -31,21 +30,5 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
 
 // The text for an answer whose status is not a success.
 std::string StatusMessage(long status);
-
-// Sets the HTTP library's process-wide state up on a thread of its own, for
-// a program that will test servers soon and has other work to do meanwhile
-// (it takes about a millisecond). A test that starts before it is done
-// waits for it; the destructor does too, so the program never ends while
-// the library is half set up.
-class HttpLibrarySetUp {
-public:
-    HttpLibrarySetUp();
-    ~HttpLibrarySetUp();
-    HttpLibrarySetUp(const HttpLibrarySetUp &) = delete;
-    HttpLibrarySetUp &operator=(const HttpLibrarySetUp &) = delete;
-
-private:
-    std::thread thread_;
-};
 
 } // namespace paramset::connectivity

@@ -217,17 +217,21 @@ FlatStyle *flatStyle() {
 void applyFlatStyle(QWidget *root) {
     FlatStyle *style = flatStyle();
     Propagator *filter = propagator();
-    QList<QWidget *> widgets = root->findChildren<QWidget *>();
-    widgets.prepend(root);
-    for (QWidget *w : widgets) {
-        // Top-level widgets below the root (menus, popups) take it when they
-        // are first polished, through their parent.
-        if (w != root && w->isWindow())
-            continue;
+    auto take = [&](QWidget *w) {
         if (w->style() != style) {
             w->installEventFilter(filter);
             w->setStyle(style);
         }
+    };
+    take(root);
+    // A control being made has no children yet: most calls end here.
+    if (root->children().isEmpty())
+        return;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        // Top-level widgets below the root (menus, popups) take it when they
+        // are first polished, through their parent.
+        if (!w->isWindow())
+            take(w);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "frm_custom.h"
 
-#include "flatstyle.h"
-
 #include "framemessages.h"
 #include "mainframelink.h"
 #include "qtuiloop.h"
@@ -84,18 +82,21 @@ Tfrm_Custom::~Tfrm_Custom() {
 void Tfrm_Custom::FormCreate() {
     funcCode_ = host::GetCurFuncCode();
     ApplySkinScheme();
+    skinFromConstruction_ = false;
     HookEditIme(this, ime_);
 }
 
 void Tfrm_Custom::ApplySkinScheme() {
-    applyFrameSkin();
-    applyToolbarSkin();
+    if (!skinFromConstruction_) {
+        applyFrameSkin();
+        applyToolbarSkin();
+    }
     host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
 // Unchanged values are no change to Qt: applied again, nothing spreads.
 void Tfrm_Custom::applyFrameSkin() {
-    applyFlatStyle(this);
+    applySkinLook(this);
     QFont f = font();
     // The skin's font as a whole, family too, as the host gives it to the
     // controls: its styling then finds the frame in that font already.
@@ -103,10 +104,6 @@ void Tfrm_Custom::applyFrameSkin() {
         f.setFamily(QString::fromStdString(family));
     f.setPixelSize(host::giSysFontSize() + 3);
     setFont(f);
-    QPalette p = palette();
-    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
-    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
-    setPalette(p);
 }
 
 void Tfrm_Custom::applyToolbarSkin() {
@@ -193,7 +190,8 @@ void Tfrm_CustomEx::FormCreate() {
 
 void Tfrm_CustomEx::ApplySkinScheme() {
     Tfrm_Custom::ApplySkinScheme();
-    applyStripSkin();
+    if (!skinFromConstruction())
+        applyStripSkin();
 }
 
 void Tfrm_CustomEx::applyStripSkin() {

@@ -41,6 +41,9 @@ protected:
     // Keys the page previews; pages add their own after calling this one.
     virtual void FormKeyDown(QKeyEvent *event);
     QToolButton *addToolButton(const char *name, const char *caption);
+    // Until creation has ended, the frame has the skin its constructors gave
+    // it moments before: what they set need not be set again.
+    bool skinFromConstruction() const { return skinFromConstruction_; }
     // A toolbar holds its buttons through actions: hiding goes through them.
     void setToolButtonVisible(QToolButton *button, bool visible);
 
@@ -50,6 +53,7 @@ private:
 
     std::string funcCode_;
     void *hostPageObject_ = nullptr;
+    bool skinFromConstruction_ = true;
     TImeState ime_;
 };
 

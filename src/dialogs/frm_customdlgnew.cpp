@@ -1,7 +1,5 @@
 #include "frm_customdlgnew.h"
 
-#include "flatstyle.h"
-
 #include "formshadow.h"
 #include "framemessages.h"
 #include "kavopanel.h"
@@ -24,13 +22,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <unordered_map>
+
 namespace paramset::dialogs {
 
 namespace {
 
 // The default pictures: a blue title bar and plain glyph buttons.
 QImage defaultTitleBar() {
-    QImage picture(8, 35, QImage::Format_ARGB32);
+    // Opaque, in the format the panel keeps: no dialog converts it again.
+    QImage picture(8, 35, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 0, 35);
     gradient.setColorAt(0, QColor(0x3c, 0x8c, 0xe6));
@@ -92,6 +93,50 @@ TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *ca
     return button;
 }
 
+// The label's adjustSize: measuring a CJK title is most of what setting it
+// costs, and every opening of a window sets the same one, so the size is
+// kept for the label's font, text and margins.
+void fitTitleLabel(QLabel *label) {
+    label->ensurePolished();
+    struct Key {
+        QFont font;
+        QString text;
+        int margin, indent, frame;
+        QMargins contents;
+        int alignment;
+        bool wrap;
+        int format;
+        QSize before;
+        bool operator==(const Key &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const {
+            return qHashMulti(0, k.font, k.text, k.margin, k.indent, k.frame, k.alignment,
+                              k.before.width(), k.before.height());
+        }
+    };
+    // Windows live on the user-interface thread only.
+    static std::unordered_map<Key, QSize, Hash> sizes;
+    Key key{label->font(),
+            label->text(),
+            label->margin(),
+            label->indent(),
+            label->frameWidth(),
+            label->contentsMargins(),
+            static_cast<int>(label->alignment()),
+            label->wordWrap(),
+            static_cast<int>(label->textFormat()),
+            label->size()};
+    if (auto known = sizes.find(key); known != sizes.end()) {
+        label->resize(known->second);
+        return;
+    }
+    label->adjustSize();
+    if (sizes.size() >= 256)
+        sizes.clear();
+    sizes.emplace(std::move(key), label->size());
+}
+
 } // namespace
 
 Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
@@ -102,6 +147,10 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     QFont f(QString::fromUtf8("微软雅黑"));
     f.setPixelSize(12);
     setFont(f);
+    // The look and colours before any control exists: the controls take
+    // them as they are made, where setting them on a built dialog spreads
+    // each one through every control again.
+    applySkinLook(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlBody = new TKavoPanel(this);
@@ -160,6 +209,8 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     connect(sbtn_Close, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_CloseClick);
     connect(sbtn_Max, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
     connect(sbtn_restore, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
+    // Before the dialog's own controls are added to the client area.
+    applyPanelSkin();
     resize(631, 375);
 }
 
@@ -174,20 +225,15 @@ void Tfrm_CustomDlgNew::FormCreate() {
 }
 
 void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
-    setWindowTitle(QString::fromUtf8(title));
-    lblSysTitle->setText(QString::fromUtf8(title));
-    lblSysTitle->adjustSize();
+    const QString text = QString::fromUtf8(title);
+    setWindowTitle(text);
+    lblSysTitle->setText(text);
+    fitTitleLabel(lblSysTitle);
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {
-    applyFlatStyle(this);
-    QPalette p = palette();
-    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
-    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
-    setPalette(p);
-    QPalette white = pnlBody->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlBody->setPalette(white);
+    applySkinLook(this);
+    applyPanelSkin();
     pnl_Titile->setStretch(host::gclFormTitleBarBackImgStretch());
     // A picture that cannot be found or read leaves the one shown.
     const QString bar = skinPictureFile(host::gclFormTitleBarBackImg());
@@ -196,13 +242,20 @@ void Tfrm_CustomDlgNew::ApplySkinScheme() {
     const QString icon = skinPictureFile(host::gclFormTitleBarLogImg());
     if (!icon.isEmpty())
         btn_SysTitile->loadImage(icon);
+    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
+}
+
+// Unchanged values are no change to Qt: applied again, nothing spreads.
+void Tfrm_CustomDlgNew::applyPanelSkin() {
+    QPalette white = pnlBody->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlBody->setPalette(white);
     QPalette title = lblSysTitle->palette();
     title.setColor(QPalette::WindowText, skinColour(host::gclFormTitleFontColor()));
     lblSysTitle->setPalette(title);
     QPalette bottom = pnl_bottom->palette();
     bottom.setColor(QPalette::Window, skinColour(host::gclFormBottomBarColor()));
     pnl_bottom->setPalette(bottom);
-    host::SetSkinSchemeCtrls(static_cast<QWidget *>(this));
 }
 
 int Tfrm_CustomDlgNew::exec() {

@@ -57,6 +57,8 @@ protected:
     void setDialogTitle(const char *title);
 
 private:
+    void applyPanelSkin();
+
     TFormShadow *shadow_ = nullptr;
     bool maxAllowed_ = false;
     bool maximised_ = false;

@@ -122,8 +122,9 @@ void Tfrm_DBConfig::fillTree() {
             child->setText(0, QString::fromStdString(c.display));
             child->setData(0, kConnectionRole, pointer(c.connection));
         }
+        // Expanded at the tree's first layout; expandAll would lay it out now.
+        node->setExpanded(true);
     }
-    tv->expandAll();
     if (tv->topLevelItemCount() > 0) {
         tv->setCurrentItem(tv->topLevelItem(0));
         tvClick();

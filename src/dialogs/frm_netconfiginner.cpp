@@ -291,14 +291,16 @@ void Tfrm_NetConfigInner::FormCreate() {
         node->setData(0, kCodeRole, qs(record->Code));
     }
     chkUseProxyClick();
-    tv->expandAll();
+    // Expanded at the tree's first layout; expandAll would lay it out now.
+    business->setExpanded(true);
     tv->setCurrentItem(tv->topLevelItem(0));
     tvClick();
 }
 
 void Tfrm_NetConfigInner::ApplySkinScheme() {
     Tfrm_CustomEx::ApplySkinScheme();
-    applyPanelSkin();
+    if (!skinFromConstruction())
+        applyPanelSkin();
 }
 
 // The areas and the tree inherit the panel's colours; set before they

@@ -3,6 +3,7 @@
 #include "applicationwindow.h"
 #include "fieldname.h"
 #include "flatedit.h"
+#include "flatstyle.h"
 #include "proxycontrols.h"
 
 #include "connectivity/rqtclienttool.h"
@@ -314,7 +315,7 @@ void Tfrm_NetConfignew::LoadUpdateServers() {
     for (const settings::UpdateServerEntry &entry : ConfigModel.updateServers())
         UpdateServer->addItem(QString::fromStdString(entry.address));
     const bool readOnly = ConfigModel.updateReadOnly();
-    UpdateServer->setEditable(!readOnly);
+    setComboEditable(UpdateServer, !readOnly);
     if (!readOnly)
         UpdateServer->lineEdit()->setAccessibleName(UpdateServer->accessibleName());
     UpdatePort->setEnabled(!readOnly);

@@ -1,8 +1,12 @@
 #include "skinstyle.h"
 
+#include "flatstyle.h"
+
 #include "host/hostlib.h"
 
 #include <QFileInfo>
+#include <QPalette>
+#include <QWidget>
 
 namespace paramset::dialogs {
 
@@ -22,6 +26,14 @@ QString skinPictureFile(const std::string &path) {
     if (QFileInfo(underHome).isFile())
         return underHome;
     return {};
+}
+
+void applySkinLook(QWidget *frame) {
+    applyFlatStyle(frame);
+    QPalette p = frame->palette();
+    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
+    p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
+    frame->setPalette(p);
 }
 
 } // namespace paramset::dialogs

@@ -7,11 +7,19 @@
 
 #include <string>
 
+class QWidget;
+
 namespace paramset::dialogs {
 
 QColor skinColour(int32_t rgb); // 0xRRGGBB
 // The file a skin picture path names: the path itself if such a file exists,
 // else the installation folder followed by the path; empty when neither.
 QString skinPictureFile(const std::string &path);
+
+// Gives a frame (a page or a dialog) the flat look and the skin's text and
+// background colours. Given before its controls exist, they take both as
+// they are made; given again unchanged, it is no change to Qt and nothing
+// spreads.
+void applySkinLook(QWidget *frame);
 
 } // namespace paramset::dialogs

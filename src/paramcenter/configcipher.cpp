@@ -87,6 +87,10 @@ public:
             digested_.wait(done, std::memory_order_acquire);
     }
 
+    // True when the digest has a thread of its own, so that waitFor may be
+    // called from more than one thread.
+    bool threaded() const { return worker_.joinable(); }
+
     // The check code of the whole body.
     std::string checkCode() {
         if (worker_.joinable())
@@ -102,7 +106,7 @@ private:
             const size_t length = std::min(kPiece, size_ - at);
             md5_update(&md5_, length, body_ + at);
             digested_.store(at + length, std::memory_order_release);
-            digested_.notify_one();
+            digested_.notify_all(); // both halves of the decryption may wait
         }
     }
 
@@ -114,10 +118,21 @@ private:
     std::thread worker_;
 };
 
+// Decrypts the pieces of [from, to) where they lie, each once it is digested.
+void decryptPieces(const TDes &des, BodyDigest &digest, uint8_t *body, size_t from, size_t to) {
+    for (size_t at = from; at < to; at += kPiece) {
+        const size_t length = std::min(kPiece, to - at);
+        digest.waitFor(at + length);
+        // A final 1 to 7 bytes stay as they are.
+        des.DecryptBlocks(body + at, body + at, length / DES_BLOCK_SIZE);
+    }
+}
+
 // Checks and decrypts the container held in `data` where it lies, so a large
 // file costs its own size and no more; on success `data` is the plaintext,
-// otherwise it is garbage. One pass in pieces that stay in the cache: each
-// piece is digested, decrypted and moved over the header in turn.
+// otherwise it is garbage. The body is decrypted in cached pieces behind the
+// digest; a large one in two halves at once, the second on a thread of its
+// own, then moved over the header.
 int decryptInPlace(std::string &data, std::string_view keyText) {
     try {
         const size_t start = std::min(data.size(), kCheckCodeLength);
@@ -131,20 +146,29 @@ int decryptInPlace(std::string &data, std::string_view keyText) {
         }
         auto *body = reinterpret_cast<uint8_t *>(data.data()) + start;
         const size_t size = data.size() - start;
-        BodyDigest digest(body, size);
-        for (size_t at = 0; at < size; at += kPiece) {
-            const size_t length = std::min(kPiece, size - at);
-            digest.waitFor(at + length);
-            // A final 1 to 7 bytes stay as they are.
-            if (des)
-                des->DecryptBlocks(body + at, body + at, length / DES_BLOCK_SIZE);
-            std::memmove(body + at - start, body + at, length);
+        {
+            BodyDigest digest(body, size);
+            if (des) {
+                const size_t half = size / 2 / kPiece * kPiece;
+                std::jthread second; // joined before the digest is read
+                if (digest.threaded() && half > 0) {
+                    try {
+                        second = std::jthread(
+                            [&] { decryptPieces(*des, digest, body, half, size); });
+                    } catch (const std::system_error &) {
+                    }
+                }
+                decryptPieces(*des, digest, body, 0, second.joinable() ? half : size);
+                if (second.joinable())
+                    second.join();
+            }
+            // Byte for byte: a header in lower-case digits is a mismatch.
+            if (digest.checkCode() != header)
+                return kCryptCheckCodeMismatch;
         }
-        // Byte for byte: a header in lower-case digits is a mismatch.
-        if (digest.checkCode() != header)
-            return kCryptCheckCodeMismatch;
         if (!des)
             return kCryptDecryptRaised;
+        std::memmove(body - start, body, size);
         data.resize(size);
         return kCryptOk;
     } catch (const std::exception &) {

@@ -31,9 +31,10 @@ using menubar::TVmMenuItem;
 
 Tfrm_ParamCenter *currentCentre = nullptr;
 
-// The pictures the window has before a skin names its own: drawn once.
+// The pictures the window has before a skin names its own: drawn once, the
+// opaque ones in the format the panels keep, so that no opening converts them.
 QImage stripPicture() {
-    QImage picture(8, 60, QImage::Format_ARGB32);
+    QImage picture(8, 60, QImage::Format_RGB32);
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 0, 60);
     gradient.setColorAt(0, QColor(0x2f, 0x7f, 0xd8));
@@ -43,7 +44,7 @@ QImage stripPicture() {
 }
 
 QImage menuPicture() {
-    QImage picture(8, 8, QImage::Format_ARGB32);
+    QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(0xf2, 0xf6, 0xfb));
     return picture;
 }
@@ -114,10 +115,28 @@ QImage picture(const std::string &file) {
 
 // The title font of the menus: black (or the colour given), the skin's font,
 // 10 points, vertically centred.
+// The title font: the style's own in the system font at ten points. The
+// items of a bar start from one shared font, so the result is made once
+// for it rather than once for every style of every item.
+QFont titleFont(const QFont &base, const QString &fontName) {
+    static QFont lastBase, lastStyled;
+    static QString lastName;
+    static bool made = false;
+    if (!made || !base.isCopyOf(lastBase) || base.resolveMask() != lastBase.resolveMask() ||
+        fontName != lastName) {
+        lastBase = base;
+        lastName = fontName;
+        lastStyled = base;
+        lastStyled.setFamily(fontName);
+        lastStyled.setPointSize(10);
+        made = true;
+    }
+    return lastStyled;
+}
+
 void styleTitle(TMenuStyle &s, const QString &fontName, menubar::TColor colour,
                 menubar::TAlignment alignment) {
-    s.Title().Font().SetName(fontName);
-    s.Title().Font().SetSize(10);
+    s.Title().Font().SetFont(titleFont(s.Title().Font().font(), fontName));
     s.Title().Font().SetColor(colour);
     s.Title().SetLayout(menubar::tlCenter);
     s.Title().SetAlignment(alignment);

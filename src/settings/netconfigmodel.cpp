@@ -6,9 +6,12 @@
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/codec.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 
 #include <exception>
+#include <mutex>
+#include <optional>
 
 namespace paramset::settings {
 
@@ -25,6 +28,44 @@ constexpr int32_t kMaxPort = 65535;
 // The two client groups of the use-type table.
 constexpr int32_t kPortalOnly = 1;   // system management uses the proxy, business does not
 constexpr int32_t kBusinessOnly = 2; // business uses the proxy, system management does not
+
+struct UpdateServerList {
+    bool readOnly = true;
+    std::vector<UpdateServerEntry> servers;
+};
+
+// The update servers a main communication file lists; none, read-only, when
+// the file cannot be read or has no update communication. The network
+// windows ask at every opening and the file seldom changes: it is parsed
+// again only when its bytes differ from the last ones parsed.
+UpdateServerList readUpdateServers(const std::string &path) {
+    const std::optional<std::string> bytes = platform::readFile(path);
+    if (!bytes)
+        return {};
+    static std::mutex lock;
+    static std::string lastPath, lastBytes;
+    static std::optional<UpdateServerList> last;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (last && path == lastPath && *bytes == lastBytes)
+        return *last;
+    UpdateServerList list;
+    commconfig::TCommuniConfigMgr manager(true);
+    std::string message;
+    if (manager.LoadFromMemory(*bytes, path, message, kUpdateCommunication) &&
+        manager.Count() > 0) {
+        const commconfig::TCommuniConfigImpl *config = manager.Items(0);
+        // Only an explicit "0" makes the update server editable.
+        list.readOnly = config->GetExtValue("readonly") != "0";
+        for (int32_t i = 0; i < config->GetServerCount(); ++i) {
+            const TCommuniServer *server = config->GetServer(i);
+            list.servers.push_back({server->address, server->port, server->action});
+        }
+    }
+    lastPath = path;
+    lastBytes = *bytes;
+    last = list;
+    return list;
+}
 
 CheckResult<NetField> fail(NetField field, std::string message) {
     return {field, std::move(message)};
@@ -130,21 +171,10 @@ void NetConfigModel::Load() {
 }
 
 void NetConfigModel::LoadUpdateServers() {
-    updateServers_.clear();
     selectedUpdateServer_ = -1;
-    updateReadOnly_ = true;
-    commconfig::TCommuniConfigMgr manager(true);
-    std::string message;
-    if (!manager.Load(host::MainCommunicationFile(), message, kUpdateCommunication) ||
-        manager.Count() == 0)
-        return;
-    const commconfig::TCommuniConfigImpl *config = manager.Items(0);
-    // Only an explicit "0" makes the update server editable.
-    updateReadOnly_ = config->GetExtValue("readonly") != "0";
-    for (int32_t i = 0; i < config->GetServerCount(); ++i) {
-        const TCommuniServer *server = config->GetServer(i);
-        updateServers_.push_back({server->address, server->port, server->action});
-    }
+    const UpdateServerList list = readUpdateServers(host::MainCommunicationFile());
+    updateReadOnly_ = list.readOnly;
+    updateServers_ = list.servers;
     if (!updateServers_.empty()) {
         selectedUpdateServer_ = static_cast<int32_t>(updateServers_.size()) - 1;
         values.updateServer = updateServers_.back().address;

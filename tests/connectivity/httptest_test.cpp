@@ -260,19 +260,6 @@ TEST_F(HttpTest, AnySuccessStatusIsSuccess) {
     }
 }
 
-// paramset sets the library up on a thread of its own while it opens the
-// installation; a test that starts meanwhile waits for it, never races it
-// (ThreadSanitizer runs this), and the set-up's end is waited for.
-TEST_F(HttpTest, ATestStartedWhileTheLibraryIsSetUpWaitsForIt) {
-    std::string message;
-    bool ok = false;
-    {
-        paramset::connectivity::HttpLibrarySetUp setUp;
-        ok = TestHttpServer(originServer("status/200"), message, kAnswerTimeoutMs);
-    }
-    EXPECT_TRUE(ok) << message;
-}
-
 TEST_F(HttpTest, AsksForTheBuiltUrl) {
     TServerInfo info = originServer("svc/ping");
     info.Address = "HTTP://127.0.0.1/";

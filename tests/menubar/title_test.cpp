@@ -83,4 +83,47 @@ TEST(TitleText, AnAmpersandMarksTheAcceleratorUnlessSwitchedOff) {
     EXPECT_GT(marked.bottom, bare.bottom); // the underline
 }
 
+// A title painted once is painted again from what was kept: the next paint
+// of the same text must still take its own colour, place and scale.
+TEST(TitleText, PaintedAgainItTakesItsOwnColourPlaceAndScale) {
+    TMenuTitle title;
+    title.Font().SetSize(12);
+    const auto paint = [&](TColor colour, const TRect &r, qreal scale) {
+        title.Font().SetColor(colour);
+        QImage image = menutest::canvas(400, 80);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        title.PaintText(painter, r, QStringLiteral("菜单 Menu"));
+        painter.end();
+        return image;
+    };
+    // The ink's horizontal extent, and whether any of it is red.
+    const auto ink = [](const QImage &image, int &left, int &right, bool &red) {
+        left = right = -1;
+        red = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qGray(c.rgb()) > 200)
+                    continue;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+                red = red || (c.red() > 150 && c.green() < 100);
+            }
+    };
+    int left = 0, right = 0, leftAgain = 0, rightAgain = 0;
+    bool red = false;
+    ink(paint(clBlack, {0, 0, 200, 40}, 1), left, right, red);
+    ASSERT_GE(left, 0);
+    EXPECT_FALSE(red);
+    ink(paint(RGB(255, 0, 0), {0, 0, 200, 40}, 1), leftAgain, rightAgain, red);
+    EXPECT_TRUE(red);
+    EXPECT_EQ(leftAgain, left);
+    ink(paint(clBlack, {120, 10, 320, 50}, 1), leftAgain, rightAgain, red);
+    EXPECT_EQ(leftAgain, left + 120);
+    EXPECT_EQ(rightAgain, right + 120);
+    ink(paint(clBlack, {0, 0, 200, 40}, 2), leftAgain, rightAgain, red);
+    EXPECT_GT(rightAgain - leftAgain, (right - left) * 3 / 2);
+}
+
 } // namespace

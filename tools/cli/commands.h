@@ -27,7 +27,6 @@ struct Command {
     std::function<int(CommandContext &)> run;
     bool opensWindows = false; // needs the toolkit (paramhost builds it only then)
     std::string details{};     // more lines for the command's own --help
-    bool testsServers = false; // paramset sets the HTTP library up while the installation opens
 };
 
 std::vector<Command> &commandRegistry();

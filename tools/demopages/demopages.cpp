@@ -194,7 +194,10 @@ TESSEL_API uint8_t TESSEL_CALL ShowDemoPage(void *container, const char *code,
         parent->layout()->addWidget(page);
     else
         page->setGeometry(parent->rect());
-    page->show();
+    // In a window not shown yet the page appears with it; laying it out now
+    // would only be done again at the window's own size.
+    if (parent->isVisible())
+        page->show();
     if (saveProc)
         *saveProc = {saveDemoPage, page};
     if (leaveQuery)

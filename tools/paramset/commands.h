@@ -20,17 +20,3 @@ using cli::printTable;
 } // namespace paramsettool
 
 #define PARAMSET_COMMAND(...) CLI_COMMAND(__VA_ARGS__)
-
-namespace paramsettool {
-
-inline cli::Command testingServers(cli::Command command) {
-    command.testsServers = true;
-    return command;
-}
-
-} // namespace paramsettool
-
-// A command that sends HTTP requests.
-#define PARAMSET_SERVER_COMMAND(...)                                                               \
-    static ::cli::CommandRegistrar CLI_CONCAT(cliCommand_, __LINE__)(                              \
-        ::paramsettool::testingServers(::cli::Command{__VA_ARGS__}))

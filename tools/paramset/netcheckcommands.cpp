@@ -244,11 +244,10 @@ int netCheck(CommandContext &ctx) {
 
 } // namespace
 
-PARAMSET_SERVER_COMMAND(
-    "net-check", "[--timeout MS]",
-    "tests every server the network settings page can test, all at once, each "
-    "through the saved proxy as the page uses it; one line a server, exit 1 when "
-    "any fails",
-    netCheck);
+PARAMSET_COMMAND("net-check", "[--timeout MS]",
+                 "tests every server the network settings page can test, all at once, each "
+                 "through the saved proxy as the page uses it; one line a server, exit 1 when "
+                 "any fails",
+                 netCheck);
 
 } // namespace paramsettool

@@ -293,13 +293,13 @@ int coopRegister(CommandContext &ctx) {
 
 } // namespace
 
-PARAMSET_SERVER_COMMAND("test-server",
-                        "ADDRESS PORT [--path P] [--timeout MS] [--proxy-kind http|socks4|socks5 "
-                        "--proxy HOST:PORT [--proxy-user U [--proxy-password-stdin]] | "
-                        "--use-saved-proxy [SECTION]]",
-                        "the network windows' server test: success or failure, the test's own "
-                        "message and the time it took; the password is read from standard input",
-                        testServer);
+PARAMSET_COMMAND("test-server",
+                  "ADDRESS PORT [--path P] [--timeout MS] [--proxy-kind http|socks4|socks5 "
+                  "--proxy HOST:PORT [--proxy-user U [--proxy-password-stdin]] | "
+                  "--use-saved-proxy [SECTION]]",
+                  "the network windows' server test: success or failure, the test's own "
+                  "message and the time it took; the password is read from standard input",
+                  testServer);
 PARAMSET_COMMAND("coop-register", "HOST",
                   "tests the cooperative host on the tool's host port and registers this "
                   "machine as its client, through the installation's tool library",

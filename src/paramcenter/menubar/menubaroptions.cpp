@@ -2,10 +2,14 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
+#include <QTransform>
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <functional>
 #include <unordered_map>
 
 namespace paramset::menubar {
@@ -39,6 +43,69 @@ int titleHeight(const QFont &font, int flags, int width, const QString &title) {
         QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, title).height();
     heights.emplace(std::move(key), h);
     return h;
+}
+
+// The title as drawn into R, kept as a picture: laying CJK text out again
+// at every paint is most of what a bar's paint costs, and every opening of
+// the centre paints the same titles. Null where a picture would not match
+// the direct drawing (a scaled or rotated canvas, a fractional offset).
+const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const QColor &colour,
+                         const TRect &r, int top, int bottom, const QString &title,
+                         const std::function<void(QPainter &, int, int)> &draw) {
+    const QTransform &t = canvas.worldTransform();
+    QPaintDevice *device = canvas.device();
+    if (!device || canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()))
+        return nullptr;
+    struct Key {
+        QFont font;
+        int flags;
+        QRgb colour;
+        int width, height, top, bottom;
+        int hints;
+        int dpiX, dpiY;
+        qreal ratio;
+        QString title;
+        bool operator==(const Key &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const {
+            return qHashMulti(0, k.font, k.flags, k.colour, k.width, k.height, k.top, k.bottom,
+                              k.hints, k.dpiX, k.dpiY, k.title);
+        }
+    };
+    // Windows live on the user-interface thread only.
+    static std::unordered_map<Key, QImage, Hash> pictures;
+    const qreal ratio = device->devicePixelRatioF();
+    Key key{font,
+            flags,
+            colour.rgba(),
+            r.Width(),
+            r.Height(),
+            top - r.Top,
+            bottom - r.Top,
+            static_cast<int>(canvas.renderHints()),
+            device->logicalDpiX(),
+            device->logicalDpiY(),
+            ratio,
+            title};
+    if (auto known = pictures.find(key); known != pictures.end())
+        return &known->second;
+    if (pictures.size() >= 256)
+        pictures.clear();
+    QImage image(QSize(r.Width(), r.Height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    // Fonts are sized by the device's resolution, as on the canvas.
+    image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    image.fill(Qt::transparent);
+    {
+        QPainter on(&image);
+        on.setRenderHints(canvas.renderHints());
+        draw(on, -r.Left, -r.Top);
+    }
+    return &pictures.emplace(std::move(key), std::move(image)).first->second;
 }
 
 } // namespace
@@ -75,12 +142,20 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
         top = std::max(top, r.Top);
         bottom = std::min(bottom, r.Bottom);
     }
+    const QColor colour = toQColor(font_.Color());
+    const auto draw = [&](QPainter &on, int dx, int dy) {
+        on.setFont(font);
+        on.setPen(colour);
+        on.setBackgroundMode(Qt::TransparentMode);
+        on.drawText(TRect{r.Left, top, r.Right, bottom}.toQRect().translated(dx, dy),
+                    flags | Qt::AlignTop, title);
+    };
     canvas.save();
     canvas.setClipRect(r.toQRect(), Qt::IntersectClip);
-    canvas.setFont(font);
-    canvas.setPen(toQColor(font_.Color()));
-    canvas.setBackgroundMode(Qt::TransparentMode);
-    canvas.drawText(TRect{r.Left, top, r.Right, bottom}.toQRect(), flags | Qt::AlignTop, title);
+    if (const QImage *image = titleImage(canvas, font, flags, colour, r, top, bottom, title, draw))
+        canvas.drawImage(QPoint(r.Left, r.Top), *image);
+    else
+        draw(canvas, 0, 0);
     canvas.restore();
 }
 
