@@ -20,15 +20,15 @@ std::vector<int> groupIndexes(const TVelmoraMenus &menus) {
 
 TEST(ListMenuItems, NewItemsCopyTheListsStylesAndTheirSubListsTheListsOptions) {
     TVelmoraMenus menus;
-    menus.MenuOptions().Styles().FocusedStyle().SetColor(rgbColor(1, 2, 3));
+    menus.MenuOptions().Styles().FocusedStyle().SetColor(RGB(1, 2, 3));
     menus.MenuOptions().SetShowStyle(ssPopup);
     TVelmoraMenuItem *inherits = menus.Add();
-    EXPECT_EQ(inherits->Styles().FocusedStyle().Color(), rgbColor(1, 2, 3));
+    EXPECT_EQ(inherits->Styles().FocusedStyle().Color(), RGB(1, 2, 3));
     EXPECT_EQ(inherits->SubMenuOptions().ShowStyle(), ssPopup);
-    EXPECT_EQ(inherits->SubMenuOptions().Styles().FocusedStyle().Color(), rgbColor(1, 2, 3));
+    EXPECT_EQ(inherits->SubMenuOptions().Styles().FocusedStyle().Color(), RGB(1, 2, 3));
     // Later changes of the list do not reach an existing item's own copy.
-    menus.MenuOptions().Styles().FocusedStyle().SetColor(rgbColor(4, 5, 6));
-    EXPECT_EQ(inherits->Styles().FocusedStyle().Color(), rgbColor(1, 2, 3));
+    menus.MenuOptions().Styles().FocusedStyle().SetColor(RGB(4, 5, 6));
+    EXPECT_EQ(inherits->Styles().FocusedStyle().Color(), RGB(1, 2, 3));
 
     menus.MenuOptions().SetHereditary(false);
     TVelmoraMenuItem *own = menus.Add();
@@ -145,7 +145,7 @@ TEST(ListMenuItems, SelectingFromCodeRunsTheSameStepsAsAClick) {
 
 TEST(ListMenuItems, AClickTogglesASubListShownInAPanelOfItsOwn) {
     TVelmoraMenus menus;
-    menus.MenuOptions().Styles().NormalStyle().SetColor(rgbColor(255, 0, 0)); // reaches the sub-items
+    menus.MenuOptions().Styles().NormalStyle().SetColor(RGB(255, 0, 0)); // reaches the sub-items
     addItems(menus, 1);
     TVelmoraMenuItem *parent = menus.Items(0);
     addItems(parent->SubMenus(), 2);

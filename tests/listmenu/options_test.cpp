@@ -59,7 +59,7 @@ TEST(ListMenuOptions, AChangeDeepInTheTreeReachesTheTopOnceAndOnlyWhenTheValueCh
 
 TEST(ListMenuOptions, AssignCopiesTheWholeTreeWithOneReport) {
     TStyles source;
-    source.SelectedStyle().SetColor(rgbColor(1, 2, 3));
+    source.SelectedStyle().SetColor(RGB(1, 2, 3));
     source.SelectedStyle().CaptionOptions().SetAlignment(taCenter);
     source.NormalStyle().IconOptions().SetPicture(QImage(4, 4, QImage::Format_ARGB32));
     source.DisableStyle().RoundOptions().SetWidth(6);
@@ -68,7 +68,7 @@ TEST(ListMenuOptions, AssignCopiesTheWholeTreeWithOneReport) {
     target.SetOnChange([&] { ++reports; });
     target.Assign(source);
     EXPECT_EQ(reports, 1);
-    EXPECT_EQ(target.SelectedStyle().Color(), rgbColor(1, 2, 3));
+    EXPECT_EQ(target.SelectedStyle().Color(), RGB(1, 2, 3));
     EXPECT_EQ(target.SelectedStyle().CaptionOptions().Alignment(), taCenter);
     EXPECT_EQ(target.NormalStyle().IconOptions().Picture().size(), QSize(4, 4));
     EXPECT_EQ(target.DisableStyle().RoundOptions().Width(), 6);
@@ -76,12 +76,12 @@ TEST(ListMenuOptions, AssignCopiesTheWholeTreeWithOneReport) {
 
 TEST(ListMenuOptions, AssignBetweenRelatedClassesCopiesOnlyTheSharedPart) {
     TMenuStyle style;
-    style.SetColor(rgbColor(9, 9, 9));
+    style.SetColor(RGB(9, 9, 9));
     style.SetSize(50);
     style.CaptionOptions().SetWordWrap(true);
     TDividerOptions divider;
     divider.Assign(style); // both are graphic containers
-    EXPECT_EQ(divider.Color(), rgbColor(9, 9, 9));
+    EXPECT_EQ(divider.Color(), RGB(9, 9, 9));
     EXPECT_EQ(divider.Size(), 50);
     TPadding padding;
     TMargins margins;
@@ -90,6 +90,6 @@ TEST(ListMenuOptions, AssignBetweenRelatedClassesCopiesOnlyTheSharedPart) {
     EXPECT_EQ(padding.Bottom(), 4);
     TMenuStyle back;
     back.Assign(divider); // a style copies the divider's container part
-    EXPECT_EQ(back.Color(), rgbColor(9, 9, 9));
+    EXPECT_EQ(back.Color(), RGB(9, 9, 9));
     EXPECT_FALSE(back.CaptionOptions().WordWrap());
 }

@@ -14,8 +14,8 @@ using namespace listmenutest;
 
 namespace {
 
-const TColor red = rgbColor(255, 0, 0), green = rgbColor(0, 255, 0), blue = rgbColor(0, 0, 255);
-const TColor grey = rgbColor(128, 128, 128), yellow = rgbColor(255, 255, 0);
+const TColor red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+const TColor grey = RGB(128, 128, 128), yellow = RGB(255, 255, 0);
 
 QImage canvas(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -35,7 +35,7 @@ QImage solid(int w, int h, Qt::GlobalColor color) {
 
 TEST(ListMenuPaint, StoredColoursAreRgbOrSystemColoursOfThePalette) {
     QPalette palette;
-    EXPECT_EQ(toQColor(rgbColor(217, 235, 251), palette), QColor(217, 235, 251));
+    EXPECT_EQ(toQColor(RGB(217, 235, 251), palette), QColor(217, 235, 251));
     EXPECT_EQ(toQColor(0x00FF0000, palette), QColor(0, 0, 255)); // $00BBGGRR
     EXPECT_EQ(toQColor(clWindow, palette), palette.color(QPalette::Base));
     EXPECT_EQ(toQColor(clWindowText, palette), palette.color(QPalette::WindowText));

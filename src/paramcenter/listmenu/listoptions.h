@@ -9,6 +9,8 @@
 // whole copy reports once.
 #pragma once
 
+#include "platform/colourvalues.h"
+
 #include <QFont>
 #include <QImage>
 #include <QObject>
@@ -22,24 +24,8 @@ namespace paramset::listmenu {
 // Sizes and margins: never negative (a negative value reads as 0).
 using TUISize = int;
 
-// A colour as the stored styles give it: an RGB value as $00BBGGRR, or a
-// system colour (high byte $FF, low byte the colour's index) that the
-// palette resolves when painting.
-using TColor = uint32_t;
-constexpr TColor clScrollBar = 0xFF000000;
-constexpr TColor clMenu = 0xFF000004;
-constexpr TColor clWindow = 0xFF000005;
-constexpr TColor clWindowText = 0xFF000008;
-constexpr TColor clInactiveBorder = 0xFF00000B;
-constexpr TColor clBtnFace = 0xFF00000F;
-constexpr TColor cl3DDkShadow = 0xFF000015;
-constexpr TColor clMenuBar = 0xFF00001E;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-// $00BBGGRR from the three components.
-constexpr TColor rgbColor(int red, int green, int blue) {
-    return static_cast<TColor>((blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF));
-}
+// Colours as the stored styles give them, and RGB() (platform/colourvalues.h).
+using namespace platform::colours;
 
 enum TShowStyle { ssPopup, ssPanel };
 enum TPopupWay { pwFocus, pwClick };

@@ -3,6 +3,8 @@
 // in, the platform colour values the stored styles use, and the enumerations.
 #pragma once
 
+#include "platform/colourvalues.h"
+
 #include <QColor>
 #include <QRect>
 
@@ -34,27 +36,9 @@ struct TRect {
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
-// The platform colour value: $00BBGGRR, or a system colour with high byte $FF
-// and the system colour's index in the low byte.
-using TColor = std::uint32_t;
+// The platform colour values and RGB() (platform/colourvalues.h).
+using namespace platform::colours;
 
-constexpr TColor clScrollBar = 0xFF000000;
-constexpr TColor clMenu = 0xFF000004;
-constexpr TColor clWindow = 0xFF000005;
-constexpr TColor clWindowText = 0xFF000008;
-constexpr TColor clInactiveBorder = 0xFF00000B;
-constexpr TColor clBtnFace = 0xFF00000F;
-constexpr TColor cl3DDkShadow = 0xFF000015;
-constexpr TColor clGradientActiveCaption = 0xFF00001B;
-constexpr TColor clGradientInactiveCaption = 0xFF00001C;
-constexpr TColor clMenuBar = 0xFF00001E;
-constexpr TColor clBlack = 0x00000000;
-constexpr TColor clWhite = 0x00FFFFFF;
-constexpr TColor clRed = 0x000000FF;
-
-constexpr TColor RGB(int red, int green, int blue) {
-    return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
-}
 TColor fromQColor(const QColor &color);
 // System colours come from the application's palette (platform/systemcolour.h).
 QColor toQColor(TColor color);
