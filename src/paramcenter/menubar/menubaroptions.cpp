@@ -127,7 +127,8 @@ int TMenuTitle::TextFlags() const {
 }
 
 void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &title) const {
-    if (title.trimmed().isEmpty() || r.IsEmpty())
+    // Blank titles draw nothing (as trimmed().isEmpty(), without a copy).
+    if (r.IsEmpty() || std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSpace(); }))
         return;
     const int flags = TextFlags();
     const QFont font = font_.font();
@@ -150,12 +151,15 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
         on.drawText(TRect{r.Left, top, r.Right, bottom}.toQRect().translated(dx, dy),
                     flags | Qt::AlignTop, title);
     };
+    // The picture is exactly R: it needs no clip, and drawing it changes no
+    // state of the canvas.
+    if (const QImage *image = titleImage(canvas, font, flags, colour, r, top, bottom, title, draw)) {
+        canvas.drawImage(QPoint(r.Left, r.Top), *image);
+        return;
+    }
     canvas.save();
     canvas.setClipRect(r.toQRect(), Qt::IntersectClip);
-    if (const QImage *image = titleImage(canvas, font, flags, colour, r, top, bottom, title, draw))
-        canvas.drawImage(QPoint(r.Left, r.Top), *image);
-    else
-        draw(canvas, 0, 0);
+    draw(canvas, 0, 0);
     canvas.restore();
 }
 

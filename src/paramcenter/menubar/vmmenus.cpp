@@ -50,17 +50,30 @@ TVmMenus::TVmMenus(TVmMenuItem *parentItem) : parentItem_(parentItem) { Init(); 
 
 void TVmMenus::Init() {
     container_.SetOnChange([this] { ContainerChanged(); });
-    hintShowTimer_.setInterval(400);
-    hintHideTimer_.setInterval(3000);
-    QObject::connect(&hintShowTimer_, &QTimer::timeout, [this] { HintShowTimerFired(); });
-    QObject::connect(&hintHideTimer_, &QTimer::timeout, [this] { HintHideTimerFired(); });
+}
+
+TVmMenus::THintTimers &TVmMenus::HintTimers() {
+    if (!hintTimers_) {
+        hintTimers_ = std::make_unique<THintTimers>();
+        hintTimers_->show.setInterval(400);
+        hintTimers_->hide.setInterval(3000);
+        QObject::connect(&hintTimers_->show, &QTimer::timeout, [this] { HintShowTimerFired(); });
+        QObject::connect(&hintTimers_->hide, &QTimer::timeout, [this] { HintHideTimerFired(); });
+    }
+    return *hintTimers_;
+}
+
+void TVmMenus::StopHintTimers() {
+    if (hintTimers_) {
+        hintTimers_->show.stop();
+        hintTimers_->hide.stop();
+    }
 }
 
 TVmMenus::~TVmMenus() {
     delete panel_.data();
     busy_ = true;
-    hintShowTimer_.stop();
-    hintHideTimer_.stop();
+    StopHintTimers();
     items_.clear();
 }
 
@@ -541,8 +554,7 @@ void TVmMenus::Click() {
 // ---- the delayed hint
 
 void TVmMenus::RemoveHint() {
-    hintShowTimer_.stop();
-    hintHideTimer_.stop();
+    StopHintTimers();
     if (hintWindow_)
         hintWindow_->ReleaseHandle();
 }
@@ -559,15 +571,15 @@ void TVmMenus::PrepareHint(TVmMenuItem *item, const QRect &screenRect, const QSt
     hintRect_ = screenRect;
     hintText_ = text;
     hintItem_ = item;
-    hintShowTimer_.start();
+    HintTimers().show.start();
 }
 
 void TVmMenus::HintShowTimerFired() {
-    hintShowTimer_.stop();
+    HintTimers().show.stop();
     try {
         if (mouseInside_ && hintItem_ && ItemAt(lastMouseX_, lastMouseY_) == hintItem_) {
             hintWindow_->ActivateHint(hintRect_, hintText_);
-            hintHideTimer_.start();
+            HintTimers().hide.start();
         }
     } catch (const std::exception &e) {
         platform::debugOutput(std::string("menu hint: ") + e.what());
@@ -575,7 +587,7 @@ void TVmMenus::HintShowTimerFired() {
 }
 
 void TVmMenus::HintHideTimerFired() {
-    hintHideTimer_.stop();
+    HintTimers().hide.stop();
     if (hintWindow_)
         hintWindow_->ReleaseHandle();
 }

@@ -228,8 +228,8 @@ public:
 
     // The delayed hint: timer 1 (400 ms) shows it, timer 2 (3000 ms) removes it.
     TVelmoraHintWindow *HintWindow() const { return hintWindow_.get(); }
-    QTimer &HintShowTimer() { return hintShowTimer_; }
-    QTimer &HintHideTimer() { return hintHideTimer_; }
+    QTimer &HintShowTimer() { return HintTimers().show; }
+    QTimer &HintHideTimer() { return HintTimers().hide; }
     TVmMenuItem *HintItem() const { return hintItem_; }
     void HintShowTimerFired();
     void HintHideTimerFired();
@@ -257,6 +257,12 @@ private:
     // What a new item's sub-list copies from this collection.
     void PassOnTo(TVmMenus &subList) const;
     void ForgetItem(const TVmMenuItem *item);
+    struct THintTimers {
+        QTimer show, hide;
+    };
+    // Made when a hint is first prepared: most collections never show one.
+    THintTimers &HintTimers();
+    void StopHintTimers();
 
     TMenuControl *control_ = nullptr;
     TVmMenuItem *parentItem_ = nullptr;
@@ -280,7 +286,7 @@ private:
     int lastDragX_ = 0, lastDragY_ = 0;
     int lastMouseX_ = 0, lastMouseY_ = 0;
     std::unique_ptr<TVelmoraHintWindow> hintWindow_; // created on first use
-    QTimer hintShowTimer_, hintHideTimer_;
+    std::unique_ptr<THintTimers> hintTimers_;
     TVmMenuItem *hintItem_ = nullptr;
     QRect hintRect_;
     QString hintText_;
