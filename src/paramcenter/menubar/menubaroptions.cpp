@@ -281,14 +281,44 @@ TMenuContainer::TMenuContainer() {
     SetHeight(100);
     Own(divider_);
     Own(constraints_);
-    Own(horz_);
-    Own(vert_);
+}
+
+THorzScrollBar &TMenuContainer::HorzScrollBar() {
+    if (!horz_) {
+        horz_ = std::make_unique<THorzScrollBar>();
+        Own(*horz_);
+    }
+    return *horz_;
+}
+
+const THorzScrollBar &TMenuContainer::HorzScrollBar() const {
+    static const THorzScrollBar defaults;
+    return horz_ ? *horz_ : defaults;
+}
+
+TVertScrollBar &TMenuContainer::VertScrollBar() {
+    if (!vert_) {
+        vert_ = std::make_unique<TVertScrollBar>();
+        Own(*vert_);
+    }
+    return *vert_;
+}
+
+const TVertScrollBar &TMenuContainer::VertScrollBar() const {
+    static const TVertScrollBar defaults;
+    return vert_ ? *vert_ : defaults;
 }
 
 TScrollBar &TMenuContainer::AxisScrollBar() {
     if (isColumn(ItemAlign_))
-        return vert_;
-    return horz_;
+        return VertScrollBar();
+    return HorzScrollBar();
+}
+
+const TScrollBar &TMenuContainer::AxisScrollBar() const {
+    if (isColumn(ItemAlign_))
+        return VertScrollBar();
+    return HorzScrollBar();
 }
 
 void TMenuContainer::AssignProperties(const TPersistentSet &source) {
@@ -308,8 +338,11 @@ void TMenuContainer::AssignProperties(const TPersistentSet &source) {
         AutoHeight_ = c->AutoHeight_;
         divider_.Assign(c->divider_);
         constraints_.Assign(c->constraints_);
-        horz_.Assign(c->horz_);
-        vert_.Assign(c->vert_);
+        // A bar made on neither side is the defaults on both.
+        if (horz_ || c->horz_)
+            HorzScrollBar().Assign(c->HorzScrollBar());
+        if (vert_ || c->vert_)
+            VertScrollBar().Assign(c->VertScrollBar());
     }
     TGraphicContainer::AssignProperties(source);
 }

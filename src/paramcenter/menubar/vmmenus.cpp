@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace paramset::menubar {
 
@@ -98,20 +99,24 @@ void TVmMenus::EndUpdate() {
     Changed(true);
 }
 
+TDefaultMenuStyles &TVmMenus::DefaultStyles() {
+    if (!defaultStyles_)
+        defaultStyles_ = std::make_unique<TDefaultMenuStyles>();
+    return *defaultStyles_;
+}
+
 TVmMenuItem *TVmMenus::Add() {
     auto item = std::make_unique<TVmMenuItem>(*this);
-    if (defaultStylesTouched_ && defaultStyles_.Hereditary())
-        item->Styles().Assign(defaultStyles_);
+    if (defaultStyles_ && defaultStyles_->Hereditary())
+        item->Styles().Assign(*defaultStyles_);
     items_.push_back(std::move(item));
     Changed(true);
     return items_.back().get();
 }
 
 void TVmMenus::PassOnTo(TVmMenus &subList) const {
-    if (defaultStylesTouched_ && defaultStyles_.Hereditary()) {
-        subList.defaultStyles_.Assign(defaultStyles_);
-        subList.defaultStylesTouched_ = true;
-    }
+    if (defaultStyles_ && defaultStyles_->Hereditary())
+        subList.DefaultStyles().Assign(*defaultStyles_);
     if (container_.Hereditary())
         subList.container_.Assign(container_);
 }
@@ -228,10 +233,11 @@ void TVmMenus::LayoutItems(const TRect &rect) {
     barRect_ = {};
     horzShown_ = vertShown_ = false;
 
-    TScrollBar &bar = container_.AxisScrollBar();
     int extent = 0;
     bool extentKnown = false;
-    if (bar.Visible()) {
+    // Read without making the bar: one never made is not visible.
+    if (std::as_const(container_).AxisScrollBar().Visible()) {
+        TScrollBar &bar = container_.AxisScrollBar();
         extent = ContentExtent();
         extentKnown = true;
         const bool overflows = extent > axisExtent(work, a);

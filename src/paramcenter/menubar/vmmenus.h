@@ -171,10 +171,7 @@ public:
     int IndexOf(const TVmMenuItem *item) const;
 
     // Handed out to be changed: from then on every new item copies them.
-    TDefaultMenuStyles &DefaultStyles() {
-        defaultStylesTouched_ = true;
-        return defaultStyles_;
-    }
+    TDefaultMenuStyles &DefaultStyles();
     TMenuContainer &MenuContainer() { return container_; }
     const TMenuContainer &MenuContainer() const { return container_; }
     TVmMenuItem *ParentItem() const { return parentItem_; }
@@ -267,10 +264,10 @@ private:
     TMenuControl *control_ = nullptr;
     TVmMenuItem *parentItem_ = nullptr;
     std::vector<std::unique_ptr<TVmMenuItem>> items_;
-    TDefaultMenuStyles defaultStyles_;
-    // Untouched default styles are what a new item's styles are built as:
-    // copying them (some ninety objects) into each new item changes nothing.
-    bool defaultStylesTouched_ = false;
+    // Made when first handed out. Untouched default styles are what a new
+    // item's styles are built as: copying them (some ninety objects) into
+    // each new item changes nothing, and most collections never change them.
+    std::unique_ptr<TDefaultMenuStyles> defaultStyles_;
     TMenuContainer container_;
     ChangeHandler onChange_;
     int updateLock_ = 0;
