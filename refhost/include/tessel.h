@@ -206,12 +206,6 @@ TESSEL_API int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *
  * commas, compared ignoring ASCII case). */
 TESSEL_API uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode);
 
-/* CheckFunctionCanUse for `count` codes at once, under one reading of the
- * list: answers[i] is what it answers for codes[i] (a null code counts as
- * empty). A caller that asks about every function of its menus asks once. */
-TESSEL_API void TESSEL_CALL CheckFunctionsCanUse(const char *const *codes, int32_t count,
-                                                 uint8_t *answers);
-
 /* ---- end of channel files ---------------------------------------------- */
 
 /* ---- function pages -------------------------------------------------------

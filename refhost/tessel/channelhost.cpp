@@ -119,33 +119,22 @@ int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_
 }
 
 uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
-    uint8_t answer = 0;
-    CheckFunctionsCanUse(&functionCode, 1, &answer);
-    return answer;
-}
-
-void TESSEL_CALL CheckFunctionsCanUse(const char *const *codes, int32_t count, uint8_t *answers) {
-    if (!codes || !answers || count <= 0)
-        return;
-    // The list as it stands now, read once for every code asked.
-    std::vector<std::string> unusable;
-    if (const tessel::Installation *installation = tessel::currentInstallation()) {
-        try {
-            for (const std::string &field :
-                 tessel::split(tessel::cachedIniFile(tessel::sysConfigFile(*installation))
-                                   ->readString("FunctionRights", "Unusable", ""),
-                               ','))
-                unusable.push_back(paramset::platform::trimmed(field));
-        } catch (const std::exception &) {
-            // A rule that cannot be read takes nothing away.
-            unusable.clear();
-        }
+    const std::string code = paramset::platform::trimmed(functionCode ? functionCode : "");
+    if (code.empty())
+        return 0;
+    const tessel::Installation *installation = tessel::currentInstallation();
+    if (!installation)
+        return 1;
+    std::string unusable;
+    try {
+        unusable = tessel::cachedIniFile(tessel::sysConfigFile(*installation))
+                       ->readString("FunctionRights", "Unusable", "");
+    } catch (const std::exception &) {
+        // A rule that cannot be read takes nothing away.
+        return 1;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string code = paramset::platform::trimmed(codes[i] ? codes[i] : "");
-        bool usable = !code.empty();
-        for (size_t f = 0; usable && f < unusable.size(); ++f)
-            usable = !paramset::platform::equalsIgnoringCase(unusable[f], code);
-        answers[i] = usable ? 1 : 0;
-    }
+    for (const std::string &field : tessel::split(unusable, ','))
+        if (paramset::platform::equalsIgnoringCase(paramset::platform::trimmed(field), code))
+            return 0;
+    return 1;
 }

@@ -29,18 +29,4 @@ bool CheckFunctionCanUse(const std::string &functionCode) {
     return ::CheckFunctionCanUse(functionCode.c_str()) != 0;
 }
 
-std::vector<bool> CheckFunctionsCanUse(const std::vector<std::string> &functionCodes) {
-    std::vector<const char *> codes;
-    codes.reserve(functionCodes.size());
-    for (const std::string &code : functionCodes)
-        codes.push_back(code.c_str());
-    std::vector<uint8_t> answers(codes.size(), 0);
-    if (!codes.empty())
-        ::CheckFunctionsCanUse(codes.data(), static_cast<int32_t>(codes.size()), answers.data());
-    std::vector<bool> usable(answers.size());
-    for (size_t i = 0; i < answers.size(); ++i)
-        usable[i] = answers[i] != 0;
-    return usable;
-}
-
 } // namespace paramset::host

@@ -93,8 +93,6 @@ std::string FetchHeadstrTrim(const std::string &text, const std::string &separat
 // by the character of code 1.
 std::string GetMsg(int32_t number, const std::string &params);
 bool CheckFunctionCanUse(const std::string &functionCode);
-// CheckFunctionCanUse of each code, asked in one call.
-std::vector<bool> CheckFunctionsCanUse(const std::vector<std::string> &functionCodes);
 
 // ---- end of channel files ------------------------------------------------
 

@@ -100,23 +100,22 @@ void loadMenus(const xmlNode *menues, const std::string &appCode, const std::str
     }
 }
 
+bool usable(const TChannelMenu &menu) {
+    return host::CheckFunctionCanUse(host::FetchHeadstrTrim(menu.Code, "^"));
+}
+
 // What the host says of every function the list offers, in the order of
 // the list: a top-level menu without sub-menus, else each of its sub-menus.
-// The host is asked once for all of them: a question a function made the
-// host look for changes of its rules as often as there are functions.
 std::vector<bool> usableFunctions(const TConfigChannelList &list) {
-    std::vector<std::string> codes;
-    const auto add = [&](const TChannelMenu &menu) {
-        codes.push_back(host::FetchHeadstrTrim(menu.Code, "^"));
-    };
+    std::vector<bool> verdicts;
     for (const auto &channel : list)
         for (const auto &menu : channel->Menus) {
             if (menu->SubMenus.Count() == 0)
-                add(*menu);
+                verdicts.push_back(usable(*menu));
             for (const auto &sub : menu->SubMenus)
-                add(*sub);
+                verdicts.push_back(usable(*sub));
         }
-    return host::CheckFunctionsCanUse(codes);
+    return verdicts;
 }
 
 // Removes the functions the verdicts reject, the top-level menus left

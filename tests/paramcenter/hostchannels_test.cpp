@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace paramset::host {
 namespace {
@@ -56,13 +55,6 @@ TEST(HostChannels, CheckFunctionCanUseFollowsTheInstallationsList) {
     EXPECT_TRUE(CheckFunctionCanUse("70010002"));
     EXPECT_TRUE(CheckFunctionCanUse("abc"));
     EXPECT_FALSE(CheckFunctionCanUse(""));
-    // Asked together, each code gets what it gets alone, in its place, and
-    // a change of the list counts at the next question.
-    const std::vector<std::string> codes = {"70010002", " 70010001", "", "abc-1", "abc"};
-    EXPECT_EQ(CheckFunctionsCanUse(codes), (std::vector<bool>{true, false, false, false, true}));
-    inst.setSysConfig("FunctionRights", "Unusable", "abc");
-    EXPECT_EQ(CheckFunctionsCanUse(codes), (std::vector<bool>{true, true, false, true, false}));
-    EXPECT_TRUE(CheckFunctionsCanUse({}).empty());
 }
 
 struct DocFree {
