@@ -28,6 +28,14 @@ inline bool standsForTheBenchmark(const benchmark::BenchmarkReporter::Run &run) 
     return run.repetitions <= 1;
 }
 
+// Takes the library's own options out of the command line; false, after
+// naming it, when an option is left that nobody knows (a misspelt filter
+// would otherwise run every benchmark).
+inline bool takeOptions(int &argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
 // glibc moves its mmap and trim thresholds after the largest blocks a
 // process has freed, so which sizes ran before decides how often each run
 // faults its memory in afresh: the same 2000-application open measured 4.5

@@ -295,8 +295,7 @@ BENCHMARK(BM_FloorParsePlaintexts)->Args({kApplications, kMenus})->Unit(benchmar
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchsupport::takeOptions(argc, argv))
         return 1;
     benchsupport::steadyAllocator();
     const std::string base = loadName(kApplications, kMenus);

@@ -134,7 +134,8 @@ BENCHMARK(BM_TakenInTurns)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    if (!benchsupport::takeOptions(argc, argv))
+        return 1;
     if (!origin().ok()) {
         std::fprintf(stderr, "bench_connectivity: the origin did not start: %s\n",
                      origin().error().c_str());

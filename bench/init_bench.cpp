@@ -105,8 +105,7 @@ BENCHMARK(BM_Libxml2ParseOnly)->Arg(kApps)->Arg(10 * kApps)->Unit(benchmark::kMi
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchsupport::takeOptions(argc, argv))
         return 1;
     benchsupport::steadyAllocator();
     benchsupport::RatioReporter reporter;

@@ -81,7 +81,8 @@ BENCHMARK(BM_QListWidgetLayout1000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!benchsupport::takeOptions(argc, argv))
+        return 1;
     benchsupport::RatioReporter reporter;
     reporter.addRatio("BM_MenuColumn<10000>", "BM_MenuColumn<1000>",
                       "layout and paint of 10,000 items", "1,000 items", "at most 11");

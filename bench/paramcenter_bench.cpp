@@ -119,7 +119,8 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!benchsupport::takeOptions(argc, argv))
+        return 1;
     {
         testsupport::TempInstallation inst;
         writeInstallation(inst);

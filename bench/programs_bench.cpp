@@ -53,7 +53,8 @@ BENCHMARK(BM_ParamsetTestServer)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    if (!benchsupport::takeOptions(argc, argv))
+        return 1;
     if (!origin().ok()) {
         std::fprintf(stderr, "bench_programs: the origin did not start: %s\n",
                      origin().error().c_str());

@@ -128,7 +128,8 @@ BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_NetConfigInner)->Unit(benchmark::kMicros
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!benchsupport::takeOptions(argc, argv))
+        return 1;
     {
         testsupport::TempInstallation inst;
         installation = &inst;

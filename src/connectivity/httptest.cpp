@@ -235,7 +235,7 @@ std::string StatusMessage(long status) {
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
-                    const std::function<bool()> &abandoned, std::string *cause) {
+                    const std::function<bool()> &abandoned, std::string *cause, int totalMs) {
     auto because = [&](std::string text) {
         if (cause)
             *cause = std::move(text);
@@ -273,6 +273,8 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
         ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, idleSeconds(timeoutMs)) == CURLE_OK;
     }
+    if (totalMs > 0)
+        ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs)) == CURLE_OK;
     if (abandoned) {
         ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &checkAbandoned) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFODATA, &abandoned) == CURLE_OK;

@@ -25,8 +25,12 @@ namespace paramset::connectivity {
 // "timed out after 1000 ms while connecting", "the SOCKS5 proxy refused the
 // user name or password", "the proxy answered HTTP 407"); the message stays
 // the system's own text.
+//
+// totalMs, above 0, bounds the whole request as well: it fails as timed out
+// once that time has passed, whatever it is doing.
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
-                    const std::function<bool()> &abandoned = {}, std::string *cause = nullptr);
+                    const std::function<bool()> &abandoned = {}, std::string *cause = nullptr,
+                    int totalMs = 0);
 
 // The text for an answer whose status is not a success.
 std::string StatusMessage(long status);

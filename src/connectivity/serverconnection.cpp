@@ -1,5 +1,6 @@
 #include "connectivity/serverconnection.h"
 
+#include "connectivity/httptest.h"
 #include "connectivity/httptestthread.h"
 
 namespace paramset::connectivity {
@@ -11,6 +12,11 @@ namespace {
 // stop, and its system thread is free again for the next test at once.
 constexpr int kThreadInterval = 10000;
 constexpr int kTestsWanted = 1;
+
+void callerTimedOut(ConnectionTest &test, int timeoutMs) {
+    test.TimedOut = true;
+    test.Cause = "no result within " + std::to_string(timeoutMs) + " ms";
+}
 
 } // namespace
 
@@ -36,8 +42,35 @@ ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs) {
             test.Cause = result.Cause;
             test.WakeDelay = std::chrono::duration_cast<std::chrono::microseconds>(woke - result.At);
         } else {
-            test.TimedOut = true;
-            test.Cause = "no result within " + std::to_string(timeoutMs) + " ms";
+            callerTimedOut(test, timeoutMs);
+        }
+    } catch (...) {
+        test.Success = false;
+    }
+    test.Elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    return test;
+}
+
+ConnectionTest RunConnectionTestHere(const TServerInfo &info, int timeoutMs) {
+    ConnectionTest test;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
+    try {
+        // As on the thread: a first test starts from an empty message.
+        std::string message, cause;
+        bool success = false;
+        if (timeoutMs > 0)
+            success = TestHttpServer(info, message, timeoutMs, {}, &cause, timeoutMs);
+        // A result the waiting caller would have seen; one that ends at or
+        // after its time, the cut request among them, is none.
+        if (timeoutMs > 0 && Clock::now() < deadline) {
+            test.Success = success;
+            if (!success) {
+                test.TestMessage = message;
+                test.Cause = cause;
+            }
+        } else {
+            callerTimedOut(test, timeoutMs);
         }
     } catch (...) {
         test.Success = false;

@@ -25,6 +25,13 @@ struct ConnectionTest {
 // stop and left to end by itself. Never throws: an error is a failure.
 ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs);
 
+// The same test and the same result on the calling thread, for a caller
+// that has nothing else to do while it waits (a command line): no thread to
+// start and no hand-off of the result. The request is cut when timeoutMs
+// has passed, and then it is a time-out of the caller as above. WakeDelay
+// stays 0. Never throws.
+ConnectionTest RunConnectionTestHere(const TServerInfo &info, int timeoutMs);
+
 // True on success. A time-out sets message to "网络连接异常"; a failed test
 // leaves message as it was.
 bool TestServerConnection(const TServerInfo &info, std::string &message, int timeoutMs);

@@ -14,7 +14,9 @@ using connectivitytest::Network;
 using connectivitytest::originServer;
 using paramset::connectivity::Clock;
 using paramset::connectivity::CreateHttpTestThread;
+using paramset::connectivity::ConnectionTest;
 using paramset::connectivity::RunConnectionTest;
+using paramset::connectivity::RunConnectionTestHere;
 using paramset::connectivity::TestServerConnection;
 using paramset::connectivity::TZVThread;
 using namespace std::chrono_literals;
@@ -61,6 +63,55 @@ TEST_F(ServerConnection, TellsTheWorkersMessageAndTiming) {
     EXPECT_EQ(test.TestMessage, "禁止访问");
     EXPECT_GT(test.Elapsed.count(), 0);
     EXPECT_LE(test.WakeDelay, test.Elapsed);
+}
+
+TEST_F(ServerConnection, OnTheCallersThreadTheResultsAreTheSame) {
+    // Each case through both ways: the thread's result is the reference.
+    const int silent = net.silent.port(), refused = net.refusing.port();
+    paramset::connectivity::TServerInfo noAddress = originServer();
+    noAddress.Address.clear();
+    // libcurl itself would wait whole seconds, here 2, for a silent server.
+    const int justOverASecond = 1001;
+    struct Case {
+        const char *name;
+        paramset::connectivity::TServerInfo server;
+        int timeoutMs;
+        bool success, timedOut;
+        const char *message, *cause;
+    } cases[] = {
+        {"success", originServer(), 5000, true, false, "", ""},
+        {"status", originServer("status/404"), 5000, false, false, "目标地址无法到达",
+         "the server answered HTTP 404"},
+        {"refused", originServer({}, refused), 5000, false, false, "网络连接异常",
+         "connection refused by the server"},
+        {"no address", noAddress, 5000, false, false, "", ""},
+        {"silent", originServer({}, silent), justOverASecond, false, true, "",
+         "no result within 1001 ms"},
+        {"no time", originServer(), 0, false, true, "", "no result within 0 ms"},
+    };
+    for (const Case &c : cases) {
+        for (auto run : {&RunConnectionTest, &RunConnectionTestHere}) {
+            const bool here = run == &RunConnectionTestHere;
+            SCOPED_TRACE(std::string(c.name) + (here ? ", here" : ", on a thread"));
+            const Clock::time_point start = Clock::now();
+            const ConnectionTest test = run(c.server, c.timeoutMs);
+            const auto took = Clock::now() - start;
+            EXPECT_EQ(test.Success, c.success);
+            EXPECT_EQ(test.TimedOut, c.timedOut);
+            EXPECT_EQ(test.TestMessage, c.message);
+            EXPECT_EQ(test.Cause, c.cause);
+            EXPECT_LE(test.Elapsed, took);
+            if (c.timedOut) {
+                // Cut when the caller's time is up, not at libcurl's own limit.
+                EXPECT_GE(took, std::chrono::milliseconds(c.timeoutMs));
+                EXPECT_LT(took, 2s);
+            }
+            if (here) {
+                EXPECT_EQ(test.WakeDelay.count(), 0);
+            }
+        }
+    }
+    EXPECT_TRUE(threadsEnd(5s));
 }
 
 TEST_F(ServerConnection, ACallerWhoseTimeIsUpGetsAConnectionErrorAndTheThreadEndsLater) {

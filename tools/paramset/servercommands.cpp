@@ -12,6 +12,7 @@
 #include "connectivity/testurl.h"
 #include "host/paramstring.h"
 #include "host/paths.h"
+#include "platform/debuglog.h"
 #include "platform/inifile.h"
 
 #include <cstdio>
@@ -171,7 +172,12 @@ int testServer(CommandContext &ctx) {
         return fail(ctx, "paramset: test-server: " + error);
 
     std::string message;
-    const auto test = paramset::connectivity::RunConnectionTest(o.server, o.timeoutMs);
+    // The tool has nothing to do while it waits, so the test runs here and
+    // no thread is started; with debugger lines asked for it runs on its
+    // thread as the windows run it, so that the lines show that thread.
+    const auto test = paramset::platform::debugOutputEnabled()
+                          ? paramset::connectivity::RunConnectionTest(o.server, o.timeoutMs)
+                          : paramset::connectivity::RunConnectionTestHere(o.server, o.timeoutMs);
     if (test.TimedOut)
         message = "网络连接异常";
     const std::string url = paramset::connectivity::TestUrl(o.server).value_or("");
