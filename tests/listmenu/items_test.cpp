@@ -36,6 +36,41 @@ TEST(ListMenuItems, NewItemsCopyTheListsStylesAndTheirSubListsTheListsOptions) {
     EXPECT_EQ(own->SubMenuOptions().ShowStyle(), ssPanel);
 }
 
+// A sub-list is made only when first asked for, yet it starts from the
+// list's options as they were when its item was added, also when they
+// changed inside an update that has not reported yet.
+TEST(ListMenuItems, ASubListMadeLateStartsFromTheOptionsItsItemWasAddedWith) {
+    TVelmoraMenus menus;
+    menus.MenuOptions().SetShowStyle(ssPopup);
+    TVelmoraMenuItem *first = menus.Add();
+    TVelmoraMenuItem *second = menus.Add();
+    menus.MenuOptions().BeginUpdate();
+    menus.MenuOptions().ContainerOptions().BorderOptions().SetWidth(3);
+    menus.MenuOptions().Styles().FocusedStyle().SetColor(RGB(7, 8, 9));
+    TVelmoraMenuItem *third = menus.Add();
+    menus.MenuOptions().EndUpdate();
+    menus.MenuOptions().SetPopupWay(pwFocus);
+    TVelmoraMenuItem *fourth = menus.Add();
+
+    struct Case {
+        TVelmoraMenuItem *item;
+        int border;
+        TColor focused;
+        TPopupWay way;
+    } cases[] = {{first, 0, clWindow, pwClick},
+                 {second, 0, clWindow, pwClick},
+                 {third, 3, RGB(7, 8, 9), pwClick},
+                 {fourth, 3, RGB(7, 8, 9), pwFocus}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item->Index());
+        TMenuOptions &sub = c.item->SubMenuOptions();
+        EXPECT_EQ(sub.ShowStyle(), ssPopup);
+        EXPECT_EQ(sub.ContainerOptions().BorderOptions().Width(), c.border);
+        EXPECT_EQ(sub.Styles().FocusedStyle().Color(), c.focused);
+        EXPECT_EQ(sub.PopupWay(), c.way);
+    }
+}
+
 TEST(ListMenuItems, AGroupIndexBelowAnEarlierItemsIsRefusedAndLaterItemsAreRaised) {
     TVelmoraMenus root;
     TVelmoraMenus &sub = root.Add()->SubMenus();

@@ -126,6 +126,28 @@ TEST(Options, NewItemsInheritTheCollectionsStylesAndContainer) {
     EXPECT_EQ(plain->SubMenus().MenuContainer().DisplayStyle(), dsExpand);
 }
 
+// A container makes its scroll bars on first use; made or not, they copy
+// and report as bars always there would.
+TEST(Options, ContainersCopyAndReportTheirScrollBarsMadeOrNot) {
+    TMenuContainer made;
+    int reports = 0;
+    made.SetOnChange([&] { ++reports; });
+    made.VertScrollBar().SetVisible(true);
+    EXPECT_EQ(reports, 1);
+    made.VertScrollBar().SetIncrement(5);
+
+    TMenuContainer copy;
+    copy.Assign(made);
+    const TMenuContainer &read = copy;
+    EXPECT_TRUE(read.VertScrollBar().Visible());
+    EXPECT_EQ(read.VertScrollBar().Increment(), 5);
+    EXPECT_FALSE(read.HorzScrollBar().Visible());
+    // A source that never made its bars has the defaults.
+    copy.Assign(TMenuContainer());
+    EXPECT_FALSE(read.VertScrollBar().Visible());
+    EXPECT_EQ(read.VertScrollBar().Increment(), 8);
+}
+
 // ---- painting
 
 TEST(BorderPaint, BandsOnTheListedSidesAndTheInnerRectangle) {

@@ -15,6 +15,8 @@ void TOptions::EndUpdate() {
 }
 
 void TOptions::Changed() {
+    for (TOptions *o = this; o; o = o->owner_)
+        ++o->generation_;
     if (updateLock_ <= 0 && onChange_)
         onChange_();
 }

@@ -70,6 +70,10 @@ public:
     virtual void Changed();
     // Copies the part of `source` this object shares with it, reporting once.
     void Assign(const TOptions &source);
+    // Counts the changes made anywhere in this object's tree, an open update
+    // holding back only their report: a copy taken at one count is still
+    // the same options while the count stays.
+    unsigned Generation() const { return generation_; }
 
 protected:
     // Copies this class's own properties when `source` has them, then the
@@ -83,11 +87,16 @@ protected:
     }
     void setSize(TUISize &field, TUISize value) { set(field, value < 0 ? 0 : value); }
     // Makes `child`'s changes this object's changes.
-    void own(TOptions &child) { child.SetOnChange([this] { Changed(); }); }
+    void own(TOptions &child) {
+        child.owner_ = this;
+        child.SetOnChange([this] { Changed(); });
+    }
 
 private:
     ChangeHandler onChange_;
     int updateLock_ = 0;
+    TOptions *owner_ = nullptr;
+    unsigned generation_ = 0;
 };
 
 class TMargins : public TOptions {

@@ -460,24 +460,24 @@ void TVelmoraMenuPanel::setHot(TVelmoraMenuItem *item) {
         return;
     TVelmoraMenuItem *previous = hot_;
     hot_ = item;
-    if (previous && previous->state_ == isFocused && !previous->SubMenus().Shown()) {
+    if (previous && previous->state_ == isFocused && !previous->subListShown()) {
         previous->setState(isNormal);
         layoutItemInside(previous);
         RepaintItem(previous);
     }
-    if (!item || item->IsDivider() || !item->Enabled() || item->SubMenus().Shown())
+    if (!item || item->IsDivider() || !item->Enabled() || item->subListShown())
         return;
     if (item->state_ == isNormal) {
         item->setState(isFocused);
         layoutItemInside(item);
         RepaintItem(item);
     }
-    const TMenuOptions &sub = item->SubMenus().MenuOptions();
-    if (sub.ShowStyle() == ssPopup && sub.PopupWay() == pwFocus) {
+    const TMenuOptions *sub = item->subListOptions();
+    if (sub && sub->ShowStyle() == ssPopup && sub->PopupWay() == pwFocus) {
         for (const auto &sibling : menus_->items_)
-            if (sibling.get() != item && sibling->SubMenus().Shown())
+            if (sibling.get() != item && sibling->subListShown())
                 sibling->SubMenus().Hide();
-        if (item->SubMenus().Count() > 0)
+        if (item->hasSubItems())
             item->openSubListBesideItem();
     }
 }
@@ -573,7 +573,7 @@ void TVelmoraMenuPanel::wheelEvent(QWheelEvent *event) {
     event->accept();
     if (barHovered_ && hot_) {
         TVelmoraMenuItem *item = hot_;
-        if (item->SubMenus().Shown())
+        if (item->subListShown())
             item->SubMenus().Hide();
         if (item->state_ == isFocused) {
             item->setState(isNormal);

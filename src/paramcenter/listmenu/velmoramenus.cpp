@@ -33,7 +33,7 @@ TVelmoraMenuItem *TVelmoraMenus::Add() {
 void TVelmoraMenus::Delete(int index) {
     if (index < 0 || index >= Count())
         return;
-    items_[static_cast<size_t>(index)]->SubMenus().Hide();
+    items_[static_cast<size_t>(index)]->hideSubList();
     if (panel_)
         panel_->hot_ = nullptr;
     items_.erase(items_.begin() + index);
@@ -44,7 +44,7 @@ void TVelmoraMenus::Clear() {
     if (items_.empty())
         return;
     for (auto &item : items_)
-        item->SubMenus().Hide();
+        item->hideSubList();
     if (panel_)
         panel_->hot_ = nullptr;
     items_.clear();
@@ -169,7 +169,7 @@ void TVelmoraMenus::ShowAt(const QPoint &globalPoint, QWidget *host) {
 
 void TVelmoraMenus::Hide() {
     for (auto &item : items_)
-        if (item->subMenus_->shown_)
+        if (item->subListShown())
             item->subMenus_->Hide();
     const bool wasShown = shown_;
     shown_ = false;
@@ -198,14 +198,23 @@ void TVelmoraMenus::deselectOthers(TVelmoraMenuItem *keep) {
     }
 }
 
-TVelmoraMenuItem::TVelmoraMenuItem(TVelmoraMenus *collection)
-    : collection_(collection), subMenus_(std::make_unique<TVelmoraMenus>(this)) {
+std::shared_ptr<const TMenuOptions> TVelmoraMenus::inheritableOptions() {
+    if (!inheritable_ || inheritableGeneration_ != options_.Generation() ||
+        inheritable_->StylesAsBuilt() != options_.StylesAsBuilt()) {
+        auto copy = std::make_shared<TMenuOptions>();
+        copy->Assign(options_);
+        inheritable_ = std::move(copy);
+        inheritableGeneration_ = options_.Generation();
+    }
+    return inheritable_;
+}
+
+TVelmoraMenuItem::TVelmoraMenuItem(TVelmoraMenus *collection) : collection_(collection) {
     const TMenuOptions &options = collection->MenuOptions();
     if (options.Hereditary()) {
         if (!options.StylesAsBuilt())
             styles_.Assign(options.Styles());
-        subMenus_->options_.Assign(options);
-        subMenus_->optionsInherited_ = true;
+        inheritedOptions_ = collection->inheritableOptions();
     }
     styles_.SetOnChange([this] {
         relayoutCollection();
@@ -213,6 +222,35 @@ TVelmoraMenuItem::TVelmoraMenuItem(TVelmoraMenus *collection)
 }
 
 TVelmoraMenuItem::~TVelmoraMenuItem() { styles_.SetOnChange(nullptr); }
+
+TVelmoraMenus &TVelmoraMenuItem::subList() const {
+    if (!subMenus_) {
+        auto sub = std::make_unique<TVelmoraMenus>(const_cast<TVelmoraMenuItem *>(this));
+        if (inheritedOptions_) {
+            sub->options_.Assign(*inheritedOptions_);
+            sub->optionsInherited_ = true;
+            inheritedOptions_.reset();
+        }
+        subMenus_ = std::move(sub);
+    }
+    return *subMenus_;
+}
+
+void TVelmoraMenuItem::hideSubList() {
+    if (subMenus_) {
+        subMenus_->Hide();
+        return;
+    }
+    // What hiding an empty list does: its owner's state goes back.
+    if (state_ != isDisabled && state_ != isNormal) {
+        setState(isNormal);
+        repaint();
+    }
+}
+
+const TMenuOptions *TVelmoraMenuItem::subListOptions() const {
+    return subMenus_ ? &subMenus_->options_ : inheritedOptions_.get();
+}
 
 void TVelmoraMenuItem::setState(int state) { state_ = state; }
 
@@ -334,7 +372,7 @@ void TVelmoraMenuItem::SetSelected(bool selected) {
 
 void TVelmoraMenuItem::openSubListBesideItem() {
     TVelmoraMenuPanel *panel = collection_->Panel();
-    TVelmoraMenus &sub = *subMenus_;
+    TVelmoraMenus &sub = subList();
     if (!panel || !sub.HasVisibleItems())
         return;
     const TMenuOptions &parent = collection_->MenuOptions();
@@ -362,7 +400,7 @@ void TVelmoraMenuItem::Click() {
         OnClick(this);
     if (selected_)
         return;
-    if (subMenus_->Count() > 0) {
+    if (hasSubItems()) {
         setState(isFocused);
         repaint();
         const TMenuOptions &own = subMenus_->MenuOptions();
@@ -374,7 +412,7 @@ void TVelmoraMenuItem::Click() {
         } else if (own.PopupWay() == pwClick) {
             for (int i = 0; i < collection_->Count(); ++i)
                 if (collection_->Items(i) != this)
-                    collection_->Items(i)->SubMenus().Hide();
+                    collection_->Items(i)->hideSubList();
             openSubListBesideItem();
         }
         return;
@@ -383,11 +421,12 @@ void TVelmoraMenuItem::Click() {
         return;
     const bool wasSelected = selected_;
     select();
-    if (!wasSelected && selected_ && subMenus_->MenuOptions().ShowStyle() != ssPanel) {
+    const TMenuOptions *sub = subListOptions();
+    if (!wasSelected && selected_ && sub && sub->ShowStyle() != ssPanel) {
         TVelmoraMenuItem *top = this;
         while (top->Parent())
             top = top->Parent();
-        top->SubMenus().Hide();
+        top->hideSubList();
     }
 }
 

@@ -90,6 +90,9 @@ private:
     friend class TVelmoraMenuPanel;
     TVelmoraPopupPanel *ownPopupPanel();
     void deselectOthers(TVelmoraMenuItem *keep);
+    // A copy of these options as they are now, for the sub-lists of the
+    // items added now: shared by every item added while they stay the same.
+    std::shared_ptr<const TMenuOptions> inheritableOptions();
 
     TVelmoraMenuItem *owner_;
     std::vector<std::unique_ptr<TVelmoraMenuItem>> items_;
@@ -100,6 +103,8 @@ private:
     bool shown_ = false;
     bool isPopup_ = false;
     bool optionsInherited_ = false;
+    std::shared_ptr<TMenuOptions> inheritable_;
+    unsigned inheritableGeneration_ = 0;
     int updateLock_ = 0;
     // Cleared when the collection is destroyed: a popup loop that returns
     // after its list was freed must not touch it.
@@ -148,9 +153,11 @@ public:
 
     TStyles &Styles() { return styles_; }
     const TStyles &Styles() const { return styles_; }
-    TVelmoraMenus &SubMenus() { return *subMenus_; }
-    const TVelmoraMenus &SubMenus() const { return *subMenus_; }
-    TMenuOptions &SubMenuOptions() { return subMenus_->MenuOptions(); }
+    // The sub-list, made on first use with the options its collection had
+    // when this item was added: most items never have one.
+    TVelmoraMenus &SubMenus() { return subList(); }
+    const TVelmoraMenus &SubMenus() const { return subList(); }
+    TMenuOptions &SubMenuOptions() { return subList().MenuOptions(); }
 
     TNotifyEvent OnClick;
     TOnSelectedEvent OnSelected;
@@ -188,6 +195,14 @@ private:
     bool inSubList() const { return collection_->Owner() != nullptr; }
     void select();
     void openSubListBesideItem();
+    TVelmoraMenus &subList() const;
+    // Without making the sub-list: whether it has items, is shown, and the
+    // options it has or will start with (null: the defaults).
+    bool hasSubItems() const { return subMenus_ && subMenus_->Count() > 0; }
+    bool subListShown() const { return subMenus_ && subMenus_->Shown(); }
+    const TMenuOptions *subListOptions() const;
+    // Hide on the sub-list, without making one.
+    void hideSubList();
 
     TVelmoraMenus *collection_;
     TMenuType menuType_ = mtMenu;
@@ -198,7 +213,9 @@ private:
     QString caption_, hint_;
     int groupIndex_ = 0, shortCut_ = 0, imageIndex_ = -1;
     TStyles styles_;
-    std::unique_ptr<TVelmoraMenus> subMenus_;
+    mutable std::unique_ptr<TVelmoraMenus> subMenus_;
+    // Until the sub-list is made: what it will start from.
+    mutable std::shared_ptr<const TMenuOptions> inheritedOptions_;
     int state_ = isNormal;
     bool selected_ = false;
     QRect itemRect_, innerRect_, iconRect_, captionRect_;

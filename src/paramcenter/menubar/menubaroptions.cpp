@@ -127,7 +127,8 @@ int TMenuTitle::TextFlags() const {
 }
 
 void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &title) const {
-    if (title.trimmed().isEmpty() || r.IsEmpty())
+    // Blank titles draw nothing (as trimmed().isEmpty(), without a copy).
+    if (r.IsEmpty() || std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSpace(); }))
         return;
     const int flags = TextFlags();
     const QFont font = font_.font();
@@ -150,12 +151,15 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
         on.drawText(TRect{r.Left, top, r.Right, bottom}.toQRect().translated(dx, dy),
                     flags | Qt::AlignTop, title);
     };
+    // The picture is exactly R: it needs no clip, and drawing it changes no
+    // state of the canvas.
+    if (const QImage *image = titleImage(canvas, font, flags, colour, r, top, bottom, title, draw)) {
+        canvas.drawImage(QPoint(r.Left, r.Top), *image);
+        return;
+    }
     canvas.save();
     canvas.setClipRect(r.toQRect(), Qt::IntersectClip);
-    if (const QImage *image = titleImage(canvas, font, flags, colour, r, top, bottom, title, draw))
-        canvas.drawImage(QPoint(r.Left, r.Top), *image);
-    else
-        draw(canvas, 0, 0);
+    draw(canvas, 0, 0);
     canvas.restore();
 }
 
@@ -277,14 +281,44 @@ TMenuContainer::TMenuContainer() {
     SetHeight(100);
     Own(divider_);
     Own(constraints_);
-    Own(horz_);
-    Own(vert_);
+}
+
+THorzScrollBar &TMenuContainer::HorzScrollBar() {
+    if (!horz_) {
+        horz_ = std::make_unique<THorzScrollBar>();
+        Own(*horz_);
+    }
+    return *horz_;
+}
+
+const THorzScrollBar &TMenuContainer::HorzScrollBar() const {
+    static const THorzScrollBar defaults;
+    return horz_ ? *horz_ : defaults;
+}
+
+TVertScrollBar &TMenuContainer::VertScrollBar() {
+    if (!vert_) {
+        vert_ = std::make_unique<TVertScrollBar>();
+        Own(*vert_);
+    }
+    return *vert_;
+}
+
+const TVertScrollBar &TMenuContainer::VertScrollBar() const {
+    static const TVertScrollBar defaults;
+    return vert_ ? *vert_ : defaults;
 }
 
 TScrollBar &TMenuContainer::AxisScrollBar() {
     if (isColumn(ItemAlign_))
-        return vert_;
-    return horz_;
+        return VertScrollBar();
+    return HorzScrollBar();
+}
+
+const TScrollBar &TMenuContainer::AxisScrollBar() const {
+    if (isColumn(ItemAlign_))
+        return VertScrollBar();
+    return HorzScrollBar();
 }
 
 void TMenuContainer::AssignProperties(const TPersistentSet &source) {
@@ -304,8 +338,11 @@ void TMenuContainer::AssignProperties(const TPersistentSet &source) {
         AutoHeight_ = c->AutoHeight_;
         divider_.Assign(c->divider_);
         constraints_.Assign(c->constraints_);
-        horz_.Assign(c->horz_);
-        vert_.Assign(c->vert_);
+        // A bar made on neither side is the defaults on both.
+        if (horz_ || c->horz_)
+            HorzScrollBar().Assign(c->HorzScrollBar());
+        if (vert_ || c->vert_)
+            VertScrollBar().Assign(c->VertScrollBar());
     }
     TGraphicContainer::AssignProperties(source);
 }

@@ -143,12 +143,15 @@ public:
     const TMenuDivider &Divider() const { return divider_; }
     TSizeConstraints &Constraints() { return constraints_; }
     const TSizeConstraints &Constraints() const { return constraints_; }
-    THorzScrollBar &HorzScrollBar() { return horz_; }
-    const THorzScrollBar &HorzScrollBar() const { return horz_; }
-    TVertScrollBar &VertScrollBar() { return vert_; }
-    const TVertScrollBar &VertScrollBar() const { return vert_; }
+    // A bar is made when first handed out to be changed; until then it reads
+    // as the defaults (most collections never scroll).
+    THorzScrollBar &HorzScrollBar();
+    const THorzScrollBar &HorzScrollBar() const;
+    TVertScrollBar &VertScrollBar();
+    const TVertScrollBar &VertScrollBar() const;
     // The bar of the stacking axis: vertical for a column, horizontal for a row.
     TScrollBar &AxisScrollBar();
+    const TScrollBar &AxisScrollBar() const;
 
 protected:
     void AssignProperties(const TPersistentSet &source) override;
@@ -170,8 +173,8 @@ protected:
 private:
     TMenuDivider divider_;
     TSizeConstraints constraints_;
-    THorzScrollBar horz_;
-    TVertScrollBar vert_;
+    std::unique_ptr<THorzScrollBar> horz_;
+    std::unique_ptr<TVertScrollBar> vert_;
 };
 
 // The look of an item in one state.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace paramset::menubar {
 
@@ -50,17 +51,30 @@ TVmMenus::TVmMenus(TVmMenuItem *parentItem) : parentItem_(parentItem) { Init(); 
 
 void TVmMenus::Init() {
     container_.SetOnChange([this] { ContainerChanged(); });
-    hintShowTimer_.setInterval(400);
-    hintHideTimer_.setInterval(3000);
-    QObject::connect(&hintShowTimer_, &QTimer::timeout, [this] { HintShowTimerFired(); });
-    QObject::connect(&hintHideTimer_, &QTimer::timeout, [this] { HintHideTimerFired(); });
+}
+
+TVmMenus::THintTimers &TVmMenus::HintTimers() {
+    if (!hintTimers_) {
+        hintTimers_ = std::make_unique<THintTimers>();
+        hintTimers_->show.setInterval(400);
+        hintTimers_->hide.setInterval(3000);
+        QObject::connect(&hintTimers_->show, &QTimer::timeout, [this] { HintShowTimerFired(); });
+        QObject::connect(&hintTimers_->hide, &QTimer::timeout, [this] { HintHideTimerFired(); });
+    }
+    return *hintTimers_;
+}
+
+void TVmMenus::StopHintTimers() {
+    if (hintTimers_) {
+        hintTimers_->show.stop();
+        hintTimers_->hide.stop();
+    }
 }
 
 TVmMenus::~TVmMenus() {
     delete panel_.data();
     busy_ = true;
-    hintShowTimer_.stop();
-    hintHideTimer_.stop();
+    StopHintTimers();
     items_.clear();
 }
 
@@ -85,20 +99,24 @@ void TVmMenus::EndUpdate() {
     Changed(true);
 }
 
+TDefaultMenuStyles &TVmMenus::DefaultStyles() {
+    if (!defaultStyles_)
+        defaultStyles_ = std::make_unique<TDefaultMenuStyles>();
+    return *defaultStyles_;
+}
+
 TVmMenuItem *TVmMenus::Add() {
     auto item = std::make_unique<TVmMenuItem>(*this);
-    if (defaultStylesTouched_ && defaultStyles_.Hereditary())
-        item->Styles().Assign(defaultStyles_);
+    if (defaultStyles_ && defaultStyles_->Hereditary())
+        item->Styles().Assign(*defaultStyles_);
     items_.push_back(std::move(item));
     Changed(true);
     return items_.back().get();
 }
 
 void TVmMenus::PassOnTo(TVmMenus &subList) const {
-    if (defaultStylesTouched_ && defaultStyles_.Hereditary()) {
-        subList.defaultStyles_.Assign(defaultStyles_);
-        subList.defaultStylesTouched_ = true;
-    }
+    if (defaultStyles_ && defaultStyles_->Hereditary())
+        subList.DefaultStyles().Assign(*defaultStyles_);
     if (container_.Hereditary())
         subList.container_.Assign(container_);
 }
@@ -215,10 +233,11 @@ void TVmMenus::LayoutItems(const TRect &rect) {
     barRect_ = {};
     horzShown_ = vertShown_ = false;
 
-    TScrollBar &bar = container_.AxisScrollBar();
     int extent = 0;
     bool extentKnown = false;
-    if (bar.Visible()) {
+    // Read without making the bar: one never made is not visible.
+    if (std::as_const(container_).AxisScrollBar().Visible()) {
+        TScrollBar &bar = container_.AxisScrollBar();
         extent = ContentExtent();
         extentKnown = true;
         const bool overflows = extent > axisExtent(work, a);
@@ -541,8 +560,7 @@ void TVmMenus::Click() {
 // ---- the delayed hint
 
 void TVmMenus::RemoveHint() {
-    hintShowTimer_.stop();
-    hintHideTimer_.stop();
+    StopHintTimers();
     if (hintWindow_)
         hintWindow_->ReleaseHandle();
 }
@@ -559,15 +577,15 @@ void TVmMenus::PrepareHint(TVmMenuItem *item, const QRect &screenRect, const QSt
     hintRect_ = screenRect;
     hintText_ = text;
     hintItem_ = item;
-    hintShowTimer_.start();
+    HintTimers().show.start();
 }
 
 void TVmMenus::HintShowTimerFired() {
-    hintShowTimer_.stop();
+    HintTimers().show.stop();
     try {
         if (mouseInside_ && hintItem_ && ItemAt(lastMouseX_, lastMouseY_) == hintItem_) {
             hintWindow_->ActivateHint(hintRect_, hintText_);
-            hintHideTimer_.start();
+            HintTimers().hide.start();
         }
     } catch (const std::exception &e) {
         platform::debugOutput(std::string("menu hint: ") + e.what());
@@ -575,7 +593,7 @@ void TVmMenus::HintShowTimerFired() {
 }
 
 void TVmMenus::HintHideTimerFired() {
-    hintHideTimer_.stop();
+    HintTimers().hide.stop();
     if (hintWindow_)
         hintWindow_->ReleaseHandle();
 }

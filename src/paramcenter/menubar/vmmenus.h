@@ -171,10 +171,7 @@ public:
     int IndexOf(const TVmMenuItem *item) const;
 
     // Handed out to be changed: from then on every new item copies them.
-    TDefaultMenuStyles &DefaultStyles() {
-        defaultStylesTouched_ = true;
-        return defaultStyles_;
-    }
+    TDefaultMenuStyles &DefaultStyles();
     TMenuContainer &MenuContainer() { return container_; }
     const TMenuContainer &MenuContainer() const { return container_; }
     TVmMenuItem *ParentItem() const { return parentItem_; }
@@ -228,8 +225,8 @@ public:
 
     // The delayed hint: timer 1 (400 ms) shows it, timer 2 (3000 ms) removes it.
     TVelmoraHintWindow *HintWindow() const { return hintWindow_.get(); }
-    QTimer &HintShowTimer() { return hintShowTimer_; }
-    QTimer &HintHideTimer() { return hintHideTimer_; }
+    QTimer &HintShowTimer() { return HintTimers().show; }
+    QTimer &HintHideTimer() { return HintTimers().hide; }
     TVmMenuItem *HintItem() const { return hintItem_; }
     void HintShowTimerFired();
     void HintHideTimerFired();
@@ -257,14 +254,20 @@ private:
     // What a new item's sub-list copies from this collection.
     void PassOnTo(TVmMenus &subList) const;
     void ForgetItem(const TVmMenuItem *item);
+    struct THintTimers {
+        QTimer show, hide;
+    };
+    // Made when a hint is first prepared: most collections never show one.
+    THintTimers &HintTimers();
+    void StopHintTimers();
 
     TMenuControl *control_ = nullptr;
     TVmMenuItem *parentItem_ = nullptr;
     std::vector<std::unique_ptr<TVmMenuItem>> items_;
-    TDefaultMenuStyles defaultStyles_;
-    // Untouched default styles are what a new item's styles are built as:
-    // copying them (some ninety objects) into each new item changes nothing.
-    bool defaultStylesTouched_ = false;
+    // Made when first handed out. Untouched default styles are what a new
+    // item's styles are built as: copying them (some ninety objects) into
+    // each new item changes nothing, and most collections never change them.
+    std::unique_ptr<TDefaultMenuStyles> defaultStyles_;
     TMenuContainer container_;
     ChangeHandler onChange_;
     int updateLock_ = 0;
@@ -280,7 +283,7 @@ private:
     int lastDragX_ = 0, lastDragY_ = 0;
     int lastMouseX_ = 0, lastMouseY_ = 0;
     std::unique_ptr<TVelmoraHintWindow> hintWindow_; // created on first use
-    QTimer hintShowTimer_, hintHideTimer_;
+    std::unique_ptr<THintTimers> hintTimers_;
     TVmMenuItem *hintItem_ = nullptr;
     QRect hintRect_;
     QString hintText_;
