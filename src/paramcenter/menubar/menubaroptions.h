@@ -7,6 +7,28 @@
 
 namespace paramset::menubar {
 
+// While one lives, the titles painted on its canvas's device take the
+// device's resolution from it instead of asking the device for each title
+// (a widget answers through its screen, and a bar paints many titles).
+class TTitlePaintScope {
+public:
+    explicit TTitlePaintScope(QPainter &canvas);
+    ~TTitlePaintScope();
+    TTitlePaintScope(const TTitlePaintScope &) = delete;
+    TTitlePaintScope &operator=(const TTitlePaintScope &) = delete;
+    // The innermost open scope on this device, or null.
+    static const TTitlePaintScope *For(const QPaintDevice *device);
+    int DpiX() const { return dpiX_; }
+    int DpiY() const { return dpiY_; }
+    qreal Ratio() const { return ratio_; }
+
+private:
+    const QPaintDevice *device_;
+    const TTitlePaintScope *outer_;
+    int dpiX_ = 0, dpiY_ = 0;
+    qreal ratio_ = 1;
+};
+
 class TMenuTitle : public TGraphicLayer {
 public:
     TMenuTitle();
