@@ -406,10 +406,8 @@ TMenuStyles::TMenuStyles() {
         TMenuStyle *style;
         TColor color;
     } defaults[] = {{&normal_, clMenu},
-                    {&disable_, clBtnFace},
                     {&focused_, clGradientInactiveCaption},
-                    {&selected_, clGradientActiveCaption},
-                    {&expanded_, clGradientActiveCaption}};
+                    {&selected_, clGradientActiveCaption}};
     for (const auto &d : defaults) {
         d.style->SetColor(d.color);
         d.style->Border().SetWidth(1);
@@ -417,13 +415,27 @@ TMenuStyles::TMenuStyles() {
     }
 }
 
+TMenuStyles::~TMenuStyles() = default;
+
+TMenuStyle &TMenuStyles::Made(std::unique_ptr<TMenuStyle> &style, TColor colour) const {
+    if (!style) {
+        auto made = std::make_unique<TMenuStyle>();
+        made->SetColor(colour);
+        made->Border().SetWidth(1);
+        made->Title().Font().SetFont(builtWith_);
+        const_cast<TMenuStyles *>(this)->Own(*made);
+        style = std::move(made);
+    }
+    return *style;
+}
+
 const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
     switch (state) {
     case msNormal: return normal_;
-    case msDisable: return disable_;
+    case msDisable: return Made(disable_, clBtnFace);
     case msFocused: return focused_;
     case msSelected: return selected_;
-    case msExpanded: return expanded_;
+    case msExpanded: return Made(expanded_, clGradientActiveCaption);
     }
     return normal_;
 }
@@ -431,10 +443,14 @@ const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
 void TMenuStyles::AssignProperties(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TMenuStyles *>(&source)) {
         normal_.Assign(s->normal_);
-        disable_.Assign(s->disable_);
         focused_.Assign(s->focused_);
         selected_.Assign(s->selected_);
-        expanded_.Assign(s->expanded_);
+        // Two styles made on neither side, with the same font, are the same.
+        const bool sameDefaults = builtWith_.isCopyOf(s->builtWith_);
+        if (disable_ || s->disable_ || !sameDefaults)
+            DisableStyle().Assign(s->ForState(msDisable));
+        if (expanded_ || s->expanded_ || !sameDefaults)
+            ExpandedStyle().Assign(s->ForState(msExpanded));
     }
     TPersistentSet::AssignProperties(source);
 }

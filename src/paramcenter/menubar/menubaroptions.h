@@ -224,18 +224,20 @@ private:
 class TMenuStyles : public TPersistentSet {
 public:
     TMenuStyles();
+    ~TMenuStyles() override;
     TMenuStyle &NormalStyle() { return normal_; }
-    TMenuStyle &DisableStyle() { return disable_; }
+    TMenuStyle &DisableStyle() { return Made(disable_, clBtnFace); }
     TMenuStyle &FocusedStyle() { return focused_; }
     TMenuStyle &SelectedStyle() { return selected_; }
-    TMenuStyle &ExpandedStyle() { return expanded_; }
+    TMenuStyle &ExpandedStyle() { return Made(expanded_, clGradientActiveCaption); }
     const TMenuStyle &NormalStyle() const { return normal_; }
     // The style an item in this state draws with.
     const TMenuStyle &ForState(TMenuItemState state) const;
     // The same change applied to the normal, focused and selected styles.
     template <typename F> void ForEachStyle(F &&apply) {
         BeginUpdate();
-        for (TMenuStyle *s : {&normal_, &disable_, &focused_, &selected_, &expanded_})
+        for (TMenuStyle *s :
+             {&normal_, &DisableStyle(), &focused_, &selected_, &ExpandedStyle()})
             apply(*s);
         EndUpdate();
     }
@@ -244,7 +246,14 @@ protected:
     void AssignProperties(const TPersistentSet &source) override;
 
 private:
-    TMenuStyle normal_, disable_, focused_, selected_, expanded_;
+    // The disabled and expanded looks, which most items never show, are made
+    // on first use (a read too) just as they would have been made with the
+    // others, the application font of that moment included.
+    TMenuStyle &Made(std::unique_ptr<TMenuStyle> &style, TColor colour) const;
+
+    TMenuStyle normal_, focused_, selected_;
+    mutable std::unique_ptr<TMenuStyle> disable_, expanded_;
+    QFont builtWith_;
 };
 
 class TDefaultMenuStyles : public TMenuStyles {
