@@ -319,32 +319,6 @@ TMenuContainer::TMenuContainer() {
     Own(constraints_);
 }
 
-THorzScrollBar &TMenuContainer::HorzScrollBar() {
-    if (!horz_) {
-        horz_ = std::make_unique<THorzScrollBar>();
-        Own(*horz_);
-    }
-    return *horz_;
-}
-
-const THorzScrollBar &TMenuContainer::HorzScrollBar() const {
-    static const THorzScrollBar defaults;
-    return horz_ ? *horz_ : defaults;
-}
-
-TVertScrollBar &TMenuContainer::VertScrollBar() {
-    if (!vert_) {
-        vert_ = std::make_unique<TVertScrollBar>();
-        Own(*vert_);
-    }
-    return *vert_;
-}
-
-const TVertScrollBar &TMenuContainer::VertScrollBar() const {
-    static const TVertScrollBar defaults;
-    return vert_ ? *vert_ : defaults;
-}
-
 TScrollBar &TMenuContainer::AxisScrollBar() {
     if (isColumn(ItemAlign_))
         return VertScrollBar();

@@ -167,10 +167,10 @@ public:
     const TSizeConstraints &Constraints() const { return constraints_; }
     // A bar is made when first handed out to be changed; until then it reads
     // as the defaults (most collections never scroll).
-    THorzScrollBar &HorzScrollBar();
-    const THorzScrollBar &HorzScrollBar() const;
-    TVertScrollBar &VertScrollBar();
-    const TVertScrollBar &VertScrollBar() const;
+    THorzScrollBar &HorzScrollBar() { return MadeBar(horz_); }
+    const THorzScrollBar &HorzScrollBar() const { return ReadBar(horz_); }
+    TVertScrollBar &VertScrollBar() { return MadeBar(vert_); }
+    const TVertScrollBar &VertScrollBar() const { return ReadBar(vert_); }
     // The bar of the stacking axis: vertical for a column, horizontal for a row.
     TScrollBar &AxisScrollBar();
     const TScrollBar &AxisScrollBar() const;
@@ -193,6 +193,18 @@ protected:
     MENUBAR_PROPERTY(bool, AutoHeight) = true;
 
 private:
+    template <typename Bar> Bar &MadeBar(std::unique_ptr<Bar> &bar) {
+        if (!bar) {
+            bar = std::make_unique<Bar>();
+            Own(*bar);
+        }
+        return *bar;
+    }
+    template <typename Bar> static const Bar &ReadBar(const std::unique_ptr<Bar> &bar) {
+        static const Bar defaults;
+        return bar ? *bar : defaults;
+    }
+
     TMenuDivider divider_;
     TSizeConstraints constraints_;
     std::unique_ptr<THorzScrollBar> horz_;
