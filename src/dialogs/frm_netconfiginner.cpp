@@ -115,6 +115,8 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is one line of the page's font: measured once, not per row.
+    tv->setUniformRowHeights(true);
     tv->setAccessibleName(FieldName(Label1->text()));
     // Its background is the page's own (see above).
     tv->viewport()->setAutoFillBackground(false);
@@ -144,7 +146,7 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
 Tfrm_NetConfigInner::~Tfrm_NetConfigInner() = default;
 
 void Tfrm_NetConfigInner::buildProxyPage() {
-    n1 = new QWidget;
+    n1 = new QWidget(nbParams);
     n1->setObjectName(QStringLiteral("proxyserver"));
     nbParams->addWidget(n1);
     chkUseProxy = new QCheckBox(QString::fromUtf8("使用代理服务器  "), n1);
@@ -187,7 +189,7 @@ void Tfrm_NetConfigInner::buildProxyPage() {
 }
 
 void Tfrm_NetConfigInner::buildUpdatePage() {
-    n2 = new QWidget;
+    n2 = new QWidget(nbParams);
     n2->setObjectName(QStringLiteral("upgradeserver"));
     nbParams->addWidget(n2);
     Label3 = label(n2, "Label3", "服务器地址：", {20, 20, 90, 26});
@@ -204,7 +206,7 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
 }
 
 void Tfrm_NetConfigInner::buildBusinessPage() {
-    n3 = new QWidget;
+    n3 = new QWidget(nbParams);
     n3->setObjectName(QStringLiteral("receiveserver"));
     nbParams->addWidget(n3);
     auto *fill = new QVBoxLayout(n3);
@@ -213,7 +215,7 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
     sbNet->setObjectName(QStringLiteral("sbNet"));
     sbNet->setFrameShape(QFrame::NoFrame);
     fill->addWidget(sbNet);
-    auto *rows = new QWidget;
+    auto *rows = new QWidget(sbNet->viewport());
     rows->setMinimumSize(600, 12 + kRows * 72);
     sbNet->setWidget(rows);
     lblN3Hint = label(rows, "lblN3Hint", "进行业务子系统服务器参数的配置", {20, 20, 400, 24});

@@ -126,6 +126,37 @@ TEST(Options, NewItemsInheritTheCollectionsStylesAndContainer) {
     EXPECT_EQ(plain->SubMenus().MenuContainer().DisplayStyle(), dsExpand);
 }
 
+// The disabled and expanded looks are made on first use, yet with the font
+// the item's other styles were made with, read or copied alike.
+TEST(Options, LooksMadeLateTakeTheFontTheirStylesWereMadeWith) {
+    const QFont before = QGuiApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QGuiApplication::setFont(font); }
+    } restore{before};
+    TMenuStyles early;
+    QFont other = before;
+    other.setPointSize(before.pointSize() + 7);
+    QGuiApplication::setFont(other);
+    TMenuStyles late;
+    late.Assign(early); // neither has made its disabled or expanded look
+    TMenuStyles made;
+    made.ExpandedStyle().SetSize(50);
+    early.Assign(made);
+
+    const TMenuStyles &readEarly = early, &readLate = late;
+    for (TMenuItemState state : {msDisable, msExpanded}) {
+        SCOPED_TRACE(testing::Message() << "state " << state);
+        EXPECT_EQ(readLate.ForState(state).Title().Font().font(), before);
+        EXPECT_EQ(readLate.ForState(state).Border().Width(), 1);
+    }
+    EXPECT_EQ(readLate.ForState(msDisable).Color(), clBtnFace);
+    EXPECT_EQ(readEarly.ForState(msExpanded).Size(), 50);
+    EXPECT_EQ(readEarly.ForState(msExpanded).Title().Font().font(), other);
+    EXPECT_EQ(readEarly.ForState(msDisable).Title().Font().font(), other);
+    EXPECT_EQ(readEarly.NormalStyle().Title().Font().font(), other);
+}
+
 // A container makes its scroll bars on first use; made or not, they copy
 // and report as bars always there would.
 TEST(Options, ContainersCopyAndReportTheirScrollBarsMadeOrNot) {

@@ -232,14 +232,26 @@ int testServer(CommandContext &ctx) {
     return 0;
 }
 
-// The tool library of the installation, loaded as the network dialog loads it.
-paramset::connectivity::TRQTClientToolDll &installationTool(std::string &path) {
-    path = paramset::host::InstallationFolder() +
-           paramset::connectivity::TRQTClientToolDll::LibraryFileName();
-    paramset::connectivity::TRQTClientToolDll &tool = paramset::connectivity::RQTClientTool();
-    tool.Load(path);
-    return tool;
-}
+// The tool library of the installation, loaded as the network dialog loads
+// it, and unloaded when the command is done with it: the program does not
+// wait for its exit to let the library finish.
+class InstallationTool {
+public:
+    InstallationTool() : tool_(paramset::connectivity::RQTClientTool()) {
+        path_ = paramset::host::InstallationFolder() +
+                paramset::connectivity::TRQTClientToolDll::LibraryFileName();
+        tool_.Load(path_);
+    }
+    ~InstallationTool() { tool_.Unload(); }
+    InstallationTool(const InstallationTool &) = delete;
+    InstallationTool &operator=(const InstallationTool &) = delete;
+    paramset::connectivity::TRQTClientToolDll &operator*() const { return tool_; }
+    const std::string &path() const { return path_; }
+
+private:
+    paramset::connectivity::TRQTClientToolDll &tool_;
+    std::string path_;
+};
 
 void printHost(CommandContext &ctx, const std::string &path,
                const paramset::connectivity::TRQTClientToolDll &tool) {
@@ -266,21 +278,23 @@ void printHost(CommandContext &ctx, const std::string &path,
 int coopShow(CommandContext &ctx) {
     if (!ctx.args.empty())
         return fail(ctx, "paramset: coop-show: takes no arguments");
-    std::string path;
-    auto &tool = installationTool(path);
+    const InstallationTool loaded;
+    auto &tool = *loaded;
     if (!tool.Loaded())
-        return fail(ctx, "paramset: coop-show: no cooperative-client tool library at " + path);
-    printHost(ctx, path, tool);
+        return fail(ctx, "paramset: coop-show: no cooperative-client tool library at " +
+                             loaded.path());
+    printHost(ctx, loaded.path(), tool);
     return 0;
 }
 
 int coopRegister(CommandContext &ctx) {
     if (ctx.args.size() != 1)
         return fail(ctx, "paramset: coop-register: needs HOST");
-    std::string path;
-    auto &tool = installationTool(path);
+    const InstallationTool loaded;
+    auto &tool = *loaded;
     if (!tool.Loaded())
-        return fail(ctx, "paramset: coop-register: no cooperative-client tool library at " + path);
+        return fail(ctx, "paramset: coop-register: no cooperative-client tool library at " +
+                             loaded.path());
     try {
         std::string text = paramset::host::SetParamValue("", "UserShareBase", "1");
         const std::string address = paramset::platform::trimmed(ctx.args[0]);
@@ -293,7 +307,7 @@ int coopRegister(CommandContext &ctx) {
     } catch (const std::exception &e) {
         return fail(ctx, std::string("paramset: coop-register: ") + e.what());
     }
-    printHost(ctx, path, tool);
+    printHost(ctx, loaded.path(), tool);
     return 0;
 }
 

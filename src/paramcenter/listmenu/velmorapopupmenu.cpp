@@ -6,11 +6,25 @@
 namespace paramset::listmenu {
 
 TVelmoraPopupMenu::TVelmoraPopupMenu(QObject *owner)
-    : QObject(owner), panel_(std::make_unique<TVelmoraPopupPanel>()),
-      menus_(std::make_unique<TVelmoraMenus>()) {
-    panel_->SetScrollBarOptions(&scrollBar_);
-    menus_->SetPanel(panel_.get());
+    : QObject(owner), menus_(std::make_unique<TVelmoraMenus>()) {
     scrollBar_.SetOnChange([this] { menus_->Update(); });
+}
+
+TVelmoraPopupPanel &TVelmoraPopupMenu::Panel() const {
+    if (!panel_) {
+        auto panel = std::make_unique<TVelmoraPopupPanel>();
+        panel->SetScrollBarOptions(const_cast<TScrollBarOptions *>(&scrollBar_));
+        if (pendingWidth_)
+            panel->SetMinWidth(*pendingWidth_);
+        if (pendingHeight_)
+            panel->SetMinHeight(*pendingHeight_);
+        if (pendingWidth_ || pendingHeight_)
+            panel->resize(pendingWidth_.value_or(panel->width()),
+                          pendingHeight_.value_or(panel->height()));
+        panel_ = std::move(panel);
+        menus_->SetPanel(panel_.get());
+    }
+    return *panel_;
 }
 
 TVelmoraPopupMenu::~TVelmoraPopupMenu() {
@@ -21,12 +35,20 @@ TVelmoraPopupMenu::~TVelmoraPopupMenu() {
 
 void TVelmoraPopupMenu::SetWidth(TUISize width) {
     width = std::max(0, width);
+    if (!panel_) {
+        pendingWidth_ = width;
+        return;
+    }
     panel_->SetMinWidth(width);
     panel_->resize(width, panel_->height());
 }
 
 void TVelmoraPopupMenu::SetHeight(TUISize height) {
     height = std::max(0, height);
+    if (!panel_) {
+        pendingHeight_ = height;
+        return;
+    }
     panel_->SetMinHeight(height);
     panel_->resize(panel_->width(), height);
 }
@@ -40,7 +62,7 @@ QWidget *TVelmoraPopupMenu::HostWindow() const {
 
 void TVelmoraPopupMenu::Popup(int x, int y) {
     popupPoint_ = QPoint(x, y);
-    menus_->SetPanel(panel_.get());
+    menus_->SetPanel(&Panel());
     menus_->SetActive(true);
     menus_->ShowAt(popupPoint_, HostWindow());
 }
@@ -50,6 +72,6 @@ void TVelmoraPopupMenu::ClosePopup() {
         menus_->Hide();
 }
 
-bool TVelmoraPopupMenu::IsOpen() const { return menus_->Shown() && panel_->isVisible(); }
+bool TVelmoraPopupMenu::IsOpen() const { return panel_ && menus_->Shown() && panel_->isVisible(); }
 
 } // namespace paramset::listmenu

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include <memory>
+#include <optional>
 
 namespace paramset::listmenu {
 
@@ -23,14 +24,16 @@ public:
     TMenuOptions &MenuOptions() { return menus_->MenuOptions(); }
     // Its changes lay the list out again.
     TScrollBarOptions &ScrollBarOptions() { return scrollBar_; }
-    TVelmoraPopupPanel &Panel() { return *panel_; }
+    // The panel is made when first needed: a list that never opens (most
+    // lists) has no window.
+    TVelmoraPopupPanel &Panel() const;
 
-    bool AutoWidth() const { return panel_->AutoWidth(); }
-    bool AutoHeight() const { return panel_->AutoHeight(); }
-    void SetAutoWidth(bool v) { panel_->SetAutoWidth(v); }
-    void SetAutoHeight(bool v) { panel_->SetAutoHeight(v); }
-    TUISize Width() const { return panel_->width(); }
-    TUISize Height() const { return panel_->height(); }
+    bool AutoWidth() const { return Panel().AutoWidth(); }
+    bool AutoHeight() const { return Panel().AutoHeight(); }
+    void SetAutoWidth(bool v) { Panel().SetAutoWidth(v); }
+    void SetAutoHeight(bool v) { Panel().SetAutoHeight(v); }
+    TUISize Width() const { return Panel().width(); }
+    TUISize Height() const { return Panel().height(); }
     // Also the least width (height) that automatic sizing gives.
     void SetWidth(TUISize width);
     void SetHeight(TUISize height);
@@ -50,8 +53,10 @@ public:
 
 private:
     TScrollBarOptions scrollBar_;
-    std::unique_ptr<TVelmoraPopupPanel> panel_;
+    mutable std::unique_ptr<TVelmoraPopupPanel> panel_;
     std::unique_ptr<TVelmoraMenus> menus_;
+    // SetWidth / SetHeight before the panel is made, applied when it is.
+    std::optional<TUISize> pendingWidth_, pendingHeight_;
     QPoint popupPoint_;
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QPainter;
+class QPaintDevice;
 
 namespace paramset::menubar {
 

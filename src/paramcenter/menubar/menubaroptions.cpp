@@ -49,20 +49,23 @@ int titleHeight(const QFont &font, int flags, int width, const QString &title) {
 // at every paint is most of what a bar's paint costs, and every opening of
 // the centre paints the same titles. Null where a picture would not match
 // the direct drawing (a scaled or rotated canvas, a fractional offset).
+// `draw` paints the title into the picture, R's top-left at its origin.
 const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const QColor &colour,
-                         const TRect &r, int top, int bottom, const QString &title,
-                         const std::function<void(QPainter &, int, int)> &draw) {
+                         TTextLayout layout, const TRect &r, const QString &title,
+                         const std::function<void(QPainter &)> &draw) {
     const QTransform &t = canvas.worldTransform();
     QPaintDevice *device = canvas.device();
     if (!device || canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
         t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()))
         return nullptr;
+    // Font, flags, box, layout and title decide where the text lies in R.
     struct Key {
         QFont font;
         int flags;
         QRgb colour;
-        int width, height, top, bottom;
+        int width, height;
+        int layout;
         int hints;
         int dpiX, dpiY;
         qreal ratio;
@@ -71,23 +74,32 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
     };
     struct Hash {
         size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.flags, k.colour, k.width, k.height, k.top, k.bottom,
-                              k.hints, k.dpiX, k.dpiY, k.title);
+            return qHashMulti(0, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints,
+                              k.dpiX, k.dpiY, k.title);
         }
     };
     // Windows live on the user-interface thread only.
     static std::unordered_map<Key, QImage, Hash> pictures;
-    const qreal ratio = device->devicePixelRatioF();
+    int dpiX, dpiY;
+    qreal ratio;
+    if (const TTitlePaintScope *scope = TTitlePaintScope::For(device)) {
+        dpiX = scope->DpiX();
+        dpiY = scope->DpiY();
+        ratio = scope->Ratio();
+    } else {
+        dpiX = device->logicalDpiX();
+        dpiY = device->logicalDpiY();
+        ratio = device->devicePixelRatioF();
+    }
     Key key{font,
             flags,
             colour.rgba(),
             r.Width(),
             r.Height(),
-            top - r.Top,
-            bottom - r.Top,
+            static_cast<int>(layout),
             static_cast<int>(canvas.renderHints()),
-            device->logicalDpiX(),
-            device->logicalDpiY(),
+            dpiX,
+            dpiY,
             ratio,
             title};
     if (auto known = pictures.find(key); known != pictures.end())
@@ -97,16 +109,19 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
     QImage image(QSize(r.Width(), r.Height()) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     // Fonts are sized by the device's resolution, as on the canvas.
-    image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
-    image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    image.setDotsPerMeterY(qRound(dpiY / 0.0254));
     image.fill(Qt::transparent);
     {
         QPainter on(&image);
         on.setRenderHints(canvas.renderHints());
-        draw(on, -r.Left, -r.Top);
+        draw(on);
     }
     return &pictures.emplace(std::move(key), std::move(image)).first->second;
 }
+
+// The scope the titles being painted read their device's resolution from.
+const TTitlePaintScope *openScope = nullptr;
 
 } // namespace
 
@@ -126,25 +141,45 @@ int TMenuTitle::TextFlags() const {
     return flags;
 }
 
+TTitlePaintScope::TTitlePaintScope(QPainter &canvas)
+    : device_(canvas.device()), outer_(openScope) {
+    if (device_) {
+        dpiX_ = device_->logicalDpiX();
+        dpiY_ = device_->logicalDpiY();
+        ratio_ = device_->devicePixelRatioF();
+    }
+    openScope = this;
+}
+
+TTitlePaintScope::~TTitlePaintScope() { openScope = outer_; }
+
+const TTitlePaintScope *TTitlePaintScope::For(const QPaintDevice *device) {
+    for (const TTitlePaintScope *s = openScope; s; s = s->outer_)
+        if (s->device_ == device)
+            return s;
+    return nullptr;
+}
+
 void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &title) const {
     // Blank titles draw nothing (as trimmed().isEmpty(), without a copy).
     if (r.IsEmpty() || std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSpace(); }))
         return;
     const int flags = TextFlags();
     const QFont font = font_.font();
-    int top = r.Top, bottom = r.Bottom;
-    if (Layout_ != tlTop) {
-        QString measured = title;
-        if (measured.isEmpty() || (ShowAccelChar_ && measured == QLatin1String("&")))
-            measured += QLatin1Char(' ');
-        const int h = titleHeight(font, flags, r.Width(), measured);
-        top = Layout_ == tlBottom ? r.Bottom - h : r.Top + (r.Height() - h) / 2;
-        bottom = top + h;
-        top = std::max(top, r.Top);
-        bottom = std::min(bottom, r.Bottom);
-    }
     const QColor colour = toQColor(font_.Color());
+    // Draws the title in R, moved by dx, dy: its laid-out height placed by Layout.
     const auto draw = [&](QPainter &on, int dx, int dy) {
+        int top = r.Top, bottom = r.Bottom;
+        if (Layout_ != tlTop) {
+            QString measured = title;
+            if (measured.isEmpty() || (ShowAccelChar_ && measured == QLatin1String("&")))
+                measured += QLatin1Char(' ');
+            const int h = titleHeight(font, flags, r.Width(), measured);
+            top = Layout_ == tlBottom ? r.Bottom - h : r.Top + (r.Height() - h) / 2;
+            bottom = top + h;
+            top = std::max(top, r.Top);
+            bottom = std::min(bottom, r.Bottom);
+        }
         on.setFont(font);
         on.setPen(colour);
         on.setBackgroundMode(Qt::TransparentMode);
@@ -153,7 +188,8 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
     };
     // The picture is exactly R: it needs no clip, and drawing it changes no
     // state of the canvas.
-    if (const QImage *image = titleImage(canvas, font, flags, colour, r, top, bottom, title, draw)) {
+    if (const QImage *image = titleImage(canvas, font, flags, colour, Layout_, r, title,
+                                         [&](QPainter &on) { draw(on, -r.Left, -r.Top); })) {
         canvas.drawImage(QPoint(r.Left, r.Top), *image);
         return;
     }
@@ -283,32 +319,6 @@ TMenuContainer::TMenuContainer() {
     Own(constraints_);
 }
 
-THorzScrollBar &TMenuContainer::HorzScrollBar() {
-    if (!horz_) {
-        horz_ = std::make_unique<THorzScrollBar>();
-        Own(*horz_);
-    }
-    return *horz_;
-}
-
-const THorzScrollBar &TMenuContainer::HorzScrollBar() const {
-    static const THorzScrollBar defaults;
-    return horz_ ? *horz_ : defaults;
-}
-
-TVertScrollBar &TMenuContainer::VertScrollBar() {
-    if (!vert_) {
-        vert_ = std::make_unique<TVertScrollBar>();
-        Own(*vert_);
-    }
-    return *vert_;
-}
-
-const TVertScrollBar &TMenuContainer::VertScrollBar() const {
-    static const TVertScrollBar defaults;
-    return vert_ ? *vert_ : defaults;
-}
-
 TScrollBar &TMenuContainer::AxisScrollBar() {
     if (isColumn(ItemAlign_))
         return VertScrollBar();
@@ -370,10 +380,8 @@ TMenuStyles::TMenuStyles() {
         TMenuStyle *style;
         TColor color;
     } defaults[] = {{&normal_, clMenu},
-                    {&disable_, clBtnFace},
                     {&focused_, clGradientInactiveCaption},
-                    {&selected_, clGradientActiveCaption},
-                    {&expanded_, clGradientActiveCaption}};
+                    {&selected_, clGradientActiveCaption}};
     for (const auto &d : defaults) {
         d.style->SetColor(d.color);
         d.style->Border().SetWidth(1);
@@ -381,13 +389,27 @@ TMenuStyles::TMenuStyles() {
     }
 }
 
+TMenuStyles::~TMenuStyles() = default;
+
+TMenuStyle &TMenuStyles::Made(std::unique_ptr<TMenuStyle> &style, TColor colour) const {
+    if (!style) {
+        auto made = std::make_unique<TMenuStyle>();
+        made->SetColor(colour);
+        made->Border().SetWidth(1);
+        made->Title().Font().SetFont(builtWith_);
+        const_cast<TMenuStyles *>(this)->Own(*made);
+        style = std::move(made);
+    }
+    return *style;
+}
+
 const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
     switch (state) {
     case msNormal: return normal_;
-    case msDisable: return disable_;
+    case msDisable: return Made(disable_, clBtnFace);
     case msFocused: return focused_;
     case msSelected: return selected_;
-    case msExpanded: return expanded_;
+    case msExpanded: return Made(expanded_, clGradientActiveCaption);
     }
     return normal_;
 }
@@ -395,10 +417,14 @@ const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
 void TMenuStyles::AssignProperties(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TMenuStyles *>(&source)) {
         normal_.Assign(s->normal_);
-        disable_.Assign(s->disable_);
         focused_.Assign(s->focused_);
         selected_.Assign(s->selected_);
-        expanded_.Assign(s->expanded_);
+        // Two styles made on neither side, with the same font, are the same.
+        const bool sameDefaults = builtWith_.isCopyOf(s->builtWith_);
+        if (disable_ || s->disable_ || !sameDefaults)
+            DisableStyle().Assign(s->ForState(msDisable));
+        if (expanded_ || s->expanded_ || !sameDefaults)
+            ExpandedStyle().Assign(s->ForState(msExpanded));
     }
     TPersistentSet::AssignProperties(source);
 }

@@ -7,6 +7,28 @@
 
 namespace paramset::menubar {
 
+// While one lives, the titles painted on its canvas's device take the
+// device's resolution from it instead of asking the device for each title
+// (a widget answers through its screen, and a bar paints many titles).
+class TTitlePaintScope {
+public:
+    explicit TTitlePaintScope(QPainter &canvas);
+    ~TTitlePaintScope();
+    TTitlePaintScope(const TTitlePaintScope &) = delete;
+    TTitlePaintScope &operator=(const TTitlePaintScope &) = delete;
+    // The innermost open scope on this device, or null.
+    static const TTitlePaintScope *For(const QPaintDevice *device);
+    int DpiX() const { return dpiX_; }
+    int DpiY() const { return dpiY_; }
+    qreal Ratio() const { return ratio_; }
+
+private:
+    const QPaintDevice *device_;
+    const TTitlePaintScope *outer_;
+    int dpiX_ = 0, dpiY_ = 0;
+    qreal ratio_ = 1;
+};
+
 class TMenuTitle : public TGraphicLayer {
 public:
     TMenuTitle();
@@ -145,10 +167,10 @@ public:
     const TSizeConstraints &Constraints() const { return constraints_; }
     // A bar is made when first handed out to be changed; until then it reads
     // as the defaults (most collections never scroll).
-    THorzScrollBar &HorzScrollBar();
-    const THorzScrollBar &HorzScrollBar() const;
-    TVertScrollBar &VertScrollBar();
-    const TVertScrollBar &VertScrollBar() const;
+    THorzScrollBar &HorzScrollBar() { return MadeBar(horz_); }
+    const THorzScrollBar &HorzScrollBar() const { return ReadBar(horz_); }
+    TVertScrollBar &VertScrollBar() { return MadeBar(vert_); }
+    const TVertScrollBar &VertScrollBar() const { return ReadBar(vert_); }
     // The bar of the stacking axis: vertical for a column, horizontal for a row.
     TScrollBar &AxisScrollBar();
     const TScrollBar &AxisScrollBar() const;
@@ -171,6 +193,18 @@ protected:
     MENUBAR_PROPERTY(bool, AutoHeight) = true;
 
 private:
+    template <typename Bar> Bar &MadeBar(std::unique_ptr<Bar> &bar) {
+        if (!bar) {
+            bar = std::make_unique<Bar>();
+            Own(*bar);
+        }
+        return *bar;
+    }
+    template <typename Bar> static const Bar &ReadBar(const std::unique_ptr<Bar> &bar) {
+        static const Bar defaults;
+        return bar ? *bar : defaults;
+    }
+
     TMenuDivider divider_;
     TSizeConstraints constraints_;
     std::unique_ptr<THorzScrollBar> horz_;
@@ -202,18 +236,20 @@ private:
 class TMenuStyles : public TPersistentSet {
 public:
     TMenuStyles();
+    ~TMenuStyles() override;
     TMenuStyle &NormalStyle() { return normal_; }
-    TMenuStyle &DisableStyle() { return disable_; }
+    TMenuStyle &DisableStyle() { return Made(disable_, clBtnFace); }
     TMenuStyle &FocusedStyle() { return focused_; }
     TMenuStyle &SelectedStyle() { return selected_; }
-    TMenuStyle &ExpandedStyle() { return expanded_; }
+    TMenuStyle &ExpandedStyle() { return Made(expanded_, clGradientActiveCaption); }
     const TMenuStyle &NormalStyle() const { return normal_; }
     // The style an item in this state draws with.
     const TMenuStyle &ForState(TMenuItemState state) const;
     // The same change applied to the normal, focused and selected styles.
     template <typename F> void ForEachStyle(F &&apply) {
         BeginUpdate();
-        for (TMenuStyle *s : {&normal_, &disable_, &focused_, &selected_, &expanded_})
+        for (TMenuStyle *s :
+             {&normal_, &DisableStyle(), &focused_, &selected_, &ExpandedStyle()})
             apply(*s);
         EndUpdate();
     }
@@ -222,7 +258,14 @@ protected:
     void AssignProperties(const TPersistentSet &source) override;
 
 private:
-    TMenuStyle normal_, disable_, focused_, selected_, expanded_;
+    // The disabled and expanded looks, which most items never show, are made
+    // on first use (a read too) just as they would have been made with the
+    // others, the application font of that moment included.
+    TMenuStyle &Made(std::unique_ptr<TMenuStyle> &style, TColor colour) const;
+
+    TMenuStyle normal_, focused_, selected_;
+    mutable std::unique_ptr<TMenuStyle> disable_, expanded_;
+    QFont builtWith_;
 };
 
 class TDefaultMenuStyles : public TMenuStyles {

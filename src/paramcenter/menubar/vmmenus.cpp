@@ -327,6 +327,7 @@ void TVmMenus::LayoutItems(const TRect &rect) {
 // ---- painting
 
 void TVmMenus::PaintItems(QPainter &canvas) {
+    const TTitlePaintScope titles(canvas);
     container_.Paint(canvas, viewRect_);
     // Items outside the device are laid out all the same; drawing them would
     // only be clipped away.
