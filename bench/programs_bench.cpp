@@ -3,7 +3,9 @@
 // test-server and curl -sI to the same loopback origin, side by side.
 //
 //   bench_programs   prints paramset/op and curl/op and the ratio
-//                    paramset : curl (goal: at most 1.0)
+//                    paramset : curl (goal: at most 1.0); with
+//                    --benchmark_repetitions=N the two programs' runs take
+//                    turns in a random order
 #include "support/installation.h"
 #include "support/peers.h"
 
@@ -53,7 +55,7 @@ BENCHMARK(BM_ParamsetTestServer)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!benchsupport::takeOptions(argc, argv))
+    if (!benchsupport::takeOptionsInterleaved(argc, argv))
         return 1;
     if (!origin().ok()) {
         std::fprintf(stderr, "bench_programs: the origin did not start: %s\n",
