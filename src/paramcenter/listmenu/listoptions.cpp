@@ -17,8 +17,12 @@ void TOptions::EndUpdate() {
 void TOptions::Changed() {
     for (TOptions *o = this; o; o = o->owner_)
         ++o->generation_;
-    if (updateLock_ <= 0 && onChange_)
+    if (updateLock_ > 0)
+        return;
+    if (onChange_)
         onChange_();
+    else if (owner_)
+        owner_->Changed();
 }
 
 void TOptions::Assign(const TOptions &source) {

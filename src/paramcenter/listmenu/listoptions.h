@@ -86,11 +86,9 @@ protected:
         Changed();
     }
     void setSize(TUISize &field, TUISize value) { set(field, value < 0 ? 0 : value); }
-    // Makes `child`'s changes this object's changes.
-    void own(TOptions &child) {
-        child.owner_ = this;
-        child.SetOnChange([this] { Changed(); });
-    }
+    // Makes `child`'s changes this object's changes (a handler set on the
+    // child itself would take their place).
+    void own(TOptions &child) { child.owner_ = this; }
 
 private:
     ChangeHandler onChange_;
