@@ -161,6 +161,9 @@ private:
 class TCaptionOptions : public TContainerOptions {
 public:
     TCaptionOptions();
+    // Starting from `font`: a copy of the application font costs less than
+    // asking for it again.
+    explicit TCaptionOptions(const QFont &font);
     TAlignment Alignment() const { return alignment_; }
     const QFont &Font() const { return font_; }
     TColor FontColor() const { return fontColor_; }
@@ -319,6 +322,8 @@ private:
 class TMenuStyle : public TGraphicContainerOptions {
 public:
     TMenuStyle();
+    // With `font` as its caption's font.
+    explicit TMenuStyle(const QFont &font);
     TCaptionOptions &CaptionOptions() { return caption_; }
     const TCaptionOptions &CaptionOptions() const { return caption_; }
     TIconOptions &IconOptions() { return icon_; }
@@ -348,6 +353,9 @@ protected:
     void AssignFrom(const TOptions &source) override;
 
 private:
+    // The four made with one copy of the application font.
+    explicit TStyles(const QFont &font);
+
     TMenuStyle normal_, disable_, focused_, selected_;
 };
 
