@@ -92,8 +92,10 @@ public:
     IniCache(const IniCache &) = delete;
     IniCache &operator=(const IniCache &) = delete;
 
-    std::shared_ptr<const paramset::platform::IniFile> file(const std::string &path) {
-        takeReports();
+    std::shared_ptr<const paramset::platform::IniFile> file(const std::string &path,
+                                                            bool lookForChanges) {
+        if (lookForChanges)
+            takeReports();
         Entry &entry = files_[path];
         if (entry.file && entry.unchanged)
             return entry.file;
@@ -168,12 +170,13 @@ private:
 
 } // namespace
 
-std::shared_ptr<const paramset::platform::IniFile> cachedIniFile(const std::string &path) {
+std::shared_ptr<const paramset::platform::IniFile> cachedIniFile(const std::string &path,
+                                                                 bool lookForChanges) {
     // The connectivity worker may ask for settings too.
     static std::mutex lock;
     static IniCache cache;
     std::lock_guard<std::mutex> guard(lock);
-    return cache.file(path);
+    return cache.file(path, lookForChanges);
 }
 
 } // namespace tessel

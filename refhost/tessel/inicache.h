@@ -17,7 +17,10 @@
 namespace tessel {
 
 // The parsed file (an empty one when it is missing). Throws what IniFile
-// throws.
-std::shared_ptr<const paramset::platform::IniFile> cachedIniFile(const std::string &path);
+// throws. A host call that reads several files looks for reported changes
+// at its first read only: `lookForChanges` false takes the reports as that
+// read left them.
+std::shared_ptr<const paramset::platform::IniFile> cachedIniFile(const std::string &path,
+                                                                 bool lookForChanges = true);
 
 } // namespace tessel

@@ -16,10 +16,12 @@ namespace {
 
 namespace platform = paramset::platform;
 
+// One scheme value reads up to three files; only the first read of a call
+// asks whether any of them changed.
 std::string readIni(const std::string &file, const std::string &section, const std::string &name,
-                    const std::string &defaultValue) {
+                    const std::string &defaultValue, bool lookForChanges = true) {
     try {
-        return tessel::cachedIniFile(file)->readString(section, name, defaultValue);
+        return tessel::cachedIniFile(file, lookForChanges)->readString(section, name, defaultValue);
     } catch (const std::exception &) {
         return defaultValue;
     }
@@ -34,20 +36,20 @@ std::string currentScheme() {
     if (!scheme.empty())
         return scheme;
     const std::string kinds =
-        readIni(tessel::sysConfigFile(*installation), "SysCofig", "SkinSchemeKind", "");
+        readIni(tessel::sysConfigFile(*installation), "SysCofig", "SkinSchemeKind", "", false);
     return platform::trimmed(kinds.substr(0, kinds.find('|')));
 }
 
 std::string schemeValue(const std::string &scheme, const std::string &name,
-                        const std::string &defaultValue) {
+                        const std::string &defaultValue, bool lookForChanges = true) {
     const tessel::Installation *installation = tessel::currentInstallation();
     if (!installation || scheme.empty())
         return defaultValue;
-    return readIni(installation->home + "Skins.ini", scheme, name, defaultValue);
+    return readIni(installation->home + "Skins.ini", scheme, name, defaultValue, lookForChanges);
 }
 
 std::string current(const char *name, const char *defaultValue) {
-    return schemeValue(currentScheme(), name, defaultValue);
+    return schemeValue(currentScheme(), name, defaultValue, false);
 }
 
 // "#RRGGBB" in the scheme file.

@@ -180,6 +180,11 @@ template <typename Paint> void byRectangle(QPainter *painter, const QRegion &reg
 
 } // namespace
 
+void paintByRectangle(QPainter *painter, const QRegion &region,
+                      const std::function<void(const QRect &)> &paint) {
+    byRectangle(painter, region, paint);
+}
+
 void fillInBands(QPainter *painter, const QRegion &region, const QBrush &brush) {
     byRectangle(painter, region, [&](const QRect &rect) { fillBands(painter, rect, brush); });
 }

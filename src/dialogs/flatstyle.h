@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QRegion>
+
+#include <functional>
 
 class QBrush;
 class QComboBox;
@@ -60,6 +63,9 @@ void setSkinTextColour(QPalette &palette, const QColor &text);
 void fillInBands(QPainter *painter, const QRegion &region, const QBrush &brush);
 void drawImageInBands(QPainter *painter, const QRect &target, const QImage &image,
                       const QRegion &exposed);
+// Calls `paint` once for each rectangle of `region`, clipped to it alone.
+void paintByRectangle(QPainter *painter, const QRegion &region,
+                      const std::function<void(const QRect &)> &paint);
 
 // Gives `root` and every widget below it the flat look, also widgets added
 // later (they take it as they are added). Given to a window before its

@@ -22,30 +22,42 @@ void TKavoPanel::setBackground(const QImage &picture) {
     background_ = picture.convertToFormat(picture.hasAlphaChannel()
                                               ? QImage::Format_ARGB32_Premultiplied
                                               : QImage::Format_RGB32);
+    updateOpaque();
     update();
 }
 
 void TKavoPanel::setFillsBackground(bool fills) {
     fills_ = fills;
-    // It covers itself: what lies below needs no paint.
-    setAttribute(Qt::WA_OpaquePaintEvent, fills);
+    updateOpaque();
     update();
 }
 
 void TKavoPanel::setStretch(bool stretch) {
     stretch_ = stretch;
+    updateOpaque();
     update();
 }
 
+void TKavoPanel::updateOpaque() {
+    // It covers itself, by its fill or an opaque picture over all of it:
+    // what lies below needs no paint.
+    const bool covered = fills_ || (stretch_ && !background_.isNull() &&
+                                    !background_.hasAlphaChannel());
+    setAttribute(Qt::WA_OpaquePaintEvent, covered);
+}
+
 void TKavoPanel::paintEvent(QPaintEvent *event) {
-    if (fills_) {
-        QPainter painter(this);
+    QPainter painter(this);
+    if (fills_)
         fillInBands(&painter, event->region(), palette().window());
+    if (frameShape() != QFrame::NoFrame) {
+        // The frame lies around the contents: drawn a piece of it at a time,
+        // not under the clip of everything exposed.
+        paintByRectangle(&painter, event->region() - QRegion(contentsRect()),
+                         [&](const QRect &) { drawFrame(&painter); });
     }
-    QFrame::paintEvent(event);
     if (background_.isNull())
         return;
-    QPainter painter(this);
     drawImageInBands(&painter, stretch_ ? rect() : QRect(QPoint(0, 0), background_.size()),
                      background_, event->region());
 }

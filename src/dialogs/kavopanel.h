@@ -27,6 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateOpaque();
+
     QImage background_;
     bool stretch_ = false;
     bool fills_ = false;

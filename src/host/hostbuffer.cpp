@@ -32,12 +32,15 @@ RawHostBuffer::~RawHostBuffer() {
 bool fetchHostText(const FillText &fill, std::string &text) {
     // Most values fit the first buffer, which lives on the stack: loading
     // channels asks the host for several texts per menu, thousands in all.
-    char first[1024] = {};
+    // Not cleared (a kilobyte a call, thousands of calls): the text ends at
+    // the host's terminator or at the length it reports, whichever is first.
+    char first[1024];
+    first[0] = '\0';
     const int32_t firstFull = fill(first, static_cast<int32_t>(sizeof first));
     if (firstFull < 0)
         return false;
     if (static_cast<size_t>(firstFull) < sizeof first) {
-        text.assign(first, std::strlen(first));
+        text.assign(first, strnlen(first, static_cast<size_t>(firstFull)));
         return true;
     }
     size_t size = static_cast<size_t>(firstFull) + 1;

@@ -1,6 +1,7 @@
 #include "codec.h"
 
 #include "asciitext.h"
+#include "cp936table.inc"
 
 #include <cerrno>
 #include <iconv.h>
@@ -83,7 +84,37 @@ std::string toCp936(std::string_view utf8) {
 std::string fromCp936(std::string_view cp936) {
     if (isAsciiText(cp936))
         return std::string(cp936);
-    return convertText(cp936, "CP936", "UTF-8");
+    // The converter's own table (cp936gen): the same results and the same
+    // refusals as convertText(text, "CP936", "UTF-8"), with no converter to
+    // load at the first text.
+    std::string out;
+    out.reserve(cp936.size() * 3 / 2 + 8);
+    auto append = [&out](unsigned cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < cp936.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp936[i]);
+        unsigned cp = b < 0x80 ? b : kCp936Single[b - 0x80];
+        if (b >= 0x81 && b <= 0xFE && i + 1 < cp936.size()) {
+            const auto t = static_cast<unsigned char>(cp936[i + 1]);
+            if (t >= 0x40 && t <= 0xFE && (cp = kCp936Pairs[(b - 0x81) * 191 + (t - 0x40)]) != 0)
+                ++i;
+        }
+        if (cp == 0 && b != 0)
+            throw CodecError("text cannot be converted from CP936 to UTF-8 at byte " +
+                             std::to_string(i));
+        append(cp);
+    }
+    return out;
 }
 
 size_t cp936CutLength(std::string_view text, size_t maxBytes) {

@@ -456,6 +456,54 @@ TEST_F(Frames, APanelFillingItselfPaintsAsOneFillAndPicture) {
     EXPECT_EQ(differing, 0);
 }
 
+// A framed panel with an opaque picture panel over part of it: the frame is
+// whole, the picture covers its panel, and a repaint of a part that crosses
+// both leaves everything outside that part alone.
+TEST_F(Frames, AFramedPanelAroundAnOpaquePicturePaintsFrameFillAndPicture) {
+    QImage picture(8, 60, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        picture.setPixelColor(0, y, QColor(y * 4, 255 - y * 4, 90));
+    for (int x = 1; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixelColor(x, y, picture.pixelColor(0, y).darker(100 + x * 10));
+    TKavoPanel body;
+    applyFlatStyle(&body);
+    QPalette p = body.palette();
+    p.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+    p.setColor(QPalette::WindowText, QColor(0xf0, 0x10, 0x10));
+    body.setPalette(p);
+    body.setFrameShape(QFrame::Box);
+    body.setLineWidth(1);
+    body.setFillsBackground(true);
+    body.resize(300, 437);
+    auto *strip = new TKavoPanel(&body);
+    strip->setBackground(picture);
+    strip->setStretch(true);
+    strip->setGeometry(2, 2, 296, 60);
+
+    QImage expected(body.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(QColor(0x20, 0x40, 0x60));
+    QPainter painter(&expected);
+    painter.setPen(QColor(0xf0, 0x10, 0x10));
+    painter.drawRect(QRect(QPoint(0, 0), body.size() - QSize(1, 1)));
+    painter.drawImage(strip->geometry(), picture);
+    painter.end();
+    const auto differing = [&](const QImage &drawn, const QRegion &part) {
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                count += drawn.pixel(x, y) !=
+                         (part.contains(QPoint(x, y)) ? expected.pixel(x, y) : qRgb(0, 0, 0));
+        return count;
+    };
+    for (const QRegion &part : {QRegion(body.rect()), QRegion(0, 30, 120, 300)}) {
+        QImage drawn(body.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        body.render(&drawn, part.boundingRect().topLeft(), part);
+        EXPECT_EQ(differing(drawn, part), 0) << part.boundingRect().width();
+    }
+}
+
 TEST_F(Frames, ASkinChangeRestylesEveryOpenFrame) {
     writeSkinSchemes();
     std::unique_ptr<EditPage> page(createFrame<EditPage>());

@@ -16,6 +16,43 @@ TEST(Codec, RefusesWhatCannotBeConverted) {
     EXPECT_THROW(fromCp936("\x81"), CodecError);           // torn lead byte
 }
 
+// Code page 936 is decoded through a table of its own; the system converter
+// must agree on every byte and every pair, in the middle of a text and at its
+// end: the same text, or the same refusal at the same byte.
+TEST(Codec, DecodesCodePage936ExactlyAsTheSystemConverter) {
+    auto viaConverter = [](const std::string &bytes) {
+        try {
+            return convertText(bytes, "CP936", "UTF-8");
+        } catch (const CodecError &e) {
+            return std::string("refused: ") + e.what();
+        }
+    };
+    auto viaTable = [](const std::string &bytes) {
+        try {
+            return fromCp936(bytes);
+        } catch (const CodecError &e) {
+            return std::string("refused: ") + e.what();
+        }
+    };
+    size_t differences = 0, refused = 0;
+    for (unsigned a = 0; a < 0x100; ++a) {
+        const std::string atEnd = std::string("x") + static_cast<char>(a);
+        differences += viaTable(atEnd) != viaConverter(atEnd);
+        for (unsigned b = 0; b < 0x100; ++b) {
+            const std::string inside =
+                std::string("x") + static_cast<char>(a) + static_cast<char>(b) + "y";
+            const std::string expected = viaConverter(inside);
+            refused += expected.rfind("refused: ", 0) == 0;
+            if (viaTable(inside) != expected && ++differences <= 5)
+                ADD_FAILURE() << "bytes " << std::hex << a << " " << b << ": " << viaTable(inside)
+                              << " instead of " << expected;
+        }
+    }
+    EXPECT_EQ(differences, 0u);
+    EXPECT_GT(refused, 0u); // the refusals were compared too
+    EXPECT_EQ(fromCp936(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
 TEST(Codec, CutsNeverTearACharacter) {
     std::string cp = toCp936("a网络");
     EXPECT_EQ(cp936CutLength(cp, 2), 1u);

@@ -75,7 +75,8 @@ std::string suffixValue(const std::string &code, const std::string &name,
 
 class DemoPage : public QWidget {
 public:
-    DemoPage(QWidget *container, std::string code, std::string centreHandle,
+    DemoPage(QWidget *container, std::string code, const std::string &pageCaption,
+             std::string centreHandle,
              TesselPageParamsProc removeParams, void *removeObject,
              TesselPageParamsProc setParams, void *setObject)
         : QWidget(container), code_(std::move(code)), head_(code_.substr(0, code_.find('^'))),
@@ -86,7 +87,7 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 20, 24, 20);
-        auto *title = new QLabel(QString::fromStdString(caption(head_)), this);
+        auto *title = new QLabel(QString::fromStdString(pageCaption), this);
         title->setObjectName(QStringLiteral("lblCaption"));
         QFont font = title->font();
         font.setPixelSize(17);
@@ -99,7 +100,10 @@ public:
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edtValue"));
         edit->setPlaceholderText(QString::fromUtf8("设置值"));
-        edit->setText(QString::fromStdString(userSetting(head_)));
+        // A fresh edit is empty already: setting it empty would only report
+        // a change.
+        if (const std::string saved = userSetting(head_); !saved.empty())
+            edit->setText(QString::fromStdString(saved));
         layout->addWidget(edit);
         auto *buttons = new QHBoxLayout;
         btnSave = addButton(buttons, "btnSave", "保存");
@@ -188,7 +192,9 @@ TESSEL_API uint8_t TESSEL_CALL ShowDemoPage(void *container, const char *code,
     auto *parent = static_cast<QWidget *>(container);
     const std::string whole = code ? code : "";
     const std::string incoming = platform::fromCp936(buffer);
-    auto *page = new DemoPage(parent, whole, host::GetParamValue(incoming, "ConfigCenterHandle"),
+    const std::string head = whole.substr(0, whole.find('^'));
+    const std::string title = caption(head);
+    auto *page = new DemoPage(parent, whole, title, host::GetParamValue(incoming, "ConfigCenterHandle"),
                               removeParams, removeObject, setParams, setObject);
     if (parent->layout())
         parent->layout()->addWidget(page);
@@ -202,8 +208,7 @@ TESSEL_API uint8_t TESSEL_CALL ShowDemoPage(void *container, const char *code,
         *saveProc = {saveDemoPage, page};
     if (leaveQuery)
         *leaveQuery = {leaveDemoPage, page};
-    const std::string head = whole.substr(0, whole.find('^'));
-    answer(buffer, {{"caption", suffixValue(whole, "caption", caption(head))},
+    answer(buffer, {{"caption", suffixValue(whole, "caption", title)},
                     {"width", suffixValue(whole, "width", "640")},
                     {"height", suffixValue(whole, "height", "420")},
                     {"canResize", suffixValue(whole, "canResize", "1")}});
