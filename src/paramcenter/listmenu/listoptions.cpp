@@ -20,7 +20,7 @@ void TOptions::Changed() {
     if (updateLock_ > 0)
         return;
     if (onChange_)
-        onChange_();
+        (*onChange_)();
     else if (owner_)
         owner_->Changed();
 }

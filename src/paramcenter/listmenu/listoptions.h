@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace paramset::listmenu {
 
@@ -63,7 +64,9 @@ public:
     TOptions &operator=(const TOptions &) = delete;
     virtual ~TOptions() = default;
 
-    void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    void SetOnChange(ChangeHandler handler) {
+        onChange_ = handler ? std::make_unique<ChangeHandler>(std::move(handler)) : nullptr;
+    }
     void BeginUpdate() { ++updateLock_; }
     void EndUpdate();
     // Reports to the handler unless an update is open.
@@ -91,7 +94,8 @@ protected:
     void own(TOptions &child) { child.owner_ = this; }
 
 private:
-    ChangeHandler onChange_;
+    // Only the top of a tree has a handler; an item holds dozens of these.
+    std::unique_ptr<ChangeHandler> onChange_;
     int updateLock_ = 0;
     TOptions *owner_ = nullptr;
     unsigned generation_ = 0;
