@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,16 +126,25 @@ uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
     const tessel::Installation *installation = tessel::currentInstallation();
     if (!installation)
         return 1;
-    std::string unusable;
+    // The list as the file last parsed gave it: a menu asks once a function,
+    // and the file seldom changes in between.
+    thread_local std::shared_ptr<const paramset::platform::IniFile> parsed;
+    thread_local std::vector<std::string> unusable;
     try {
-        unusable = tessel::cachedIniFile(tessel::sysConfigFile(*installation))
-                       ->readString("FunctionRights", "Unusable", "");
+        auto file = tessel::cachedIniFile(tessel::sysConfigFile(*installation));
+        if (file != parsed) {
+            unusable.clear();
+            for (const std::string &field :
+                 tessel::split(file->readString("FunctionRights", "Unusable", ""), ','))
+                unusable.push_back(paramset::platform::trimmed(field));
+            parsed = std::move(file);
+        }
     } catch (const std::exception &) {
         // A rule that cannot be read takes nothing away.
         return 1;
     }
-    for (const std::string &field : tessel::split(unusable, ','))
-        if (paramset::platform::equalsIgnoringCase(paramset::platform::trimmed(field), code))
+    for (const std::string &field : unusable)
+        if (paramset::platform::equalsIgnoringCase(field, code))
             return 0;
     return 1;
 }

@@ -53,6 +53,9 @@ std::unique_ptr<Installation> readInstallation(const std::string &home) {
         installation->systemDrive = folderSetting(ini, home, "SystemDrive", "sysdrive/");
         installation->userFolder = folderSetting(ini, home, "UserFolder", "users/default/");
         installation->commonUserFolder = folderSetting(ini, home, "CommonUserFolder", "users/");
+        installation->sysConfig = home + "SysConfig.ini";
+        installation->userConfig = installation->userFolder + "UserSetting.ini";
+        installation->commonUserConfig = installation->commonUserFolder + "CommonSetting.ini";
         // The module writes below the system drive; it must never be the
         // machine's own root.
         if (installation->systemDrive == "/")
@@ -102,16 +105,16 @@ Record::~Record() {
 
 Installation *currentInstallation() { return current().get(); }
 
-std::string sysConfigFile(const Installation &installation) {
-    return installation.home + "SysConfig.ini";
+const std::string &sysConfigFile(const Installation &installation) {
+    return installation.sysConfig;
 }
 
-std::string userConfigFile(const Installation &installation) {
-    return installation.userFolder + "UserSetting.ini";
+const std::string &userConfigFile(const Installation &installation) {
+    return installation.userConfig;
 }
 
-std::string commonUserConfigFile(const Installation &installation) {
-    return installation.commonUserFolder + "CommonSetting.ini";
+const std::string &commonUserConfigFile(const Installation &installation) {
+    return installation.commonUserConfig;
 }
 
 } // namespace tessel

@@ -56,6 +56,9 @@ struct Installation {
     std::string systemDrive;      // absolute, ends with "/"
     std::string userFolder;       // absolute, ends with "/"
     std::string commonUserFolder; // absolute, ends with "/"
+    // The settings files in those folders, named once: the host is asked
+    // for settings hundreds of times while a window opens.
+    std::string sysConfig, userConfig, commonUserConfig;
     std::unique_ptr<Record> mainFrame;
     std::vector<std::unique_ptr<Record>> subApps; // host order
     // Every record above by code: the module asks for records by code for
@@ -68,9 +71,9 @@ struct Installation {
 Installation *currentInstallation();
 
 // Files of the installation.
-std::string sysConfigFile(const Installation &installation);
-std::string userConfigFile(const Installation &installation);
-std::string commonUserConfigFile(const Installation &installation);
+const std::string &sysConfigFile(const Installation &installation);
+const std::string &userConfigFile(const Installation &installation);
+const std::string &commonUserConfigFile(const Installation &installation);
 
 // Read at open; both throw std::runtime_error with a one-line reason.
 void loadRecords(const paramset::platform::IniFile &ini, Installation &installation);

@@ -80,6 +80,12 @@ const DefaultPictures &defaults() {
     return pictures;
 }
 
+void setWindowColour(QWidget *widget, const QColor &colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
 // `caption` names the picture-only button for screen readers.
 TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *caption,
                                const QImage &normal, const QImage &hover, int x) {
@@ -158,6 +164,9 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     pnlBody->setFrameShape(QFrame::Box);
     pnlBody->setLineWidth(1);
     pnlBody->setFillsBackground(true);
+    // White before the title bar and the client area exist (applyPanelSkin
+    // below then finds it so): set on a built body it spreads through them.
+    setWindowColour(pnlBody, Qt::white);
     outer->addWidget(pnlBody);
     auto *body = new QVBoxLayout(pnlBody);
     body->setContentsMargins(1, 1, 1, 1);
@@ -247,15 +256,11 @@ void Tfrm_CustomDlgNew::ApplySkinScheme() {
 
 // Unchanged values are no change to Qt: applied again, nothing spreads.
 void Tfrm_CustomDlgNew::applyPanelSkin() {
-    QPalette white = pnlBody->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlBody->setPalette(white);
+    setWindowColour(pnlBody, Qt::white);
     QPalette title = lblSysTitle->palette();
     title.setColor(QPalette::WindowText, skinColour(host::gclFormTitleFontColor()));
     lblSysTitle->setPalette(title);
-    QPalette bottom = pnl_bottom->palette();
-    bottom.setColor(QPalette::Window, skinColour(host::gclFormBottomBarColor()));
-    pnl_bottom->setPalette(bottom);
+    setWindowColour(pnl_bottom, skinColour(host::gclFormBottomBarColor()));
 }
 
 int Tfrm_CustomDlgNew::exec() {

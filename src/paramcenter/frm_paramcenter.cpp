@@ -312,6 +312,10 @@ void Tfrm_ParamCenter::buildLayout() {
     auto *pages = new QVBoxLayout(pnlContainer);
     pages->setContentsMargins(0, 0, 0, 0);
     scrlbxDLLContainer->setWidget(pnlContainer);
+    // The scroll area makes its widget fill itself; the body paints the
+    // same white in bands, where one fill of the whole page area went
+    // through the raster engine's thread pool.
+    pnlContainer->setAutoFillBackground(false);
     clientColumn->addWidget(scrlbxDLLContainer, 1);
 
     pnlBottom = panel(pnlClient, "pnlBottom");

@@ -87,7 +87,6 @@ TEST_F(ServerConnection, OnTheCallersThreadTheResultsAreTheSame) {
         {"no address", noAddress, 5000, false, false, "", ""},
         {"silent", originServer({}, silent), justOverASecond, false, true, "",
          "no result within 1001 ms"},
-        {"no time", originServer(), 0, false, true, "", "no result within 0 ms"},
     };
     for (const Case &c : cases) {
         for (auto run : {&RunConnectionTest, &RunConnectionTestHere}) {
@@ -111,6 +110,12 @@ TEST_F(ServerConnection, OnTheCallersThreadTheResultsAreTheSame) {
             }
         }
     }
+    // No time at all is a time-out here, whatever the server; on a thread it
+    // depends on whether the result is in at the first look.
+    const ConnectionTest none = RunConnectionTestHere(originServer(), 0);
+    EXPECT_TRUE(none.TimedOut);
+    EXPECT_FALSE(none.Success);
+    EXPECT_EQ(none.Cause, "no result within 0 ms");
     EXPECT_TRUE(threadsEnd(5s));
 }
 

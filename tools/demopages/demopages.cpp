@@ -15,14 +15,13 @@
 
 #include <tessel.h>
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,18 +84,17 @@ public:
         setObjectName(QStringLiteral("Tfrm_DemoPage"));
         // The centre's white container shows through.
         setAttribute(Qt::WA_DeleteOnClose);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(24, 20, 24, 20);
-        auto *title = new QLabel(QString::fromStdString(pageCaption), this);
+        // Rows of fixed heights placed by resizeEvent: a layout would measure
+        // every caption and button text at each opening to learn sizes that
+        // never change.
+        title = new QLabel(QString::fromStdString(pageCaption), this);
         title->setObjectName(QStringLiteral("lblCaption"));
         QFont font = title->font();
         font.setPixelSize(17);
         font.setBold(true);
         title->setFont(font);
-        layout->addWidget(title);
-        auto *hint = new QLabel(QString::fromUtf8("功能 %1").arg(QString::fromStdString(code_)), this);
+        hint = new QLabel(QString::fromUtf8("功能 %1").arg(QString::fromStdString(code_)), this);
         hint->setObjectName(QStringLiteral("lblCode"));
-        layout->addWidget(hint);
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edtValue"));
         edit->setPlaceholderText(QString::fromUtf8("设置值"));
@@ -104,17 +102,16 @@ public:
         // a change.
         if (const std::string saved = userSetting(head_); !saved.empty())
             edit->setText(QString::fromStdString(saved));
-        layout->addWidget(edit);
-        auto *buttons = new QHBoxLayout;
-        btnSave = addButton(buttons, "btnSave", "保存");
-        btnDiscard = addButton(buttons, "btnDiscard", "放弃修改");
-        buttons->addStretch(1);
-        btnClose = addButton(buttons, "btnClose", "关闭");
-        layout->addLayout(buttons);
-        layout->addStretch(1);
+        btnSave = addButton("btnSave", "保存");
+        btnDiscard = addButton("btnDiscard", "放弃修改");
+        btnClose = addButton("btnClose", "关闭");
         connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
         connect(btnDiscard, &QPushButton::clicked, this, [this] { Discard(); });
         connect(btnClose, &QPushButton::clicked, this, [this] { CloseCentre(); });
+        // Below it the centre's page area scrolls.
+        setMinimumSize(kMargin * 2 + kNarrowButton * 2 + kWideButton + kSpacing * 2,
+                       kTop * 2 + kTitleHeight + kHintHeight + kEditHeight + kButtonHeight +
+                           kSpacing * 3);
     }
 
     bool Modified() const { return edit->text().toStdString() != userSetting(head_); }
@@ -146,13 +143,38 @@ public:
     QPushButton *btnDiscard;
     QPushButton *btnClose;
 
+protected:
+    // Caption, code and edit across the page, the buttons under them: save
+    // and discard at the left, close at the right.
+    void resizeEvent(QResizeEvent *) override {
+        const int width = std::max(0, this->width() - 2 * kMargin);
+        int top = kTop;
+        title->setGeometry(kMargin, top, width, kTitleHeight);
+        top += kTitleHeight + kSpacing;
+        hint->setGeometry(kMargin, top, width, kHintHeight);
+        top += kHintHeight + kSpacing;
+        edit->setGeometry(kMargin, top, width, kEditHeight);
+        top += kEditHeight + kSpacing;
+        btnSave->setGeometry(kMargin, top, kNarrowButton, kButtonHeight);
+        btnDiscard->setGeometry(kMargin + kNarrowButton + kSpacing, top, kWideButton, kButtonHeight);
+        btnClose->setGeometry(std::max(kMargin + kNarrowButton + kWideButton + 2 * kSpacing,
+                                       kMargin + width - kNarrowButton),
+                              top, kNarrowButton, kButtonHeight);
+    }
+
 private:
-    QPushButton *addButton(QHBoxLayout *row, const char *name, const char *text) {
+    static constexpr int kMargin = 24, kTop = 20, kSpacing = 6;
+    static constexpr int kTitleHeight = 26, kHintHeight = 20, kEditHeight = 26;
+    static constexpr int kButtonHeight = 28, kNarrowButton = 72, kWideButton = 88;
+
+    QPushButton *addButton(const char *name, const char *text) {
         auto *button = new QPushButton(QString::fromUtf8(text), this);
         button->setObjectName(QString::fromLatin1(name));
-        row->addWidget(button);
         return button;
     }
+
+    QLabel *title;
+    QLabel *hint;
 
     std::string code_;
     std::string head_;
