@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <vector>
+
 using namespace paramset::menubar;
 using menutest::Form;
 
@@ -40,6 +42,40 @@ TEST_P(LayoutInFourDirections, PlacesItemsInCollectionOrderFromTheLeadingEdge) {
     EXPECT_EQ(menus.Items(1)->ContentRect(), c.second);
     EXPECT_EQ(menus.Items(2)->ContentRect(), c.third);
     EXPECT_EQ(menus.UsedRect(), c.used);
+}
+
+// Painting stops at the first item past the part being drawn: in every
+// direction exactly the items the clip reaches are drawn.
+TEST_P(LayoutInFourDirections, PaintsTheItemsTheClipReachesAndNoOthers) {
+    const AlignCase &c = GetParam();
+    TMenuControl control;
+    TVmMenus &menus = control.Menus();
+    menus.MenuContainer().SetItemAlign(c.align);
+    menutest::fill(menus, 3, 20);
+    std::vector<int> painted;
+    for (int i = 0; i < 3; ++i)
+        menus.Items(i)->OnPaint = [&painted](TVmMenuItem *sender, QPainter &, const TRect &) {
+            painted.push_back(sender->Index());
+        };
+    menus.LayoutItems({0, 0, 200, 100});
+    const struct {
+        QRect clip;
+        std::vector<int> drawn;
+    } clips[] = {{menus.Items(1)->BoundsRect().toQRect(), {1}},
+                 {menus.Items(0)->BoundsRect().toQRect().united(
+                      menus.Items(1)->BoundsRect().toQRect()),
+                  {0, 1}},
+                 {QRect(0, 0, 200, 100), {0, 1, 2}}};
+    for (const auto &k : clips) {
+        SCOPED_TRACE(testing::Message() << "clip " << k.clip.x() << "," << k.clip.y() << " "
+                                        << k.clip.width() << "x" << k.clip.height());
+        painted.clear();
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setClipRect(k.clip);
+        menus.PaintItems(painter);
+        EXPECT_EQ(painted, k.drawn);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,7 +25,9 @@
 // or background picture shows the list's. Sizes follow the items
 // (AutoWidth, AutoHeight) unless switched off; a list taller than the
 // window is moved up to fit above the window's bottom. The scroll bar
-// appears only when ScrollBarOptions().SetVisible(true).
+// appears only when ScrollBarOptions().SetVisible(true). An item's sub-list
+// (SubMenus()) and the list's window (Panel()) are made when first needed;
+// a sub-list starts from the options its list had when the item was added.
 //
 // The open list is a window of its own: a screenshot of the window under it
 // does not hold it; draw Panel().Image() at Panel().pos() to show it there.

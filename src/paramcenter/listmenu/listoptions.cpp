@@ -17,8 +17,12 @@ void TOptions::EndUpdate() {
 void TOptions::Changed() {
     for (TOptions *o = this; o; o = o->owner_)
         ++o->generation_;
-    if (updateLock_ <= 0 && onChange_)
-        onChange_();
+    if (updateLock_ > 0)
+        return;
+    if (onChange_)
+        (*onChange_)();
+    else if (owner_)
+        owner_->Changed();
 }
 
 void TOptions::Assign(const TOptions &source) {
@@ -64,6 +68,8 @@ void TRoundOptions::AssignFrom(const TOptions &source) {
 }
 
 TCaptionOptions::TCaptionOptions() : font_(QFont()) {}
+
+TCaptionOptions::TCaptionOptions(const QFont &font) : font_(font) {}
 
 void TCaptionOptions::AssignFrom(const TOptions &source) {
     if (auto s = dynamic_cast<const TCaptionOptions *>(&source)) {
@@ -152,7 +158,9 @@ void TMenuContainerOptions::AssignFrom(const TOptions &source) {
     TGraphicContainerOptions::AssignFrom(source);
 }
 
-TMenuStyle::TMenuStyle() {
+TMenuStyle::TMenuStyle() : TMenuStyle(QFont()) {}
+
+TMenuStyle::TMenuStyle(const QFont &font) : caption_(font) {
     own(caption_);
     own(icon_);
 }
@@ -165,7 +173,10 @@ void TMenuStyle::AssignFrom(const TOptions &source) {
     TGraphicContainerOptions::AssignFrom(source);
 }
 
-TStyles::TStyles() {
+TStyles::TStyles() : TStyles(QFont()) {}
+
+TStyles::TStyles(const QFont &font)
+    : normal_(font), disable_(font), focused_(font), selected_(font) {
     own(normal_);
     own(disable_);
     own(focused_);

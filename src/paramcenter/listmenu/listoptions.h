@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace paramset::listmenu {
 
@@ -63,7 +64,9 @@ public:
     TOptions &operator=(const TOptions &) = delete;
     virtual ~TOptions() = default;
 
-    void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    void SetOnChange(ChangeHandler handler) {
+        onChange_ = handler ? std::make_unique<ChangeHandler>(std::move(handler)) : nullptr;
+    }
     void BeginUpdate() { ++updateLock_; }
     void EndUpdate();
     // Reports to the handler unless an update is open.
@@ -86,14 +89,13 @@ protected:
         Changed();
     }
     void setSize(TUISize &field, TUISize value) { set(field, value < 0 ? 0 : value); }
-    // Makes `child`'s changes this object's changes.
-    void own(TOptions &child) {
-        child.owner_ = this;
-        child.SetOnChange([this] { Changed(); });
-    }
+    // Makes `child`'s changes this object's changes (a handler set on the
+    // child itself would take their place).
+    void own(TOptions &child) { child.owner_ = this; }
 
 private:
-    ChangeHandler onChange_;
+    // Only the top of a tree has a handler; an item holds dozens of these.
+    std::unique_ptr<ChangeHandler> onChange_;
     int updateLock_ = 0;
     TOptions *owner_ = nullptr;
     unsigned generation_ = 0;
@@ -163,6 +165,9 @@ private:
 class TCaptionOptions : public TContainerOptions {
 public:
     TCaptionOptions();
+    // Starting from `font`: a copy of the application font costs less than
+    // asking for it again.
+    explicit TCaptionOptions(const QFont &font);
     TAlignment Alignment() const { return alignment_; }
     const QFont &Font() const { return font_; }
     TColor FontColor() const { return fontColor_; }
@@ -321,6 +326,8 @@ private:
 class TMenuStyle : public TGraphicContainerOptions {
 public:
     TMenuStyle();
+    // With `font` as its caption's font.
+    explicit TMenuStyle(const QFont &font);
     TCaptionOptions &CaptionOptions() { return caption_; }
     const TCaptionOptions &CaptionOptions() const { return caption_; }
     TIconOptions &IconOptions() { return icon_; }
@@ -350,6 +357,9 @@ protected:
     void AssignFrom(const TOptions &source) override;
 
 private:
+    // The four made with one copy of the application font.
+    explicit TStyles(const QFont &font);
+
     TMenuStyle normal_, disable_, focused_, selected_;
 };
 

@@ -162,6 +162,9 @@ public:
 class TFont : public TPersistentSet {
 public:
     TFont();
+    // Starting from `font`: a copy of the application font costs less than
+    // asking for it again.
+    explicit TFont(const QFont &font) : font_(font) {}
     QFont font() const { return font_; }
     void SetFont(const QFont &font) { SetValue(font_, font); }
     QString Name() const { return font_.family(); }

@@ -127,6 +127,8 @@ const TTitlePaintScope *openScope = nullptr;
 
 TMenuTitle::TMenuTitle() : TGraphicLayer(true) { Own(font_); }
 
+TMenuTitle::TMenuTitle(const QFont &font) : TGraphicLayer(true), font_(font) { Own(font_); }
+
 int TMenuTitle::TextFlags() const {
     int flags = Qt::TextExpandTabs;
     flags |= Alignment_ == taRightJustify ? Qt::AlignRight
@@ -357,7 +359,9 @@ void TMenuContainer::AssignProperties(const TPersistentSet &source) {
     TGraphicContainer::AssignProperties(source);
 }
 
-TMenuStyle::TMenuStyle() {
+TMenuStyle::TMenuStyle() : TMenuStyle(QFont()) {}
+
+TMenuStyle::TMenuStyle(const QFont &font) : title_(font) {
     SetSize(48);
     SetColor(clMenuBar);
     Own(title_);
@@ -375,7 +379,8 @@ void TMenuStyle::AssignProperties(const TPersistentSet &source) {
     TGraphicContainer::AssignProperties(source);
 }
 
-TMenuStyles::TMenuStyles() {
+TMenuStyles::TMenuStyles()
+    : normal_(builtWith_), focused_(builtWith_), selected_(builtWith_) {
     const struct {
         TMenuStyle *style;
         TColor color;
@@ -393,10 +398,9 @@ TMenuStyles::~TMenuStyles() = default;
 
 TMenuStyle &TMenuStyles::Made(std::unique_ptr<TMenuStyle> &style, TColor colour) const {
     if (!style) {
-        auto made = std::make_unique<TMenuStyle>();
+        auto made = std::make_unique<TMenuStyle>(builtWith_);
         made->SetColor(colour);
         made->Border().SetWidth(1);
-        made->Title().Font().SetFont(builtWith_);
         const_cast<TMenuStyles *>(this)->Own(*made);
         style = std::move(made);
     }

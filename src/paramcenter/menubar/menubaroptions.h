@@ -32,6 +32,7 @@ private:
 class TMenuTitle : public TGraphicLayer {
 public:
     TMenuTitle();
+    explicit TMenuTitle(const QFont &font);
     TFont &Font() { return font_; }
     const TFont &Font() const { return font_; }
     // Draws the title text in R (transparent background, label rules).
@@ -215,6 +216,8 @@ private:
 class TMenuStyle : public TGraphicContainer {
 public:
     TMenuStyle();
+    // With `font` as its title's font.
+    explicit TMenuStyle(const QFont &font);
     TMenuTitle &Title() { return title_; }
     const TMenuTitle &Title() const { return title_; }
     TMenuIcon &Icon() { return icon_; }
@@ -263,9 +266,11 @@ private:
     // others, the application font of that moment included.
     TMenuStyle &Made(std::unique_ptr<TMenuStyle> &style, TColor colour) const;
 
+    // The application font these styles are made with (first: the styles
+    // take their fonts from it).
+    QFont builtWith_;
     TMenuStyle normal_, focused_, selected_;
     mutable std::unique_ptr<TMenuStyle> disable_, expanded_;
-    QFont builtWith_;
 };
 
 class TDefaultMenuStyles : public TMenuStyles {

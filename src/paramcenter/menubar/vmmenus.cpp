@@ -337,11 +337,21 @@ void TVmMenus::PaintItems(QPainter &canvas) {
     else if (QPaintDevice *device = canvas.device())
         visible = canvas.transform().inverted().mapRect(
             QRect(0, 0, device->width(), device->height()));
+    // In every stacking direction the items lie in index order along the
+    // axis, each past the one before: the first past the visible part ends
+    // what there is to draw.
+    const bool column = isColumn(container_.ItemAlign());
     for (const auto &item : items_) {
         if (!item->Visible())
             continue;
-        if (!visible.isNull() && !item->BoundsRect().toQRect().intersects(visible))
-            continue;
+        if (!visible.isNull()) {
+            const TRect &b = item->BoundsRect();
+            if (column ? b.Top >= visible.y() + visible.height()
+                       : b.Left >= visible.x() + visible.width())
+                break;
+            if (!b.toQRect().intersects(visible))
+                continue;
+        }
         item->Paint(canvas);
     }
     if (vertShown_)

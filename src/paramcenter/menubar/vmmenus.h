@@ -144,10 +144,13 @@ private:
     bool expanded_ = false;
     int badgeCount_ = 0;
     QImage badgePicture_;
-    TMenuStyles styles_;
+    // What a layout reads and writes of the item itself lies together, ahead
+    // of the styles (most of an item): a long column lays out with fewer
+    // lines of memory touched per item.
     std::unique_ptr<TVmMenus> subMenus_; // made on first use
-    std::unique_ptr<TVelmoraHintWindow> titleTip_; // created on first use
     TRect bounds_, content_, divider_, sign_, icon_, titleRect_;
+    std::unique_ptr<TVelmoraHintWindow> titleTip_; // created on first use
+    TMenuStyles styles_;
 };
 
 class TVmMenus {
