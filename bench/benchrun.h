@@ -36,20 +36,20 @@ inline bool takeOptions(int &argc, char **argv) {
     return !benchmark::ReportUnrecognizedArguments(argc, argv);
 }
 
-// takeOptions for benchmarks of whole processes, which feel every swing of
-// the machine's load: the repetitions of the figure and of its floor take
-// turns in a random order (run after run of one, then of the other, put a
-// swing on one side only). A later --benchmark_enable_random_interleaving
-// on the command line still decides.
-inline bool takeOptionsInterleaved(int &argc, char **&argv) {
+// takeOptions for benchmarks that feel every swing of the machine's load
+// (whole processes, windows to their first paint): the repetitions of the
+// figure and of its floor take turns in a random order (run after run of
+// one, then of the other, put a swing on one side only). A later --benchmark_enable_random_interleaving
+// on the command line still decides. The caller's argc and argv stay as
+// they are (a QApplication keeps a reference to them).
+inline bool takeOptionsInterleaved(int argc, char **argv) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static std::vector<char *> args;
     args.assign(argv, argv + argc);
     args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
     args.push_back(nullptr);
-    argc = static_cast<int>(args.size()) - 1;
-    argv = args.data();
-    return takeOptions(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    return takeOptions(count, args.data());
 }
 
 // glibc moves its mmap and trim thresholds after the largest blocks a

@@ -119,7 +119,7 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
-    if (!benchsupport::takeOptions(argc, argv))
+    if (!benchsupport::takeOptionsInterleaved(argc, argv))
         return 1;
     {
         testsupport::TempInstallation inst;

@@ -128,7 +128,7 @@ BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_NetConfigInner)->Unit(benchmark::kMicros
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
     QApplication app(argc, argv);
-    if (!benchsupport::takeOptions(argc, argv))
+    if (!benchsupport::takeOptionsInterleaved(argc, argv))
         return 1;
     {
         testsupport::TempInstallation inst;
