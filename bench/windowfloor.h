@@ -14,10 +14,15 @@
 
 namespace benchsupport {
 
-// Renders the window as its first paint would, into an image.
+// Renders the window as its first paint would, into an image in the
+// raster engine's own format, the one a translucent window's backing store
+// holds (an opaque one holds RGB32, which converts nothing either). (A
+// plain ARGB32 target made every blend convert its lines to that format and
+// back, work no paint on a screen does, and it weighed on a window of many
+// pictures and texts far more than on the floor's labels.)
 inline void paintOnce(QWidget *window) {
     window->show();
-    QImage image(window->size(), QImage::Format_ARGB32);
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     window->render(&painter);
 }
