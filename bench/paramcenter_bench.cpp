@@ -14,6 +14,7 @@
 #include "support/installation.h"
 
 #include "mainframe.h"
+#include "qtmessages.h"
 
 #include "benchrun.h"
 #include "windowfloor.h"
@@ -118,6 +119,9 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
+    // The windows are hosted as paramhost hosts them, off-screen platform
+    // messages kept off stderr included.
+    paramhost::quietPlatformMessages();
     QApplication app(argc, argv);
     if (!benchsupport::takeOptionsInterleaved(argc, argv))
         return 1;

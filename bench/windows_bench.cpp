@@ -17,6 +17,7 @@
 #include "platform/inifile.h"
 
 #include "mainframe.h"
+#include "qtmessages.h"
 
 #include "benchrun.h"
 #include "windowfloor.h"
@@ -127,6 +128,9 @@ BENCHMARK_TEMPLATE(BM_StyledFloor, Tfrm_NetConfigInner)->Unit(benchmark::kMicros
 
 int main(int argc, char **argv) {
     benchsupport::renderOffScreenWithoutDisplay();
+    // The windows are hosted as paramhost hosts them, off-screen platform
+    // messages kept off stderr included.
+    paramhost::quietPlatformMessages();
     QApplication app(argc, argv);
     if (!benchsupport::takeOptionsInterleaved(argc, argv))
         return 1;

@@ -7,6 +7,7 @@
 #include "hostwindow.h"
 #include "mainframe.h"
 #include "presenter.h"
+#include "qtmessages.h"
 #include "restart.h"
 
 #include <tessel_control.h>
@@ -32,23 +33,9 @@ void chooseQtPlatform() {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-// Off screen without a session Qt says on every start that it has no runtime
-// folder, and the off-screen platform on every window that it cannot pass
-// size hints on or raise; a command's stderr should hold its own failure.
-QtMessageHandler qtDefaultHandler = nullptr;
-
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    if (type == QtWarningMsg &&
-        (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
-         text == QLatin1String("This plugin does not support propagateSizeHints()") ||
-         text == QLatin1String("This plugin does not support raise()")))
-        return;
-    qtDefaultHandler(type, context, text);
-}
-
 int runWithWindows(int argc, char **argv, const Command &command, CommandContext &context) {
     chooseQtPlatform();
-    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
+    quietPlatformMessages();
     QApplication app(argc, argv);
     MainFrame mainWindow;
     mainWindow.install();

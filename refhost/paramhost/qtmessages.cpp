@@ -1,0 +1,27 @@
+#include "qtmessages.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace paramhost {
+
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type == QtWarningMsg &&
+        (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
+         text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         text == QLatin1String("This plugin does not support raise()")))
+        return;
+    qtDefaultHandler(type, context, text);
+}
+
+} // namespace
+
+void quietPlatformMessages() {
+    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
+}
+
+} // namespace paramhost
