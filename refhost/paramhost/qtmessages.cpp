@@ -21,7 +21,9 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
 } // namespace
 
 void quietPlatformMessages() {
-    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
+    // A second call would make the filter its own next handler.
+    if (!qtDefaultHandler)
+        qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
 }
 
 } // namespace paramhost
