@@ -54,6 +54,11 @@ TEST_F(StoreCommands, ProxySetRefusesBeforeWritingAnything) {
         {{"--section", " NetWork", "--port", "1"}, "", "paramset: proxy set: --section: "},
         {{"--user-config", "--password-stdin"}, std::string(112, 'p') + "\n",
          "paramset: proxy set: the password is too long for UserConfig.ini: at most 111 bytes"},
+        // A character code page 936 lacks: the same message with or without UserConfig.ini.
+        {{"--user-config", "--password-stdin"}, "pw\xf0\x9f\x98\x80\n",
+         "paramset: proxy set: the password holds a character that code page 936 cannot store"},
+        {{"--password-stdin"}, "pw\xf0\x9f\x98\x80\n",
+         "paramset: proxy set: the password holds a character that code page 936 cannot store"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> words = {"proxy", "set"};

@@ -175,7 +175,7 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
     for (const CheckedServer &s : servers) {
         json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
         json.key("subApp").value(s.subApp).key("row").value(s.row);
-        json.key("url").value(url(s)).key("proxy");
+        json.key("url").value(url(s));
         writeProxyJson(json, s.info.Proxy);
         json.key("tested")
             .value(s.refused.empty())
