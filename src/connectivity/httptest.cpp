@@ -100,7 +100,7 @@ bool setProxy(const CurlLibrary &curl, CURL *easy, const commconfig::TProxyInfor
         break;
     }
     bool ok = curl.curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
-    if (!scheme || proxy.server.empty())
+    if (!scheme || !DirectReason(proxy).empty())
         return ok && curl.curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
 
     const std::string url = scheme + proxyHost(proxy.server);
@@ -129,10 +129,7 @@ std::string hostAndPort(const std::string &host, long port) {
     return proxyHost(host) + ":" + std::to_string(port);
 }
 
-bool throughProxy(const commconfig::TProxyInfor &proxy) {
-    return proxy.enable && proxy.mode <= static_cast<uint8_t>(commconfig::ProxyMode::Socks5) &&
-           !proxy.server.empty();
-}
+bool throughProxy(const commconfig::TProxyInfor &proxy) { return DirectReason(proxy).empty(); }
 
 // What a SOCKS proxy said, from libcurl's detailed proxy error.
 std::string socksCause(long proxyError, const std::string &proxy, const char *curlText) {
@@ -212,6 +209,16 @@ std::string statusCause(long status, const commconfig::TProxyInfor &proxy) {
 }
 
 } // namespace
+
+std::string DirectReason(const commconfig::TProxyInfor &proxy) {
+    if (!proxy.enable)
+        return "the proxy is off";
+    if (proxy.mode > static_cast<uint8_t>(commconfig::ProxyMode::Socks5))
+        return "the proxy kind " + std::to_string(proxy.mode) + " is unknown";
+    if (proxy.server.empty())
+        return "the proxy has no server";
+    return {};
+}
 
 std::string StatusMessage(long status) {
     switch (status) {
