@@ -103,7 +103,7 @@ bool setProxy(CURL *easy, const commconfig::TProxyInfor &proxy) {
         break;
     }
     bool ok = curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
-    if (!scheme || proxy.server.empty())
+    if (!scheme || !DirectReason(proxy).empty())
         return ok && curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
 
     const std::string url = scheme + proxyHost(proxy.server);
@@ -130,10 +130,7 @@ std::string hostAndPort(const std::string &host, long port) {
     return proxyHost(host) + ":" + std::to_string(port);
 }
 
-bool throughProxy(const commconfig::TProxyInfor &proxy) {
-    return proxy.enable && proxy.mode <= static_cast<uint8_t>(commconfig::ProxyMode::Socks5) &&
-           !proxy.server.empty();
-}
+bool throughProxy(const commconfig::TProxyInfor &proxy) { return DirectReason(proxy).empty(); }
 
 // What a SOCKS proxy said, from libcurl's detailed proxy error.
 std::string socksCause(long proxyError, const std::string &proxy, const char *curlText) {
@@ -213,6 +210,16 @@ std::string statusCause(long status, const commconfig::TProxyInfor &proxy) {
 }
 
 } // namespace
+
+std::string DirectReason(const commconfig::TProxyInfor &proxy) {
+    if (!proxy.enable)
+        return "the proxy is off";
+    if (proxy.mode > static_cast<uint8_t>(commconfig::ProxyMode::Socks5))
+        return "the proxy kind " + std::to_string(proxy.mode) + " is unknown";
+    if (proxy.server.empty())
+        return "the proxy has no server";
+    return {};
+}
 
 std::string StatusMessage(long status) {
     switch (status) {

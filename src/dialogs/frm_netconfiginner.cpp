@@ -73,9 +73,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption, QRec
     return b;
 }
 
-// A control's own enabled flag, whatever its parents say.
-bool ownEnabled(const QWidget *widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
-
 void focusIfPossible(QWidget *widget) {
     if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
         widget->setFocus(Qt::OtherFocusReason);
@@ -538,13 +535,13 @@ void Tfrm_NetConfigInner::LoadBusinessServers(QTreeWidgetItem *node) {
                                     : qs(display.caption) + QString::fromUtf8("：");
             lblTip[i]->setText(tip);
             nameRow(i);
-            const settings::TMyServerInfo &first = display.servers.front();
-            edtaddr[i]->setText(qs(first.address));
-            rowAction_[i] = first.action;
-            edtport[i]->setText(QString::number(first.port));
             FillServerCombo(i + 1, display);
+            const settings::BusinessRowServer row =
+                business_.shownRow(curSubAppCode_, i + 1, display);
+            edtaddr[i]->setText(qs(row.address));
+            edtport[i]->setText(qs(row.port));
+            rowAction_[i] = row.action;
         }
-        applyPendingChanges();
         for (int i = 0; i < shown; ++i) {
             const bool readOnly = displays[static_cast<size_t>(i)].readOnly;
             edtaddr[i]->setReadOnly(readOnly);
@@ -568,12 +565,8 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
     combo->setEditable(false);
     combo->hide();
     const QRect place = combo->geometry();
-    if (display.readOnly && display.servers.size() > 1) {
+    if (settings::showsServerList(display)) {
         combo->show();
-        if (!display.userAddress.empty())
-            address->setText(qs(display.userAddress));
-        if (!display.userPort.empty())
-            edtport[i]->setText(qs(display.userPort));
         // The field lies inside the list, leaving its drop-down button free.
         QStyleOptionComboBox option;
         option.initFrom(combo);
@@ -589,18 +582,6 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
         address->setGeometry(place);
         address->setFrame(true);
     }
-}
-
-void Tfrm_NetConfigInner::applyPendingChanges() {
-    if (!rowsBuilt())
-        return;
-    for (int i = 0; i < kRows; ++i)
-        for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
-            const char *kind = edit == edtaddr[i] ? settings::kServerIpField : settings::kPortField;
-            const settings::TNetModify *pending = business_.Find(curSubAppCode_, i + 1, kind);
-            if (pending && pending->value != ss(edit->text().trimmed()))
-                edit->setText(qs(pending->value));
-        }
 }
 
 void Tfrm_NetConfigInner::edtaddr1Exit(TFlatEdit *field) {
@@ -643,15 +624,10 @@ void Tfrm_NetConfigInner::btnTestCon1Click(int row) {
         return;
     const int i = row - 1;
     collectValues();
-    connectivity::TServerInfo info;
-    info.Address = ss(edtaddr[i]->text());
-    info.Port = ss(edtport[i]->text());
-    info.Path = rowAction_[i];
-    info.Proxy = net_.TestProxy();
-    // The business systems do not use the proxy under this use type.
-    if (info.Proxy.enable && net_.values.useType == 1)
-        info.Proxy.enable = false;
-    runTest(info, {"接收服务器通讯测试成功！", "接收服务器通讯测试失败！"});
+    const settings::BusinessRowServer shown{ss(edtaddr[i]->text()), ss(edtport[i]->text()),
+                                            rowAction_[i]};
+    runTest(net_.businessTestServerInfo(shown),
+            {"接收服务器通讯测试成功！", "接收服务器通讯测试失败！"});
 }
 
 // The rows' own rule, then every pending change, before anything is written.

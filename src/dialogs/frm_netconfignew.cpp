@@ -375,7 +375,7 @@ void Tfrm_NetConfignew::TestServer(const std::string &address, int32_t port,
                                    const std::string &mode) {
     // While one test waits, neither button can start another. The proxy
     // button's own state, not its page's: the proxy test disables the page.
-    const bool proxyButtonWasEnabled = !BtnTestProxy->testAttribute(Qt::WA_ForceDisabled);
+    const bool proxyButtonWasEnabled = ownEnabled(BtnTestProxy);
     BtnTestUpdate->setEnabled(false);
     BtnTestProxy->setEnabled(false);
     const connectivity::TServerInfo info = ConfigModel.TestServerInfo(address, port, mode);

@@ -89,6 +89,31 @@ std::string ServerPortProblem(const std::string &text) {
     return {};
 }
 
+bool showsServerList(const TCommuniDisplay &display) {
+    // The servers the list can show, not the count the file claims.
+    return display.readOnly && display.servers.size() > 1;
+}
+
+BusinessRowServer BusinessServerModel::shownRow(const std::string &code, int32_t row,
+                                                const TCommuniDisplay &display) const {
+    BusinessRowServer shown;
+    if (!display.servers.empty()) {
+        const TMyServerInfo &first = display.servers.front();
+        shown = {first.address, std::to_string(first.port), first.action};
+    }
+    if (showsServerList(display)) {
+        if (!display.userAddress.empty())
+            shown.address = display.userAddress;
+        if (!display.userPort.empty())
+            shown.port = display.userPort;
+    }
+    if (const TNetModify *pending = Find(code, row, kServerIpField))
+        shown.address = pending->value;
+    if (const TNetModify *pending = Find(code, row, kPortField))
+        shown.port = pending->value;
+    return shown;
+}
+
 std::vector<TCommuniDisplay> BusinessServerModel::Displays(const std::string &code) {
     std::vector<TCommuniDisplay> displays;
     const host::SubAppInfo *record = host::GetpSubAppInfo(code);

@@ -5,6 +5,7 @@
 #include "support/installation.h"
 
 #include "settings/businessservers.h"
+#include "settings/netconfigmodel.h"
 
 #include "commconfig/subappinit.h"
 #include "host/hostlib.h"
@@ -13,7 +14,10 @@
 
 namespace {
 
+using paramset::settings::BusinessRowServer;
 using paramset::settings::BusinessServerModel;
+using paramset::settings::NetConfigModel;
+using paramset::settings::TCommuniDisplay;
 using paramset::settings::kPortField;
 using paramset::settings::kServerIpField;
 using testsupport::commFileXml;
@@ -135,6 +139,59 @@ TEST_F(BusinessServers, ABadPendingValueIsFoundBeforeAnythingIsWritten) {
     BusinessServerModel breaks;
     breaks.FieldEdited("TS", 1, kServerIpField, "a\nb");
     EXPECT_EQ(breaks.CheckNetModifies().message, "服务器地址不能包含换行符！");
+}
+
+// What a row's test asks for, as the page and net-check both build it:
+// the row as shown, and the proxy unless use type 1 keeps the business
+// systems off it.
+TEST_F(BusinessServers, ARowsTestGoesToTheRowAsShownThroughTheProxyItsUseTypeAllows) {
+    ASSERT_TRUE(paramset::host::SetUserConfigParam("TS2", "ip", "10.0.0.3"));
+    ASSERT_TRUE(paramset::host::SetUserConfigParam("TS4", "ip", "10.9.9.9"));
+    BusinessServerModel business;
+    business.FieldEdited("TS", 3, kServerIpField, "edited.local");
+    const std::vector<TCommuniDisplay> displays = BusinessServerModel::Displays("TS");
+    ASSERT_GE(displays.size(), 4u);
+
+    struct Row {
+        const char *what;
+        int32_t row;
+        BusinessRowServer shown;
+    } rows[] = {
+        {"editable", 1, {"10.0.0.1", "8101", "a"}},
+        // Its list offers the user's pick; the port was never picked.
+        {"read-only with two servers and a user address", 2, {"10.0.0.3", "8201", "b1"}},
+        {"a pending edit", 3, {"edited.local", "8301", "c"}},
+        // No list, so the user address is not what the row shows.
+        {"read-only with one server", 4, {"10.0.0.5", "8401", "d"}},
+    };
+    for (const int32_t useType : {0, 1, 2}) {
+        NetConfigModel model;
+        model.values.useProxy = true;
+        model.values.useType = useType;
+        model.values.proxyAddress = " p.local ";
+        model.values.proxyPort = "3128";
+        for (const Row &r : rows) {
+            const BusinessRowServer shown =
+                business.shownRow("TS", r.row, displays[static_cast<size_t>(r.row - 1)]);
+            EXPECT_EQ(shown, r.shown) << r.what;
+            const auto info = model.businessTestServerInfo(shown);
+            EXPECT_EQ(info.Address, r.shown.address) << r.what;
+            EXPECT_EQ(info.Port, r.shown.port) << r.what;
+            EXPECT_EQ(info.Path, r.shown.action) << r.what;
+            EXPECT_EQ(info.Proxy.enable, useType != 1) << r.what << " use type " << useType;
+            EXPECT_EQ(info.Proxy.server, "p.local") << r.what;
+            EXPECT_EQ(info.Proxy.port, 3128) << r.what;
+        }
+    }
+
+    // A row offers a list of the servers it has, whatever count it claims.
+    TCommuniDisplay claimsTwo;
+    claimsTwo.readOnly = true;
+    claimsTwo.serverCount = 2;
+    claimsTwo.servers = {{"10.0.0.8", 8801, "h"}};
+    claimsTwo.userAddress = "10.9.9.9";
+    EXPECT_FALSE(paramset::settings::showsServerList(claimsTwo));
+    EXPECT_EQ(business.shownRow("TS", 1, claimsTwo).address, "10.0.0.8");
 }
 
 } // namespace
