@@ -90,7 +90,9 @@ void persistProxy(const std::string &server, const std::string &user, const std:
         ini.writeString("Proxy", "User", user);
         ini.writeString("Proxy", "Password",
                         keyedForm(platform::toCp936(password), platform::toCp936(key)));
-        ini.save();
+        // With a password (whose key any local user may read), for its owner
+        // only; without, it keeps its mode.
+        ini.save(password.empty() ? platform::FileAccess::Shared : platform::FileAccess::OwnerOnly);
     } catch (const std::exception &e) {
         // The updater keeps its previous proxy; the call stays recorded.
         record(std::string("SetProxy not stored: ") + e.what());
