@@ -215,12 +215,18 @@ bool selectNode(QWidget *mainWindow, const std::string &text) {
 }
 
 // Brings tab `index` of the window's first tab control to the front, as a
-// click on it would; nothing for -1 or a window without tabs.
-void showTab(QWidget *window, int index) {
+// click on it would; nothing for -1 or a window without tabs. A tab the
+// window hides cannot be clicked: false, and the window stays as it is.
+bool showTab(QWidget *window, int index) {
     if (!window || index < 0)
-        return;
-    if (auto *tabs = window->findChild<QTabWidget *>())
-        tabs->setCurrentIndex(index);
+        return true;
+    auto *tabs = window->findChild<QTabWidget *>();
+    if (!tabs)
+        return true;
+    if (index >= tabs->count() || !tabs->isTabVisible(index))
+        return false;
+    tabs->setCurrentIndex(index);
+    return true;
 }
 
 void waitFor(int milliseconds) {
@@ -331,6 +337,7 @@ int show(CommandContext &context) {
     std::string params = paramset::platform::toCp936(options.params);
     char *paramsRef = params.data();
     bool saved = true;
+    bool tabShown = true;
     const bool unattended = offScreen() || options.closeAfter >= 0;
 
     if (which == "db" || which == "net-dialog") {
@@ -338,7 +345,12 @@ int show(CommandContext &context) {
         QTimer::singleShot(0, [&] {
             // The user may close it while it is waited on.
             QPointer<QWidget> dialog = QApplication::activeModalWidget();
-            showTab(dialog, options.tab);
+            if (!showTab(dialog, options.tab)) {
+                tabShown = false;
+                if (dialog)
+                    dialog->close();
+                return;
+            }
             if (options.closeAfter > 0)
                 waitFor(options.closeAfter);
             else
@@ -349,6 +361,8 @@ int show(CommandContext &context) {
                 dialog->close();
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
+        if (!tabShown)
+            return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
     } else {
         if (which == "runparam-center" || which == "net-docked" ||
             which == "net-dialog-docked")
@@ -358,7 +372,8 @@ int show(CommandContext &context) {
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
             return failShow(context, "no tree node " + options.node);
-        showTab(mainWindow->pageArea(), options.tab);
+        if (!showTab(mainWindow->pageArea(), options.tab))
+            return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
         waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -394,7 +409,8 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --params S        the parameter string handed to the export (centre:\n"
                   "                    \"ConfigFuncCode=CODE\" opens that function alone)\n"
                   "  --node TEXT       select that node of the network page's tree first\n"
-                  "  --tab N           bring tab N (from 0) of the window forward first\n"
+                  "  --tab N           bring tab N (from 0) of the window forward first (a\n"
+                  "                    tab the window hides is an error)\n"
                   "  --channel N, --menu N, --overflow\n"
                   "                    centre: click the Nth channel (from 0), the Nth left menu,\n"
                   "                    the overflow button\n"

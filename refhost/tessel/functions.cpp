@@ -29,6 +29,7 @@ struct FunctionState {
     std::unordered_map<std::string, std::unique_ptr<TesselFuncConfig>> records;
     std::unordered_map<std::string, std::unique_ptr<platform::DynamicLibrary>> libraries;
     std::vector<std::string> calls;
+    std::string libraryFolder; // TesselSetLibraryFolder; empty: libtessel's own folder
 };
 
 FunctionState &state() {
@@ -81,10 +82,12 @@ platform::DynamicLibrary *pageLibrary(const std::string &name, std::string &erro
     std::string path = platform::nativePath(name);
     if (path.empty() || path.front() != '/') {
         const std::string inInstallation = installation ? installation->home + path : path;
+        const std::string &folder = state().libraryFolder;
         path = platform::fileExists(inInstallation)
                    ? inInstallation
-                   : platform::DynamicLibrary::folderContaining(
-                         reinterpret_cast<const void *>(&ExecuteFuncCfg)) +
+                   : (folder.empty() ? platform::DynamicLibrary::folderContaining(
+                                           reinterpret_cast<const void *>(&ExecuteFuncCfg))
+                                     : folder) +
                          path;
     }
     auto &slot = state().libraries[path];
@@ -223,3 +226,10 @@ int32_t TESSEL_CALL TesselFunctionCall(int32_t index, char *out, int32_t size) {
 }
 
 void TESSEL_CALL TesselClearFunctionCalls(void) { state().calls.clear(); }
+
+void TESSEL_CALL TesselSetLibraryFolder(const char *folder) {
+    std::string text = folder ? platform::nativePath(folder) : std::string();
+    if (!text.empty() && text.back() != '/')
+        text += '/';
+    state().libraryFolder = std::move(text);
+}

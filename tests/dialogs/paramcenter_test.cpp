@@ -3,6 +3,8 @@
 // through the reference host.
 #include "windowtest.h"
 
+#include "qtsupport/modalwatch.h"
+
 #include "support/hostrecord.h"
 
 #include "dialogs/kavopanel.h"
@@ -186,6 +188,9 @@ TEST_F(ParamCenter, AThirdPartyChannelWithOneMenuHasNoLeftMenu) {
 }
 
 TEST_F(ParamCenter, APageWithUnsavedEditsKeepsTheUserUntilSavedAndIsAskedEveryTime) {
+    // A channel that moved would open its first page: the modal database
+    // dialog.
+    const qtsupport::NoModalWindowExpected noDialog;
     open();
     channels().Items(1)->SetSelected(true);
     ASSERT_EQ(pageCode(), "功能 20010-01-01");
@@ -361,6 +366,13 @@ TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
     EXPECT_LE(cut.size(), 10239u);
     EXPECT_GE(cut.size(), 10238u);
     EXPECT_NO_THROW(paramset::platform::fromCp936(cut));
+
+    // A single function hands back what its page answered.
+    const std::string single =
+        paramset::platform::fromCp936(runExport("ConfigFuncCode=20010-01-01", app));
+    EXPECT_EQ(paramset::host::GetParamValue(single, "caption"), "申报期限提醒") << single;
+    EXPECT_EQ(paramset::host::GetParamValue(single, "width"), "640") << single;
+    EXPECT_NE(paramset::host::GetParamValue(single, "ConfigCenterHandle"), "") << single;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,18 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
                    {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(hasLine(o.err, "paramhost: show: --tab needs a number, not \"x\"")) << o.err;
+    // The cooperative tab of an installation that is not cooperative is
+    // hidden: it cannot be brought forward, and no picture shows it.
+    o = runProgram(inst, "paramhost",
+                   {"--home", inst.home(), "show", "net-dialog", "--tab", "2", "--screenshot",
+                    inst.path("coop.png")},
+                   {}, "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tab 2 to show")) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(inst.path("coop.png")));
+    o = runProgram(inst, "paramhost", {"--home", inst.home(), "show", "net-dialog", "--tab", "1"},
+                   {}, "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
 }
 
 // The host reaches the module through its exports only: none of the module's

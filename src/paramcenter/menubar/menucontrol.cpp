@@ -1,5 +1,8 @@
 #include "paramcenter/menubar/menucontrol.h"
 
+#include "paramcenter/menubar/menubaraccessible.h"
+#include "platform/accessibleitems.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +12,7 @@ namespace paramset::menubar {
 
 TMenuControl::TMenuControl(QWidget *parent)
     : QWidget(parent), menus_(std::make_unique<TVmMenus>(this)) {
+    installMenuBarAccessibility();
     setMouseTracking(true);
     menus_->SetChangeHandler(
         [this](TVmMenus *sender, bool needLayout) { MenusChanged(sender, needLayout); });
@@ -92,6 +96,7 @@ void TMenuControl::MenusChanged(TVmMenus *, bool needLayout) {
         menus_->LayoutItems({0, 0, width(), height()});
     if (!resizedDuringChange_)
         Repaint();
+    platform::reportItemChanges(this);
 }
 
 void TMenuControl::Repaint() {
