@@ -8,6 +8,7 @@
 #include "pngimagebutton.h"
 #include "qtuiloop.h"
 #include "skinstyle.h"
+#include "widgetaccessible.h"
 
 #include "host/hostlib.h"
 #include "platform/screenarea.h"
@@ -145,6 +146,7 @@ void fitTitleLabel(QLabel *label) {
 
 Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    installWidgetAccessibility();
     // A server test waits in the window's own event loop.
     installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_CustomDlgNew"));
@@ -180,6 +182,8 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     btn_SysTitile->setObjectName(QStringLiteral("btn_SysTitile"));
     btn_SysTitile->setGeometry(14, 9, 16, 16);
     btn_SysTitile->setImage(defaults().icon);
+    // A picture: the keyboard passes it by.
+    btn_SysTitile->setFocusPolicy(Qt::NoFocus);
     lblSysTitle = new QLabel(QString::fromUtf8("标题"), pnl_Titile);
     lblSysTitle->setObjectName(QStringLiteral("lblSysTitle"));
     QFont titleFont(QString::fromUtf8("微软雅黑"));
@@ -236,6 +240,10 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
     setWindowTitle(text);
     lblSysTitle->setText(text);
     fitTitleLabel(lblSysTitle);
+    // A page inside has buttons of the same names.
+    sbtn_Close->setAccessibleDescription(QString::fromUtf8("关闭") + text);
+    sbtn_Max->setAccessibleDescription(QString::fromUtf8("最大化") + text);
+    sbtn_restore->setAccessibleDescription(QString::fromUtf8("还原") + text);
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {

@@ -1,5 +1,6 @@
 #include "frm_dbconfig.h"
 
+#include "fieldname.h"
 #include "flatedit.h"
 
 #include <QCheckBox>
@@ -40,6 +41,7 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv->setAccessibleName(FieldName(items->title()));
     itemsLayout->addWidget(tv);
     layout->addWidget(items);
     auto *params = new QGroupBox(QString::fromUtf8("参数"), pnl_client);
@@ -78,6 +80,10 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     lblpass = label("lblpass", "密码：", 6);
     edtpass = edit("edtpass", 6);
     edtpass->setEchoMode(QLineEdit::Password);
+    for (auto [caption, field] : {std::pair{lblname, edtname}, std::pair{lbltype, edttype},
+                                  std::pair{lbldbname, edtdbname}, std::pair{lblip, edtip},
+                                  std::pair{lbluser, edtuser}, std::pair{lblpass, edtpass}})
+        NameByLabel(caption, field);
     fields_ = {edtdbname, edtip, edtuser, edtpass};
     for (TFlatEdit *e : fields_)
         e->OnExit = [this, e] { edtdbnameExit(e); };

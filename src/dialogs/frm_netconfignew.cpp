@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <exception>
@@ -117,6 +118,9 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     auto *layout = new QVBoxLayout(pnl_client);
     layout->setContentsMargins(10, 8, 10, 4);
     pc = named(new QTabWidget(pnl_client), "pc");
+    // The tab row is where the focus stops, not the frame around it.
+    pc->setFocusPolicy(Qt::NoFocus);
+    pc->tabBar()->setAccessibleName(windowTitle());
     layout->addWidget(pc);
     pc->addTab(buildServerTab(), utf8("服务器设置"));
     pc->addTab(buildProxyTab(), utf8("代理设置"));
@@ -309,8 +313,6 @@ void Tfrm_NetConfignew::LoadUpdateServers() {
         UpdateServer->addItem(QString::fromStdString(entry.address));
     const bool readOnly = ConfigModel.updateReadOnly();
     setComboEditable(UpdateServer, !readOnly);
-    if (!readOnly)
-        UpdateServer->lineEdit()->setAccessibleName(UpdateServer->accessibleName());
     UpdatePort->setEnabled(!readOnly);
     UpdateServer->setCurrentIndex(ConfigModel.selectedUpdateServer());
     UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));

@@ -307,6 +307,7 @@ void Tfrm_ParamCenter::buildLayout() {
     imgLeftTop->setGeometry(0, 0, 34, 60);
     TopMenuList = new menubar::TMenuBar(imgTopRight);
     TopMenuList->setObjectName(QStringLiteral("TopMenuList"));
+    TopMenuList->setAccessibleName(QString::fromUtf8("频道"));
     TopMenuList->SetAlign(menubar::alLeft);
     TopMenuList->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
     TopMenuList->Menus().MenuContainer().SetTransparent(true);
@@ -316,11 +317,14 @@ void Tfrm_ParamCenter::buildLayout() {
     btnMore->setImage(pictures().more);
     btnMore->setHoverImage(pictures().moreHover);
     btnMore->setGeometry(39, 0, 21, 60);
+    btnMore->setAccessibleName(QString::fromUtf8("更多频道"));
     btnMore->hide();
     btnTips = new dialogs::TPNGImageButtonEx(imgTopRight);
     btnTips->setObjectName(QStringLiteral("btnTips"));
     btnTips->setImage(pictures().tips);
     btnTips->setFixedSize(10, 6);
+    // It only points at the chosen menu.
+    btnTips->setFocusPolicy(Qt::NoFocus);
     btnTips->hide();
     for (QWidget *w : {pnlChannel, static_cast<QWidget *>(imgTopRight), imgLeftTop})
         w->installEventFilter(this);
@@ -343,6 +347,7 @@ void Tfrm_ParamCenter::buildLayout() {
     leftLayout->setContentsMargins(0, 0, 1, 0);
     menubarLeft = new menubar::TMenuBar(imgLeftMenu);
     menubarLeft->setObjectName(QStringLiteral("menubarLeft"));
+    menubarLeft->setAccessibleName(QString::fromUtf8("菜单"));
     menubarLeft->SetAlign(menubar::alClient);
     menubarLeft->Menus().MenuContainer().SetItemAlign(menubar::miaTop);
     menubarLeft->Menus().MenuContainer().SetTransparent(true);
@@ -379,6 +384,7 @@ void Tfrm_ParamCenter::buildLayout() {
     rectLayout->setContentsMargins(0, 0, 0, 0);
     mnbrSubMenu = new menubar::TMenuBar(imgSubMenuRect);
     mnbrSubMenu->setObjectName(QStringLiteral("mnbrSubMenu"));
+    mnbrSubMenu->setAccessibleName(QString::fromUtf8("子菜单"));
     mnbrSubMenu->SetAlign(menubar::alLeft);
     mnbrSubMenu->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
     mnbrSubMenu->Menus().MenuContainer().SetTransparent(true);
@@ -396,6 +402,8 @@ void Tfrm_ParamCenter::buildLayout() {
     scrlbxDLLContainer = new QScrollArea(pnlClient);
     scrlbxDLLContainer->setObjectName(QStringLiteral("scrlbxDLLContainer"));
     scrlbxDLLContainer->setFrameShape(QFrame::NoFrame);
+    // The page inside takes the focus; the area only scrolls it.
+    scrlbxDLLContainer->setFocusPolicy(Qt::NoFocus);
     scrlbxDLLContainer->setWidgetResizable(true);
     // The white container covers the whole view: one fill is enough.
     scrlbxDLLContainer->viewport()->setAutoFillBackground(false);

@@ -1,5 +1,8 @@
 #include "paramcenter/menubar/menucontrol.h"
 
+#include "paramcenter/menubar/menubaraccessible.h"
+#include "platform/accessibleitems.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -10,6 +13,7 @@ namespace paramset::menubar {
 
 TMenuControl::TMenuControl(QWidget *parent)
     : QWidget(parent), menus_(std::make_unique<TVmMenus>(this)) {
+    installMenuBarAccessibility();
     setMouseTracking(true);
     menus_->SetChangeHandler(
         [this](TVmMenus *sender, bool needLayout) { MenusChanged(sender, needLayout); });
@@ -89,6 +93,7 @@ void TMenuControl::MenusChanged(TVmMenus *, bool needLayout) {
         menus_->LayoutItems({0, 0, width(), height()});
     if (!resizedDuringChange_)
         Repaint();
+    platform::reportItemChanges(this);
 }
 
 void TMenuControl::Repaint() {
