@@ -134,14 +134,6 @@ TEST_F(ExportCalls, ALongFailureIsCutToTheAgreedCapacity) {
 }
 
 
-// What the host's debug log holds, joined.
-std::string debugLog() {
-    std::string all;
-    for (const std::string &line : testsupport::hostRecord(TesselDebugLogCount, TesselDebugLogLine))
-        all += line + "\n";
-    return all;
-}
-
 std::string mainCommunication() {
     using namespace testsupport;
     return commFileXml(communicationXml("AUTHCOMMUNICATION", "", serverXml("10.0.0.1", 8001, ""),
@@ -192,6 +184,14 @@ TEST_F(ExportCalls, CallsFromSeveralThreadsAtOnceWaitForEachOther) {
 }
 
 #ifdef PARAMSET_HAS_WINDOWS
+// What the host's debug log holds, joined.
+std::string debugLog() {
+    std::string all;
+    for (const std::string &line : testsupport::hostRecord(TesselDebugLogCount, TesselDebugLogLine))
+        all += line + "\n";
+    return all;
+}
+
 // This program has no Qt application: a window export returns at once and
 // says why, in the host's log and on stderr, whatever its arguments.
 TEST_F(ExportCalls, AWindowExportWithoutAQtApplicationReturnsAndSaysWhy) {
