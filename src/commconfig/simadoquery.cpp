@@ -18,6 +18,10 @@ void logFailure(const std::string &title, const std::string &sql, const std::str
 
 } // namespace
 
+std::string TSimAdoQuery::MissingConnectionMessage(const std::string &connectionName) {
+    return formatted("[%s]数据库连接未初始化！", connectionName);
+}
+
 TSimAdoQuery::~TSimAdoQuery() { releaseObjects(); }
 
 void TSimAdoQuery::releaseObjects() {
@@ -33,7 +37,7 @@ bool TSimAdoQuery::ExecuteSQL(const std::string &connectionName, const std::stri
                               std::string &message, bool returnsRows, bool) {
     host::DBConnection *connection = host::GetDBConnection(connectionName, message);
     if (!connection) {
-        message = formatted("[%s]数据库连接未初始化！", connectionName);
+        message = MissingConnectionMessage(connectionName);
         return false;
     }
     returnsRows_ = returnsRows;

@@ -20,6 +20,10 @@ public:
     bool ExecuteSQL(const std::string &connectionName, const std::string &sql,
                     std::string &message, bool returnsRows, bool unused = false);
 
+    // What a statement fails with when the host has no open connection of
+    // that name.
+    static std::string MissingConnectionMessage(const std::string &connectionName);
+
     bool returnsRows() const { return returnsRows_; }
     // The row set of the last row-returning statement, owned by the query.
     host::DBRowSet *rowSet() const { return rowSet_; }

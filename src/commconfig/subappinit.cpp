@@ -5,10 +5,12 @@
 #include "host/paramstring.h"
 #include "host/paths.h"
 #include "host/valueobject.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 
 #include <exception>
+#include <string_view>
 #include <system_error>
 
 namespace paramset::commconfig {
@@ -29,6 +31,19 @@ void loadRecords(const std::vector<std::string> &codes) {
             LoadSubAppCommunication(*record, message);
 }
 
+// A key is named in a message even when its own bytes are not code page 936.
+std::string readableKey(std::string_view stored) {
+    try {
+        return platform::fromCp936(stored);
+    } catch (const platform::CodecError &) {
+        std::string key(stored);
+        for (char &c : key)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                c = '?';
+        return key;
+    }
+}
+
 InitResult failure(const std::string &message) {
     return {false, host::SetParamValue("", "ResultMsgStr", message)};
 }
@@ -39,8 +54,10 @@ void LoadSubAppCommunication(host::SubAppInfo &record, std::string &message) {
     const std::string fileName = record.CommFileName;
     if (platform::trimmed(fileName).empty())
         return;
-    const std::string path =
-        platform::nativePath(host::SubAppFolder(record.Code) + fileName);
+    // Business-server saves go to the user copy: it holds the servers in use.
+    const std::string userCopy = host::UserCommunicationFile(record.Folder, fileName);
+    const std::string path = platform::nativePath(
+        platform::fileExists(userCopy) ? userCopy : host::SubAppFolder(record.Code) + fileName);
     TCommuniConfigMgr manager(false);
     if (!manager.Load(path, message)) {
         // A missing file is normal for an application without servers; a file
@@ -71,14 +88,24 @@ InitResult ReInitAppNetConfig() {
     return {};
 }
 
-std::vector<std::string> UpgradeScriptStatements(const std::string &scriptFile,
-                                                 const std::string &databaseType) {
-    std::vector<std::string> statements;
+std::vector<UpgradeStatement> UpgradeScriptStatements(const std::string &scriptFile,
+                                                      const std::string &databaseType) {
+    std::vector<UpgradeStatement> statements;
     const platform::IniFile script(scriptFile);
     script.throwIfUnreadable();
-    for (auto &[key, value] : script.sectionValues(databaseType))
-        if (!value.empty())
-            statements.push_back(value);
+    script.forEachStoredValue(databaseType, [&](std::string_view key, std::string_view value) {
+        if (value.empty())
+            return;
+        UpgradeStatement statement;
+        statement.key = readableKey(key);
+        try {
+            statement.sql = platform::fromCp936(value);
+        } catch (const platform::CodecError &e) {
+            statement.error = "数据库升级脚本[" + scriptFile + "]的语句[" + statement.key +
+                              "]无法解码，未执行: " + e.what();
+        }
+        statements.push_back(std::move(statement));
+    });
     return statements;
 }
 
@@ -90,7 +117,11 @@ InitResult UpdateZVData() {
         return {};
     try {
         host::DBTypeInfo type = host::GetDBType(kMainConnection);
-        std::vector<std::string> statements;
+        // Without the connection there is no type to choose the statements
+        // by: nothing can run, and that is no successful upgrade.
+        if (!type.known)
+            return failure(TSimAdoQuery::MissingConnectionMessage(kMainConnection));
+        std::vector<UpgradeStatement> statements;
         try {
             statements = UpgradeScriptStatements(script, type.typeName);
         } catch (const std::system_error &e) {
@@ -99,9 +130,16 @@ InitResult UpdateZVData() {
         std::string message = type.message;
         bool ok = true;
         TSimAdoQuery query;
-        for (const std::string &sql : statements)
-            if (!query.ExecuteSQL(kMainConnection, sql, message, false, false))
+        for (const UpgradeStatement &statement : statements) {
+            if (!statement.error.empty()) {
+                // Only the last failure reaches the caller: the log keeps each.
+                host::WriteDBDebugLog(kMainConnection, statement.error);
+                message = statement.error;
                 ok = false;
+            } else if (!query.ExecuteSQL(kMainConnection, statement.sql, message, false, false)) {
+                ok = false;
+            }
+        }
         if (ok)
             return {};
         return failure(message);

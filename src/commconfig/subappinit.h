@@ -25,9 +25,17 @@ InitResult ReInitAppNetConfig();
 // Runs the upgrade script; `text` is meaningful only when ok is false.
 InitResult UpdateZVData();
 
+// One value of the upgrade script: the statement, or why it cannot run.
+struct UpgradeStatement {
+    std::string key;
+    std::string sql;
+    std::string error; // not empty: the stored bytes are not code page 936
+};
+
 // The statements of the script's section for a database type, in file order,
-// empty values left out: what UpdateZVData runs.
-std::vector<std::string> UpgradeScriptStatements(const std::string &scriptFile,
-                                                 const std::string &databaseType);
+// empty values left out: what UpdateZVData runs. Throws std::system_error
+// when the file cannot be read.
+std::vector<UpgradeStatement> UpgradeScriptStatements(const std::string &scriptFile,
+                                                      const std::string &databaseType);
 
 } // namespace paramset::commconfig

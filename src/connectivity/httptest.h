@@ -32,6 +32,11 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
                     const std::function<bool()> &abandoned = {}, std::string *cause = nullptr,
                     int totalMs = 0);
 
+// Why a test with this proxy record goes straight to the server: the proxy
+// is off, has an unknown kind or no server. Empty when it goes through the
+// proxy.
+std::string DirectReason(const commconfig::TProxyInfor &proxy);
+
 // The text for an answer whose status is not a success.
 std::string StatusMessage(long status);
 

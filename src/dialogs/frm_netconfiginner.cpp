@@ -73,9 +73,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption, QRec
     return b;
 }
 
-// A control's own enabled flag, whatever its parents say.
-bool ownEnabled(const QWidget *widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
-
 void focusIfPossible(QWidget *widget) {
     if (widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
         widget->setFocus(Qt::OtherFocusReason);
@@ -166,6 +163,8 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     AcceptDigitsOnly(edtProxySvrPort, 5);
     edtProxySvrPort->OnExit = [this] { UpdatePortExit(edtProxySvrPort); };
     BtnTestProxy = button(n1, "BtnTestProxy", "测试连接", {450, 124, 80, 26});
+    BtnTestProxy->setAccessibleDescription(QString::fromUtf8("通过代理服务器测试连接"));
+    edtProxySvrAddress->setAccessibleDescription(QString::fromUtf8(kProxyNode));
     connect(BtnTestProxy, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestProxyClick);
 
     chkProxyUserValidate = new QCheckBox(QString::fromUtf8("需要用户验证"), n1);
@@ -202,6 +201,9 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
     AcceptDigitsOnly(UpdatePort, 5);
     UpdatePort->OnExit = [this] { UpdatePortExit(UpdatePort); };
     BtnTestUpdate = button(n2, "BtnTestUpdate", "测试连接", {200, 56, 80, 26});
+    // The page has five buttons of this name and two fields of the name above.
+    BtnTestUpdate->setAccessibleDescription(QString::fromUtf8("测试升级服务器的连接"));
+    UpdateServer->setAccessibleDescription(QString::fromUtf8(kUpdateNode));
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
 }
 
@@ -214,6 +216,8 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
     sbNet = new QScrollArea(n3);
     sbNet->setObjectName(QStringLiteral("sbNet"));
     sbNet->setFrameShape(QFrame::NoFrame);
+    // Its rows take the focus; the area only scrolls them.
+    sbNet->setFocusPolicy(Qt::NoFocus);
     fill->addWidget(sbNet);
     auto *rows = new QWidget(sbNet->viewport());
     rows->setMinimumSize(600, 12 + kRows * 72);
@@ -229,6 +233,10 @@ void Tfrm_NetConfigInner::nameRow(int i) {
     edtaddr[i]->setAccessibleName(row + FieldName(lbladdr[i]->text()));
     edtport[i]->setAccessibleName(row + FieldName(lblport[i]->text()));
     cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
+    // Shown with the field over it: the list offers what the field may hold.
+    cmbaddr[i]->setAccessibleDescription(QString::fromUtf8("从列表选择服务器地址"));
+    btnTestCon[i]->setAccessibleDescription(
+        QString::fromUtf8("测试%1的连接").arg(FieldName(lblTip[i]->text())));
 }
 
 // The rows are built when a sub-application is first shown: most openings
@@ -538,13 +546,13 @@ void Tfrm_NetConfigInner::LoadBusinessServers(QTreeWidgetItem *node) {
                                     : qs(display.caption) + QString::fromUtf8("：");
             lblTip[i]->setText(tip);
             nameRow(i);
-            const settings::TMyServerInfo &first = display.servers.front();
-            edtaddr[i]->setText(qs(first.address));
-            rowAction_[i] = first.action;
-            edtport[i]->setText(QString::number(first.port));
             FillServerCombo(i + 1, display);
+            const settings::BusinessRowServer row =
+                business_.shownRow(curSubAppCode_, i + 1, display);
+            edtaddr[i]->setText(qs(row.address));
+            edtport[i]->setText(qs(row.port));
+            rowAction_[i] = row.action;
         }
-        applyPendingChanges();
         for (int i = 0; i < shown; ++i) {
             const bool readOnly = displays[static_cast<size_t>(i)].readOnly;
             edtaddr[i]->setReadOnly(readOnly);
@@ -568,12 +576,8 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
     combo->setEditable(false);
     combo->hide();
     const QRect place = combo->geometry();
-    if (display.readOnly && display.servers.size() > 1) {
+    if (settings::showsServerList(display)) {
         combo->show();
-        if (!display.userAddress.empty())
-            address->setText(qs(display.userAddress));
-        if (!display.userPort.empty())
-            edtport[i]->setText(qs(display.userPort));
         // The field lies inside the list, leaving its drop-down button free.
         QStyleOptionComboBox option;
         option.initFrom(combo);
@@ -589,18 +593,6 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
         address->setGeometry(place);
         address->setFrame(true);
     }
-}
-
-void Tfrm_NetConfigInner::applyPendingChanges() {
-    if (!rowsBuilt())
-        return;
-    for (int i = 0; i < kRows; ++i)
-        for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
-            const char *kind = edit == edtaddr[i] ? settings::kServerIpField : settings::kPortField;
-            const settings::TNetModify *pending = business_.Find(curSubAppCode_, i + 1, kind);
-            if (pending && pending->value != ss(edit->text().trimmed()))
-                edit->setText(qs(pending->value));
-        }
 }
 
 void Tfrm_NetConfigInner::edtaddr1Exit(TFlatEdit *field) {
@@ -628,11 +620,10 @@ void Tfrm_NetConfigInner::cmbaddr1Change(int row) {
         return;
     const QString value = rowValues_[i][index];
     const qsizetype split = value.indexOf(QLatin1Char('_'));
+    // The list's values are made from the servers' port numbers.
     const QString port = split < 0 ? value : value.left(split);
-    bool number = false;
-    const int portNumber = port.toInt(&number);
     edtaddr[i]->setText(cmbaddr[i]->currentText());
-    edtport[i]->setText(QString::number(number ? portNumber : 5001));
+    edtport[i]->setText(port);
     rowAction_[i] = split < 0 ? std::string() : ss(value.mid(split + 1));
     edtaddr1Exit(edtaddr[i]);
     edtaddr1Exit(edtport[i]);
@@ -643,15 +634,10 @@ void Tfrm_NetConfigInner::btnTestCon1Click(int row) {
         return;
     const int i = row - 1;
     collectValues();
-    connectivity::TServerInfo info;
-    info.Address = ss(edtaddr[i]->text());
-    info.Port = ss(edtport[i]->text());
-    info.Path = rowAction_[i];
-    info.Proxy = net_.TestProxy();
-    // The business systems do not use the proxy under this use type.
-    if (info.Proxy.enable && net_.values.useType == 1)
-        info.Proxy.enable = false;
-    runTest(info, {"接收服务器通讯测试成功！", "接收服务器通讯测试失败！"});
+    const settings::BusinessRowServer shown{ss(edtaddr[i]->text()), ss(edtport[i]->text()),
+                                            rowAction_[i]};
+    runTest(net_.businessTestServerInfo(shown),
+            {"接收服务器通讯测试成功！", "接收服务器通讯测试失败！"});
 }
 
 // The rows' own rule, then every pending change, before anything is written.

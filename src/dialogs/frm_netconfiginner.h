@@ -140,7 +140,6 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     bool rowsBuilt() const { return edtaddr[0] != nullptr; }
     void nameRow(int index);
     void FillServerCombo(int row, const settings::TCommuniDisplay &display);
-    void applyPendingChanges();
     bool checkPendingChanges();
     // Runs one test without letting another start; false when the page went
     // away while it waited.

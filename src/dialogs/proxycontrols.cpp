@@ -19,10 +19,6 @@ namespace {
 QString qs(const std::string &text) { return QString::fromStdString(text); }
 std::string ss(const QString &text) { return text.toStdString(); }
 
-// A control's own enabled flag, whatever its parents say: the proxy test
-// disables the whole proxy panel while it waits.
-bool ownEnabled(const QWidget *widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
-
 } // namespace
 
 ProxyControls::ProxyControls(QObject *window, settings::NetConfigModel &model,
@@ -93,8 +89,11 @@ void ProxyControls::KindChange() {
     AuthorClick();
 }
 
+bool ownEnabled(const QWidget *widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
+
 void ProxyControls::AuthorClick() {
-    const bool usable = w_.author->isChecked() && ownEnabled(w_.author);
+    Collect();
+    const bool usable = model_.credentialsAllowed();
     w_.user->setEnabled(usable);
     w_.password->setEnabled(usable);
 }

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QWidget;
 
 namespace paramset::settings {
 class NetConfigModel;
@@ -24,6 +25,10 @@ class NetConfigModel;
 namespace paramset::dialogs {
 
 class TFlatEdit;
+
+// A control's own enabled flag, whatever its parents say: the proxy test
+// disables the whole proxy panel while it waits.
+bool ownEnabled(const QWidget *widget);
 
 struct ProxyWidgets {
     QCheckBox *useProxy = nullptr;  // chkUseProxy

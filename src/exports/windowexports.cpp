@@ -132,9 +132,7 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t, char **) {
     guarded(__func__, [&] {
         dialogs::setApplicationWindow(appHandle);
-        auto dialog = createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow());
-        dialogs::setCurrentNetConfignew(dialog.get());
-        dialog->exec();
+        createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow())->exec();
     });
 }
 
@@ -145,7 +143,6 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, vo
     guarded(__func__, [&] {
         dialogs::setApplicationWindow(appHandle);
         auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);
-        dialogs::setCurrentNetConfignew(dialog);
         dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     });
 }
@@ -207,11 +204,7 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle,
         QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
         std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
             dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text),
-            [](pc::Tfrm_ParamCenter *c) {
-                pc::SetCurrentParamCenter(nullptr);
-                dialogs::destroyFrame(c);
-            });
-        pc::SetCurrentParamCenter(centre.get());
+            [](pc::Tfrm_ParamCenter *c) { dialogs::destroyFrame(c); });
         centre->exec();
         if (params && *params) {
             const std::string back =

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace paramset::paramcenter {
@@ -104,181 +103,9 @@ bool usable(const TChannelMenu &menu) {
     return host::CheckFunctionCanUse(host::FetchHeadstrTrim(menu.Code, "^"));
 }
 
-// What the host says of every function the list offers, in the order of
-// the list: a top-level menu without sub-menus, else each of its sub-menus.
-std::vector<bool> usableFunctions(const TConfigChannelList &list) {
-    std::vector<bool> verdicts;
-    for (const auto &channel : list)
-        for (const auto &menu : channel->Menus) {
-            if (menu->SubMenus.Count() == 0)
-                verdicts.push_back(usable(*menu));
-            for (const auto &sub : menu->SubMenus)
-                verdicts.push_back(usable(*sub));
-        }
-    return verdicts;
-}
-
-// Removes the functions the verdicts reject, the top-level menus left
-// without sub-menus, then the channels left without menus.
-void removeUnusable(TConfigChannelList &list, const std::vector<bool> &verdicts) {
-    size_t next = 0;
-    const auto rejected = [&] { return !verdicts.at(next++); };
-    for (const auto &channel : list) {
-        channel->Menus.RemoveIf([&](TChannelMenu &menu) {
-            if (menu.SubMenus.Count() == 0)
-                return rejected();
-            menu.SubMenus.RemoveIf([&](const TChannelMenu &) { return rejected(); });
-            return menu.SubMenus.Count() == 0;
-        });
-    }
-    list.RemoveIf([](const TConfigChannel &channel) { return channel.Menus.Count() == 0; });
-}
-
-std::shared_ptr<const TConfigChannelList> &processList() {
-    static std::shared_ptr<const TConfigChannelList> list;
+std::unique_ptr<TConfigChannelList> &processList() {
+    static std::unique_ptr<TConfigChannelList> list;
     return list;
-}
-
-// Where one application's channel file lives.
-struct ChannelSource {
-    std::string code, path, folder;
-    bool operator==(const ChannelSource &) const = default;
-};
-
-std::vector<ChannelSource> channelSources() {
-    std::vector<std::string> codes = host::GetEnabledSubAppCodeList();
-    codes.insert(codes.begin(), host::gsBaseAppCode());
-    std::vector<ChannelSource> sources;
-    sources.reserve(codes.size());
-    for (std::string &code : codes) {
-        const host::SubAppInfo *info = host::GetpSubAppInfo(code);
-        if (!info) {
-            // No record, no file name: nothing to load for this code.
-            host::WriteDebugLog("参数设置配置文件：应用[" + code + "]没有信息记录，跳过。");
-            continue;
-        }
-        std::string folder = host::GetSubAppPath(code);
-        std::string path = folder + platform::nativePath(info->ChannelFileName);
-        sources.push_back({std::move(code), std::move(path), std::move(folder)});
-    }
-    return sources;
-}
-
-bool loadSources(const std::vector<ChannelSource> &sources, TConfigChannelList &list) {
-    list.Clear();
-    bool clean = true;
-    for (const ChannelSource &source : sources)
-        clean = LoadChannelFile(source.code, source.path, source.folder, list) && clean;
-    return clean;
-}
-
-// What every file held when the process-wide list was last loaded. The
-// centre drops and rebuilds the list each time it fills its channel bar;
-// decrypting and parsing the same bytes again made most of its opening.
-struct ChannelFilesSeen {
-    std::string key;
-    std::vector<ChannelSource> sources;
-    std::vector<std::optional<std::string>> containers; // none: no file there
-    bool operator==(const ChannelFilesSeen &) const = default;
-};
-
-// The bytes each source holds now; none when one cannot be read, which
-// only a load of its own may report.
-std::optional<ChannelFilesSeen> channelFilesNow(const std::vector<ChannelSource> &sources) {
-    ChannelFilesSeen seen;
-    try {
-        seen.key = ChannelFileKey();
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-    seen.containers.reserve(sources.size());
-    for (const ChannelSource &source : sources) {
-        if (!platform::fileExists(source.path)) {
-            seen.containers.emplace_back();
-            continue;
-        }
-        // What the decryption reads: the path trimmed.
-        std::optional<std::string> bytes = platform::readFile(platform::trimmed(source.path));
-        if (!bytes)
-            return std::nullopt;
-        seen.containers.push_back(std::move(bytes));
-    }
-    seen.sources = sources;
-    return seen;
-}
-
-void copyMenus(const TChannelMenuList &from, TChannelMenuList &to) {
-    for (const auto &menu : from) {
-        TChannelMenu *copy = to.FindOrAdd(menu->Key);
-        copy->Code = menu->Code;
-        copy->AppCode = menu->AppCode;
-        copy->IconFocus = menu->IconFocus;
-        copy->IconNormal = menu->IconNormal;
-        copy->DisplayName = menu->DisplayName;
-        copyMenus(menu->SubMenus, copy->SubMenus);
-    }
-}
-
-void copyChannels(const TConfigChannelList &from, TConfigChannelList &to) {
-    for (const auto &channel : from) {
-        TConfigChannel *copy = to.FindOrAdd(channel->ID);
-        copy->IconFocus = channel->IconFocus;
-        copy->IconNormal = channel->IconNormal;
-        copy->DisplayName = channel->DisplayName;
-        copyMenus(channel->Menus, copy->Menus);
-    }
-}
-
-// The last clean load (every file absent or loaded without a word in the
-// log, so that a failing file is logged again at every rebuild), and the
-// list pruned from it under the host's last verdicts. The host is asked
-// about every function at every rebuild; while neither the files nor its
-// answers change, the same pruned list serves again.
-struct LoadedChannelFiles {
-    ChannelFilesSeen seen;
-    TConfigChannelList loaded;
-    std::vector<bool> verdicts;
-    std::shared_ptr<const TConfigChannelList> pruned;
-};
-
-std::unique_ptr<LoadedChannelFiles> &lastLoad() {
-    static std::unique_ptr<LoadedChannelFiles> last;
-    return last;
-}
-
-std::shared_ptr<const TConfigChannelList> pruned(const TConfigChannelList &loaded,
-                                                 const std::vector<bool> &verdicts) {
-    auto list = std::make_shared<TConfigChannelList>();
-    copyChannels(loaded, *list);
-    removeUnusable(*list, verdicts);
-    return list;
-}
-
-// LoadAllChannelFiles and Prune, reusing the last load while the key, the
-// applications and every file's bytes are unchanged.
-std::shared_ptr<const TConfigChannelList> loadAndPrune() {
-    const std::vector<ChannelSource> sources = channelSources();
-    std::unique_ptr<LoadedChannelFiles> &last = lastLoad();
-    std::optional<ChannelFilesSeen> now = channelFilesNow(sources);
-    if (!now || !last || !(last->seen == *now)) {
-        last.reset();
-        auto list = std::make_shared<TConfigChannelList>();
-        // The bytes were read before loading: a file that changes in
-        // between differs from them next time and is loaded again.
-        if (!loadSources(sources, *list) || !now) {
-            Prune(*list);
-            return list;
-        }
-        last = std::make_unique<LoadedChannelFiles>();
-        last->seen = std::move(*now);
-        copyChannels(*list, last->loaded);
-    }
-    std::vector<bool> verdicts = usableFunctions(last->loaded);
-    if (!last->pruned || verdicts != last->verdicts) {
-        last->pruned = pruned(last->loaded, verdicts);
-        last->verdicts = std::move(verdicts);
-    }
-    return last->pruned;
 }
 
 } // namespace
@@ -323,14 +150,43 @@ bool LoadChannelFile(const std::string &appCode, const std::string &path, const 
     return LoadChannelDocument(appCode, plain, path, folder, list);
 }
 
-void LoadAllChannelFiles(TConfigChannelList &list) { loadSources(channelSources(), list); }
+void LoadAllChannelFiles(TConfigChannelList &list) {
+    list.Clear();
+    std::vector<std::string> codes = host::GetEnabledSubAppCodeList();
+    codes.insert(codes.begin(), host::gsBaseAppCode());
+    for (const std::string &code : codes) {
+        const host::SubAppInfo *info = host::GetpSubAppInfo(code);
+        if (!info) {
+            // No record, no file name: nothing to load for this code.
+            host::WriteDebugLog("参数设置配置文件：应用[" + code + "]没有信息记录，跳过。");
+            continue;
+        }
+        const std::string folder = host::GetSubAppPath(code);
+        LoadChannelFile(code, folder + platform::nativePath(info->ChannelFileName), folder, list);
+    }
+}
 
-void Prune(TConfigChannelList &list) { removeUnusable(list, usableFunctions(list)); }
+// Removals happen after the pass that decided them (RemoveIf), so no entry
+// is skipped.
+void Prune(TConfigChannelList &list) {
+    for (const auto &channel : list) {
+        channel->Menus.RemoveIf([](TChannelMenu &menu) {
+            if (menu.SubMenus.Count() == 0)
+                return !usable(menu);
+            menu.SubMenus.RemoveIf([](const TChannelMenu &sub) { return !usable(sub); });
+            return menu.SubMenus.Count() == 0;
+        });
+    }
+    list.RemoveIf([](const TConfigChannel &channel) { return channel.Menus.Count() == 0; });
+}
 
 const TConfigChannelList &GetConfigChannelList() {
-    std::shared_ptr<const TConfigChannelList> &list = processList();
-    if (!list)
-        list = loadAndPrune();
+    std::unique_ptr<TConfigChannelList> &list = processList();
+    if (!list) {
+        list = std::make_unique<TConfigChannelList>();
+        LoadAllChannelFiles(*list);
+        Prune(*list);
+    }
     return *list;
 }
 

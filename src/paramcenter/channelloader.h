@@ -42,11 +42,9 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
 // menus.
 void Prune(TConfigChannelList &list);
 
-// The process-wide model, loaded and pruned on first use. While the key, the
-// applications and every file's bytes are those of the last clean load, that
-// load is reused rather than decrypted and parsed again, and while the host
-// also judges every function as before, so is the pruned list: it is for
-// reading only.
+// The process-wide model, loaded and pruned on first use and kept until
+// FreeConfigChannelList; nothing else is kept, so a rebuild decrypts and
+// parses every file again and sees every change.
 const TConfigChannelList &GetConfigChannelList();
 // Drops the model, so that the next GetConfigChannelList loads every file again.
 void FreeConfigChannelList();

@@ -38,6 +38,20 @@ struct TCommuniDisplay {
     int32_t serverCount = 0;
 };
 
+// A row as its fields show it: the address, the port text and the action
+// the address field carries (the path a test asks for).
+struct BusinessRowServer {
+    std::string address;
+    std::string port;
+    std::string action;
+
+    bool operator==(const BusinessRowServer &) const = default;
+};
+
+// A read-only row with more than one server offers them in a list; the
+// user's pick is kept in the user settings.
+bool showsServerList(const TCommuniDisplay &display);
+
 // One pending change.
 struct TNetModify {
     std::string code;  // sub-application
@@ -68,6 +82,11 @@ class BusinessServerModel {
     // The pending change of a field, or nullptr.
     const TNetModify *Find(const std::string &code, int32_t row, const std::string &kind) const;
     const std::vector<TNetModify> &NetModifies() const { return modifies_; }
+    // What row `row` of `code` shows for `display`: its first server; for a
+    // row with a server list, the user's own address and port where they
+    // are set; then the row's pending changes.
+    BusinessRowServer shownRow(const std::string &code, int32_t row,
+                               const TCommuniDisplay &display) const;
 
     // Every pending change must be writable: a port a number from 0 to
     // 65535, texts without line breaks. The first bad one and its message.

@@ -319,6 +319,18 @@ connectivity::TServerInfo NetConfigModel::TestServerInfo(const std::string &addr
     return info;
 }
 
+connectivity::TServerInfo
+NetConfigModel::businessTestServerInfo(const BusinessRowServer &row) const {
+    connectivity::TServerInfo info;
+    info.Address = row.address;
+    info.Port = row.port;
+    info.Path = row.action;
+    info.Proxy = TestProxy();
+    if (info.Proxy.enable && values.useType == kPortalOnly)
+        info.Proxy.enable = false;
+    return info;
+}
+
 TestTexts NetConfigModel::TestServerTexts(const std::string &mode) const {
     if (mode == "proxy")
         return {"代理服务器通讯测试成功！", "代理服务器通讯测试失败！"};

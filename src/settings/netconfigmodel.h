@@ -7,6 +7,7 @@
 // handlers, and shows the messages the checks return.
 #pragma once
 
+#include "settings/businessservers.h"
 #include "settings/result.h"
 
 #include "commconfig/proxyinfor.h"
@@ -142,6 +143,9 @@ class NetConfigModel {
     // The request of a test of `mode` ("update", "proxy" or another).
     connectivity::TServerInfo TestServerInfo(const std::string &address, int32_t port,
                                              const std::string &mode) const;
+    // The request of a business row's test: the row as shown, through the
+    // proxy unless the use type keeps the business systems off it.
+    connectivity::TServerInfo businessTestServerInfo(const BusinessRowServer &row) const;
     TestTexts TestServerTexts(const std::string &mode) const;
     // The proxy test's target from the installation settings.
     static std::string ProxyTestAddress();

@@ -22,7 +22,7 @@ cc::TProxyInfor recordB() { return {false, 1, "b.example", 3128, false, "bob", "
 
 void expectSurvived(const testsupport::KillTrials &trials) {
     EXPECT_EQ(trials.failure, "");
-    EXPECT_GE(trials.rounds, 20);
+    EXPECT_GE(trials.rounds, testsupport::kTrialsWanted);
     std::cout << trials.rounds << " kills: " << trials.sawFirst << " left the first version, "
               << trials.sawSecond << " the second\n";
 }

@@ -171,12 +171,33 @@ TEST_F(UpgradeScript, AMissingSectionRunsNothing) {
     EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name='t'"), "0;");
 }
 
-// Reading the script can fail half-way; that must not pass for an upgrade that ran.
-TEST_F(UpgradeScript, AScriptThatCannotBeReadIsAFailure) {
-    inst.writeFile("AppComs/DB/MainDBUpScript.ini", "[SQLITE]\na=SELECT '\x81'\n");
+// A statement whose bytes are not code page 936 cannot run; it fails by
+// itself, named by its key, and the others run.
+TEST_F(UpgradeScript, AStatementThatDoesNotDecodeFailsAloneNamedByItsKey) {
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini",
+                   "[SQLITE]\na=CREATE TABLE t(v TEXT)\nbad=INSERT INTO t VALUES('\x81\x20')\n"
+                   "c=INSERT INTO t VALUES('\xc8\xfd')\n");
     auto result = commconfig::UpdateZVData();
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(host::GetParamValue(result.text, "ResultMsgStr").empty());
+    const std::string message = host::GetParamValue(result.text, "ResultMsgStr");
+    EXPECT_EQ(message.rfind("数据库升级脚本[" + inst.path("AppComs/DB/MainDBUpScript.ini") +
+                                "]的语句[bad]无法解码，未执行: ",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(query("SELECT v FROM t"), "三;");
+    EXPECT_NE(inst.readFile("log/DB.log").find("的语句[bad]无法解码"), std::string::npos);
+}
+
+// Without the connection no statement can run: the upgrade fails with the
+// query's own message instead of passing for one that ran.
+TEST_F(UpgradeScript, WithoutTheMainConnectionTheUpgradeFails) {
+    inst.setIniValue("Tessel.ini", "Databases", "MainAppCon", "");
+    inst.reopen();
+    script("[SQLITE]\na=CREATE TABLE t(v)\n");
+    auto result = commconfig::UpdateZVData();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(host::GetParamValue(result.text, "ResultMsgStr"), "[MainAppCon]数据库连接未初始化！");
 }
 
 // A script that is there but cannot be read is not "no script": it fails

@@ -3,6 +3,8 @@
 // through the reference host.
 #include "windowtest.h"
 
+#include "qtsupport/modalwatch.h"
+
 #include "support/hostrecord.h"
 
 #include "dialogs/kavopanel.h"
@@ -35,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pc = paramset::paramcenter;
+using paramset::menubar::TMenuStyle;
 using paramset::menubar::TVmMenus;
 
 const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
@@ -186,6 +189,9 @@ TEST_F(ParamCenter, AThirdPartyChannelWithOneMenuHasNoLeftMenu) {
 }
 
 TEST_F(ParamCenter, APageWithUnsavedEditsKeepsTheUserUntilSavedAndIsAskedEveryTime) {
+    // A channel that moved would open its first page: the modal database
+    // dialog.
+    const qtsupport::NoModalWindowExpected noDialog;
     open();
     channels().Items(1)->SetSelected(true);
     ASSERT_EQ(pageCode(), "功能 20010-01-01");
@@ -311,6 +317,54 @@ TEST_F(ParamCenter, TrackingReportsOpenSwitchAndCloseOnlyWhenSwitchedOn) {
     EXPECT_EQ(TesselEnvUpdateLiveObjects(), 0);
 }
 
+// Each bar dresses its items' states from its look: the size along the
+// bar, the fill and the border.
+TEST_F(ParamCenter, EachBarDressesItsItemsStatesFromItsLook) {
+    using paramset::menubar::RGB;
+    using paramset::menubar::TColor;
+    open();
+    menus().Items(2)->SetSelected(true);
+    ASSERT_GT(subMenus().Count(), 0);
+    const int32_t back = paramset::host::gclModuleBackColor();
+    const TColor moduleBack = RGB((back >> 16) & 0xFF, (back >> 8) & 0xFF, back & 0xFF);
+    struct State {
+        bool transparent;
+        TColor colour; // checked only where the item is filled
+        int border;
+    };
+    struct Bar {
+        const char *what;
+        TVmMenus &menus;
+        int size;
+        State normal, focused, selected;
+    } bars[] = {
+        {"channel strip", channels(), 81, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+        {"left menu", menus(), 32, {true, 0, 0}, {false, RGB(217, 235, 251), 0},
+         {false, moduleBack, 0}},
+        {"sub-menu row", subMenus(), 114, {false, paramset::menubar::clWhite, 1},
+         {false, RGB(143, 185, 220), 0}, {true, 0, 0}},
+    };
+    for (const Bar &bar : bars) {
+        auto &styles = bar.menus.Items(0)->Styles();
+        const std::pair<TMenuStyle *, const State *> states[] = {
+            {&styles.NormalStyle(), &bar.normal},
+            {&styles.FocusedStyle(), &bar.focused},
+            {&styles.SelectedStyle(), &bar.selected}};
+        for (const auto &[style, state] : states) {
+            SCOPED_TRACE(bar.what);
+            EXPECT_EQ(style->Size(), bar.size);
+            EXPECT_EQ(style->Transparent(), state->transparent);
+            if (!state->transparent) {
+                EXPECT_EQ(style->Color(), state->colour);
+            }
+            EXPECT_EQ(style->Border().Width(), state->border);
+            EXPECT_EQ(style->Icon().Size(), bar.size == 81 ? 32 : 0) << "icons on the strip only";
+        }
+    }
+    EXPECT_EQ(channels().Items(0)->Styles().NormalStyle().GlyphLayout(),
+              paramset::menubar::glGlyphTop);
+}
+
 TEST_F(ParamCenter, TheSkinNamesTheBackgrounds) {
     QImage strip(4, 60, QImage::Format_ARGB32);
     strip.fill(Qt::red);
@@ -365,6 +419,13 @@ TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
     EXPECT_LE(cut.size(), 10239u);
     EXPECT_GE(cut.size(), 10238u);
     EXPECT_NO_THROW(paramset::platform::fromCp936(cut));
+
+    // A single function hands back what its page answered.
+    const std::string single =
+        paramset::platform::fromCp936(runExport("ConfigFuncCode=20010-01-01", app));
+    EXPECT_EQ(paramset::host::GetParamValue(single, "caption"), "申报期限提醒") << single;
+    EXPECT_EQ(paramset::host::GetParamValue(single, "width"), "640") << single;
+    EXPECT_NE(paramset::host::GetParamValue(single, "ConfigCenterHandle"), "") << single;
 }
 
 // A string cut one byte short opens the centre all the same: the byte reads

@@ -1,5 +1,6 @@
 #include "windowtest.h"
 
+#include "qtsupport/modalwatch.h"
 #include "support/hostrecord.h"
 
 #include <tessel_control.h>
@@ -25,6 +26,8 @@ WindowTest::WindowTest() {
 }
 
 WindowTest::~WindowTest() {
+    if (const QString left = qtsupport::closeLeftoverModal(); !left.isEmpty())
+        ADD_FAILURE() << "the test left a modal window open: " << left.toStdString();
     mainFrame.reset();
     TesselClearMainFrameNotices();
 }

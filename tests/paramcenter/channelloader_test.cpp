@@ -296,9 +296,9 @@ TEST_F(ChannelLoaderTest, TheProcessWideListIsLoadedOnceUntilFreed) {
     EXPECT_EQ(channel->DisplayName, "二");
 }
 
-// The process-wide list reuses what an unchanged load built: each rebuild
-// must still see a new key, a new application, a file gone, and log a file
-// that fails every time it fails.
+// Nothing is kept across rebuilds: each one sees a new key, a new
+// application, a file gone, a changed right, and logs a file that fails
+// every time it fails.
 TEST_F(ChannelLoaderTest, EveryRebuildSeesWhatChangedSinceTheLastLoad) {
     const std::string base = document(chanel("c1", "一"), menue("c1", "m", "", "菜单"));
     writeChannelFile("ZVChannel.chn", base);

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "modalwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ class ApplicationEnvironment : public ::testing::Environment {
     // Widgets need the application before any fixture makes one.
     void SetUp() override { application(); }
     void TearDown() override {
+        stopWatchingModalWindows();
         delete app;
         app = nullptr;
     }
@@ -26,8 +28,10 @@ const auto *const environment = ::testing::AddGlobalTestEnvironment(new Applicat
 } // namespace
 
 QApplication &application() {
-    if (!app)
+    if (!app) {
         app = new QApplication(argc, argv);
+        watchModalWindows();
+    }
     return *app;
 }
 

@@ -308,6 +308,25 @@ TEST_F(NetConfigModelTest, ChecksFailInTheirOrderWithTheirFieldAndMessage) {
     EXPECT_EQ(dialog.CheckUpdateServer().message, "更新服务器端口号不能大于65535！");
 }
 
+// 65535 is the last port: it passes both checks, and one more fails them.
+TEST_F(NetConfigModelTest, PortsFromZeroTo65535PassTheUpdateAndProxyChecks) {
+    struct Case {
+        const char *port;
+        bool passes;
+    } cases[] = {{"0", true}, {"65535", true}, {" 65535 ", true}, {"65536", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        NetConfigModel model;
+        model.values.updateServer = "update.local";
+        model.values.updatePort = c.port;
+        enterProxy(model, 0);
+        EXPECT_EQ(model.CheckUpdateServer().ok(), c.passes);
+        model.values.proxyPort = c.port;
+        EXPECT_EQ(model.CheckProxy().ok(), c.passes);
+        EXPECT_EQ(NetConfigModel::ClampPort(c.port), c.passes ? c.port : "65535");
+    }
+}
+
 TEST_F(NetConfigModelTest, KindChangesResetThePortAndAddressAndSocks4HasNoAuthentication) {
     TProxyInfor stored;
     stored.enable = true;

@@ -78,8 +78,13 @@ KillTrials runKillTrials(const std::string &file, const std::function<void(bool)
     std::uniform_int_distribution<long> anyMoment(0, std::max<long>(span.count(), 1000));
     std::uniform_int_distribution<int> changes(1, 4);
     std::uniform_int_distribution<long> shortly(0, 200);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (; result.rounds < maxRounds && std::chrono::steady_clock::now() < deadline;
+    // A loaded machine gets more time for the first kTrialsWanted rounds,
+    // so that a busy build farm cannot make the trials too few to mean much.
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    const auto deadline = now() + std::chrono::seconds(seconds);
+    const auto lastChance = now() + std::chrono::seconds(seconds * 8);
+    for (; result.rounds < maxRounds &&
+           (now() < deadline || (result.rounds < kTrialsWanted && now() < lastChance));
          ++result.rounds) {
         int ready[2];
         if (::pipe(ready) != 0) {

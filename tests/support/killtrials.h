@@ -6,6 +6,9 @@
 
 namespace testsupport {
 
+// The fewest rounds that say something; a test expects at least these.
+inline constexpr int kTrialsWanted = 20;
+
 struct KillTrials {
     int rounds = 0;
     int sawFirst = 0;  // the file held the first version after a kill
@@ -18,7 +21,7 @@ struct KillTrials {
 // moment of a write, half right after one of the folder's first changes,
 // where a non-atomic writer would leave a torn file. After every kill the
 // file must be exactly `first` or `second`. At most `maxRounds` rounds in
-// about `seconds`.
+// about `seconds`, and on a slow machine longer until kTrialsWanted rounds.
 KillTrials runKillTrials(const std::string &file, const std::function<void(bool)> &write,
                          const std::string &first, const std::string &second,
                          int maxRounds = 80, int seconds = 8);

@@ -2,6 +2,8 @@
 // stands for every server, tinyproxy as the saved proxy, a refusing port and
 // a silent one.
 #include "commconfig/proxystore.h"
+#include "commconfig/subappinit.h"
+#include "settings/businessservers.h"
 #include "platform/codec.h"
 #include "support/installation.h"
 #include "support/peers.h"
@@ -101,8 +103,8 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
     };
     for (const Row &row :
          {Row{"update server", at + "/update/check", viaProxy}, Row{"proxy", at, viaProxy},
-          Row{"申报纳税 申报服务器", at + "/svc/declare", "none"},
-          Row{"申报纳税 服务器2", at + "/svc/pay", "none"}}) {
+          Row{"申报纳税 申报服务器", at + "/svc/declare", "direct (the proxy is off)"},
+          Row{"申报纳税 服务器2", at + "/svc/pay", "direct (the proxy is off)"}}) {
         SCOPED_TRACE(row.what);
         const std::string line = lineOf(o.out, row.what);
         ASSERT_FALSE(line.empty()) << o.out;
@@ -152,6 +154,73 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     EXPECT_NE(o.out.find("\"proxy\":{\"kind\":\"http\",\"server\":\"127.0.0.1\""),
               std::string::npos)
         << o.out;
+}
+
+TEST_F(NetCheck, ASavedProxyWithoutAServerIsReportedAsDirectAndAMissingSectionIsAnError) {
+    inst.writeFile("apps/ZVGS/ZVGS.ncc",
+                   commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare")));
+    // On, SOCKS5, a port and no server: every test goes direct.
+    TProxyInfor record;
+    record.enable = true;
+    record.mode = 2;
+    record.port = 3128;
+    paramset::commconfig::WriteProxyInfor(record, "NetWork");
+    paramset::commconfig::WriteProxyUseType(0, "system");
+
+    auto o = netCheck();
+    EXPECT_EQ(o.exitCode, 1) << "the proxy itself cannot be tested: " << o.out;
+    for (const char *what : {"update server", "申报纳税 申报服务器"}) {
+        const std::string line = lineOf(o.out, what);
+        EXPECT_NE(line.find(" direct (the proxy has no server) "), std::string::npos) << o.out;
+        EXPECT_NE(line.find(" ok "), std::string::npos) << line;
+    }
+    EXPECT_NE(lineOf(o.out, "proxy").find("代理服务器地址不能为空！"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("socks5"), std::string::npos) << o.out;
+
+    const std::string port = std::to_string(origin.port());
+    auto test = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--home", inst.home(), "test-server", "127.0.0.1", port});
+        return testsupport::runProgram(inst, "paramset", words);
+    };
+    o = test({"--use-saved-proxy"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("proxy:        direct (the proxy has no server) (saved in [NetWork]"),
+              std::string::npos)
+        << o.out;
+    o = test({"--json", "--use-saved-proxy", "NetWork"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("\"proxy\":null,\"direct\":\"the proxy has no server\""),
+              std::string::npos)
+        << o.out;
+
+    const size_t asked = origin.requestCount();
+    o = test({"--use-saved-proxy", "Nope"});
+    EXPECT_EQ(o.exitCode, 1) << o.out;
+    EXPECT_EQ(o.err.rfind("paramset: test-server: --use-saved-proxy: no proxy is saved in [Nope] "
+                          "of " + inst.path("sysdrive/VelMora/common/proxy.ini") +
+                          " (no such section in the file)", 0),
+              0u)
+        << o.err;
+    EXPECT_EQ(origin.requestCount(), asked) << "nothing is tested";
+}
+
+TEST_F(NetCheck, TestsTheBusinessServerAsThePageSavedIt) {
+    testsupport::RefusingPort refusing;
+    inst.writeFile("apps/ZVGS/ZVGS.ncc",
+                   commFile(communication("GS1", "申报服务器", refusing.port(), "svc/declare")));
+    // The page's save: the user copy gets the new port, the installation's stays.
+    paramset::commconfig::ReInitAppNetConfig();
+    ASSERT_TRUE(paramset::settings::BusinessServerModel::ApplyNetModify(
+                    "ZVGS", paramset::settings::kPortField, 1, std::to_string(origin.port()))
+                    .ok());
+    ASSERT_TRUE(inst.exists("users/default/apps/ZVGS/ZVGS.ncc"));
+    const auto o = netCheck();
+    EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+    const std::string line = lineOf(o.out, "申报纳税 申报服务器");
+    EXPECT_NE(line.find(" http://127.0.0.1:" + std::to_string(origin.port()) + "/svc/declare "),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(line.find(" ok "), std::string::npos) << line;
 }
 
 TEST_F(NetCheck, AServerThePageWouldRefuseToTestIsReportedWithThePagesMessage) {

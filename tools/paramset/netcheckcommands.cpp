@@ -24,14 +24,12 @@ namespace paramsettool {
 
 namespace {
 
-using paramset::commconfig::TProxyInfor;
 using paramset::connectivity::Clock;
 using paramset::connectivity::THttpTestThread;
 using paramset::connectivity::TServerInfo;
 using paramset::settings::BusinessServerModel;
 using paramset::settings::NetConfigModel;
 using paramset::settings::TCommuniDisplay;
-using paramset::settings::TMyServerInfo;
 
 // What the page passes.
 constexpr int kDefaultTimeoutMs = 10000;
@@ -54,16 +52,17 @@ struct CheckedServer {
     std::chrono::microseconds elapsed{0};
 };
 
-// The rows the page shows for a sub-application, all of them: each row's
-// first server, or the one the user picked from a read-only row's list.
-void addBusinessServers(const paramset::host::SubAppInfo &record, const TProxyInfor &proxy,
+// The rows the page shows for a sub-application, all of them, each tested
+// as the page tests it.
+void addBusinessServers(const paramset::host::SubAppInfo &record, const NetConfigModel &model,
                         std::vector<CheckedServer> &servers) {
+    // A fresh page has no pending change.
+    const BusinessServerModel business;
     int32_t row = 0;
     for (const TCommuniDisplay &display : BusinessServerModel::Displays(record.Code)) {
         ++row;
         if (display.servers.empty())
             continue;
-        const TMyServerInfo &first = display.servers.front();
         CheckedServer s;
         s.kind = "business";
         s.subApp = record.Code;
@@ -71,16 +70,7 @@ void addBusinessServers(const paramset::host::SubAppInfo &record, const TProxyIn
         // The row's caption on the page, without its colon.
         s.what = std::string(record.DisplayName) + " " +
                  (display.caption.empty() ? "服务器" + std::to_string(row) : display.caption);
-        s.info.Address = first.address;
-        s.info.Port = std::to_string(first.port);
-        s.info.Path = first.action;
-        if (display.readOnly && display.serverCount > 1) {
-            if (!display.userAddress.empty())
-                s.info.Address = display.userAddress;
-            if (!display.userPort.empty())
-                s.info.Port = display.userPort;
-        }
-        s.info.Proxy = proxy;
+        s.info = model.businessTestServerInfo(business.shownRow(record.Code, row, display));
         servers.push_back(std::move(s));
     }
 }
@@ -109,16 +99,12 @@ std::vector<CheckedServer> serversToCheck() {
                                       NetConfigModel::ProxyTestPort(), "proxy");
     servers.push_back(proxy);
 
-    // The business systems do not use the proxy under use type 1.
-    TProxyInfor businessProxy = model.TestProxy();
-    if (businessProxy.enable && model.values.useType == 1)
-        businessProxy.enable = false;
     paramset::commconfig::ReInitAppNetConfig();
     for (const std::string &code : paramset::host::GetEnabledSubAppCodeList()) {
         const paramset::host::SubAppInfo *record = paramset::host::GetpSubAppInfo(code);
         // The page has no node for an application without a communication file.
         if (record && !paramset::platform::trimmed(record->CommFileName).empty())
-            addBusinessServers(*record, businessProxy, servers);
+            addBusinessServers(*record, model, servers);
     }
     return servers;
 }
@@ -189,7 +175,7 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
     for (const CheckedServer &s : servers) {
         json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
         json.key("subApp").value(s.subApp).key("row").value(s.row);
-        json.key("url").value(url(s)).key("proxy");
+        json.key("url").value(url(s));
         writeProxyJson(json, s.info.Proxy);
         json.key("tested")
             .value(s.refused.empty())

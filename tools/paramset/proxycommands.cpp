@@ -2,10 +2,12 @@
 // writes it. The password is never printed and never taken from the command
 // line.
 #include "commands.h"
+#include "proxytext.h"
 
 #include "commconfig/markedcipher.h"
 #include "commconfig/proxystore.h"
 #include "host/paths.h"
+#include "platform/codec.h"
 #include "platform/inifile.h"
 
 #include <ostream>
@@ -137,6 +139,13 @@ bool changeOf(const ProxyOptions &o, TProxyChange &c, std::string &error) {
             error = "no password on standard input (--clear-password clears it)";
             return false;
         }
+        // Checked first: the length below is counted in code page 936.
+        try {
+            paramset::platform::toCp936(line);
+        } catch (const paramset::platform::CodecError &) {
+            error = "the password holds a character that code page 936 cannot store";
+            return false;
+        }
         if (o.userConfig && !paramset::commconfig::PasswordFitsUserConfig(line)) {
             error = "the password is too long for UserConfig.ini: at most " +
                     std::to_string(paramset::commconfig::MaxMarkedPlainBytes()) +
@@ -189,12 +198,7 @@ int proxyShow(CommandContext &ctx) {
     const std::string path = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
     std::string missing;
     try {
-        const paramset::platform::IniFile file(path);
-        file.throwIfUnreadable();
-        if (!file.existed())
-            missing = "no such file";
-        else if (!file.hasSection(o.section))
-            missing = "no such section in the file";
+        missing = missingProxyRecord(path, o.section);
     } catch (const std::exception &e) {
         return fail(ctx, std::string("paramset: proxy show: ") + e.what());
     }

@@ -134,6 +134,18 @@ bool buildProxy(TestOptions &o, std::string &error) {
                     "proxy option";
             return false;
         }
+        const std::string file = paramset::host::ProxyIniFile();
+        try {
+            if (const std::string missing = missingProxyRecord(file, *o.savedSection);
+                !missing.empty()) {
+                error = "--use-saved-proxy: no proxy is saved in [" + *o.savedSection + "] of " +
+                        file + " (" + missing + ")";
+                return false;
+            }
+        } catch (const std::exception &e) {
+            error = std::string("--use-saved-proxy: ") + e.what();
+            return false;
+        }
         record = paramset::commconfig::ReadProxyInfor(*o.savedSection);
         return true;
     }
@@ -185,7 +197,7 @@ int testServer(CommandContext &ctx) {
 
     if (ctx.json) {
         JsonWriter json(ctx.out);
-        json.beginObject().key("url").value(url).key("proxy");
+        json.beginObject().key("url").value(url);
         writeProxyJson(json, p);
         json.key("timeoutMs")
             .value(o.timeoutMs)
