@@ -1,7 +1,11 @@
 #include "paramcenter/menubar/menucontrol.h"
 
+#include "paramcenter/menubar/menubaraccessible.h"
+#include "platform/accessibleitems.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -9,6 +13,7 @@ namespace paramset::menubar {
 
 TMenuControl::TMenuControl(QWidget *parent)
     : QWidget(parent), menus_(std::make_unique<TVmMenus>(this)) {
+    installMenuBarAccessibility();
     setMouseTracking(true);
     menus_->SetChangeHandler(
         [this](TVmMenus *sender, bool needLayout) { MenusChanged(sender, needLayout); });
@@ -57,21 +62,17 @@ void TMenuControl::ApplyConstraints() {
                         k.MaxHeight() ? k.MaxHeight() : QWIDGETSIZE_MAX);
     if (minimumSize() == minimum && maximumSize() == maximum)
         return;
-    const bool was = settingBounds_;
-    settingBounds_ = true;
+    const QScopedValueRollback setting(settingBounds_, true);
     setMinimumSize(minimum);
     setMaximumSize(maximum);
-    settingBounds_ = was;
 }
 
 void TMenuControl::SetBounds(int left, int top, int w, int h) {
     CanResize(w, h);
     const bool resized = w != width() || h != height();
     if (resized || left != x() || top != y()) {
-        const bool was = settingBounds_;
-        settingBounds_ = true;
+        const QScopedValueRollback setting(settingBounds_, true);
         setGeometry(left, top, w, h);
-        settingBounds_ = was;
     }
     if (resized) {
         resizedDuringChange_ = true;
@@ -92,6 +93,7 @@ void TMenuControl::MenusChanged(TVmMenus *, bool needLayout) {
         menus_->LayoutItems({0, 0, width(), height()});
     if (!resizedDuringChange_)
         Repaint();
+    platform::reportItemChanges(this);
 }
 
 void TMenuControl::Repaint() {
