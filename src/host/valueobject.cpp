@@ -17,10 +17,6 @@ std::string ValueObject::NameAt(int32_t index) const {
     return fetchHostText([&](char *o, int32_t s) { return ::VONameAt(handle_, index, o, s); });
 }
 
-int32_t ValueObject::FindEntry(const std::string &name) const {
-    return handle_ ? ::VOFindEntry(handle_, name.c_str()) : -1;
-}
-
 std::string ValueObject::GetText(const std::string &name, const std::string &defaultText) const {
     std::string value = defaultText;
     if (handle_)
@@ -39,6 +35,8 @@ void *ValueObject::GetObject(const std::string &name, void *defaultObject) const
 void ValueObject::SetObject(const std::string &name, void *object, DestroyProc destroy) {
     if (handle_)
         ::VOSetObject(handle_, name.c_str(), object, destroy);
+    else if (object && destroy)
+        destroy(object); // handed over to a collection that is not there
 }
 
 } // namespace paramset::host

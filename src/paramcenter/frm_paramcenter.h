@@ -58,29 +58,29 @@ public:
     void InitSingleForm();
     void ApplyWindowParams(const std::string &answer, const std::string &incoming);
 
-    QWidget *pnlChannel;
-    dialogs::TKavoPanel *imgTopRight;
-    QWidget *imgLeftTop;
-    menubar::TMenuBar *TopMenuList;
-    dialogs::TPNGImageButtonEx *btnMore;
-    dialogs::TPNGImageButtonEx *btnTips;
-    QWidget *pnlCenter;
-    QWidget *pnlMenu;
-    dialogs::TKavoPanel *imgLeftMenu;
-    menubar::TMenuBar *menubarLeft;
-    QWidget *pnlClient;
-    QWidget *pnlSubMenu;
-    dialogs::TKavoPanel *imgsubTopbg;
-    QWidget *kavopnlSubMenuTop;
-    QWidget *imgSubMenuLittleLeft;
-    QWidget *imgSubMenuRect;
-    menubar::TMenuBar *mnbrSubMenu;
-    QWidget *imgSubMenuTopLeft;
-    QWidget *kavoSubMenuLittle;
-    QScrollArea *scrlbxDLLContainer;
-    QWidget *pnlContainer;
-    QWidget *pnlBottom;
-    listmenu::TVelmoraPopupMenu *PopMenuList;
+    QWidget *pnlChannel = nullptr;
+    dialogs::TKavoPanel *imgTopRight = nullptr;
+    QWidget *imgLeftTop = nullptr;
+    menubar::TMenuBar *TopMenuList = nullptr;
+    dialogs::TPNGImageButtonEx *btnMore = nullptr;
+    dialogs::TPNGImageButtonEx *btnTips = nullptr;
+    QWidget *pnlCenter = nullptr;
+    QWidget *pnlMenu = nullptr;
+    dialogs::TKavoPanel *imgLeftMenu = nullptr;
+    menubar::TMenuBar *menubarLeft = nullptr;
+    QWidget *pnlClient = nullptr;
+    QWidget *pnlSubMenu = nullptr;
+    dialogs::TKavoPanel *imgsubTopbg = nullptr;
+    QWidget *kavopnlSubMenuTop = nullptr;
+    QWidget *imgSubMenuLittleLeft = nullptr;
+    QWidget *imgSubMenuRect = nullptr;
+    menubar::TMenuBar *mnbrSubMenu = nullptr;
+    QWidget *imgSubMenuTopLeft = nullptr;
+    QWidget *kavoSubMenuLittle = nullptr;
+    QScrollArea *scrlbxDLLContainer = nullptr;
+    QWidget *pnlContainer = nullptr;
+    QWidget *pnlBottom = nullptr;
+    listmenu::TVelmoraPopupMenu *PopMenuList = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -100,9 +100,5 @@ private:
     bool topRightDoubleClick_ = true;
     bool centred_ = false;
 };
-
-// The centre the export created last, while it is open; nullptr otherwise.
-Tfrm_ParamCenter *CurrentParamCenter();
-void SetCurrentParamCenter(Tfrm_ParamCenter *centre);
 
 } // namespace paramset::paramcenter

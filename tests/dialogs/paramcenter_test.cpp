@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pc = paramset::paramcenter;
+using paramset::menubar::TMenuStyle;
 using paramset::menubar::TVmMenus;
 
 const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
@@ -316,6 +317,54 @@ TEST_F(ParamCenter, TrackingReportsOpenSwitchAndCloseOnlyWhenSwitchedOn) {
     EXPECT_EQ(TesselEnvUpdateLiveObjects(), 0);
 }
 
+// Each bar dresses its items' states from its look: the size along the
+// bar, the fill and the border.
+TEST_F(ParamCenter, EachBarDressesItsItemsStatesFromItsLook) {
+    using paramset::menubar::RGB;
+    using paramset::menubar::TColor;
+    open();
+    menus().Items(2)->SetSelected(true);
+    ASSERT_GT(subMenus().Count(), 0);
+    const int32_t back = paramset::host::gclModuleBackColor();
+    const TColor moduleBack = RGB((back >> 16) & 0xFF, (back >> 8) & 0xFF, back & 0xFF);
+    struct State {
+        bool transparent;
+        TColor colour; // checked only where the item is filled
+        int border;
+    };
+    struct Bar {
+        const char *what;
+        TVmMenus &menus;
+        int size;
+        State normal, focused, selected;
+    } bars[] = {
+        {"channel strip", channels(), 81, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+        {"left menu", menus(), 32, {true, 0, 0}, {false, RGB(217, 235, 251), 0},
+         {false, moduleBack, 0}},
+        {"sub-menu row", subMenus(), 114, {false, paramset::menubar::clWhite, 1},
+         {false, RGB(143, 185, 220), 0}, {true, 0, 0}},
+    };
+    for (const Bar &bar : bars) {
+        auto &styles = bar.menus.Items(0)->Styles();
+        const std::pair<TMenuStyle *, const State *> states[] = {
+            {&styles.NormalStyle(), &bar.normal},
+            {&styles.FocusedStyle(), &bar.focused},
+            {&styles.SelectedStyle(), &bar.selected}};
+        for (const auto &[style, state] : states) {
+            SCOPED_TRACE(bar.what);
+            EXPECT_EQ(style->Size(), bar.size);
+            EXPECT_EQ(style->Transparent(), state->transparent);
+            if (!state->transparent) {
+                EXPECT_EQ(style->Color(), state->colour);
+            }
+            EXPECT_EQ(style->Border().Width(), state->border);
+            EXPECT_EQ(style->Icon().Size(), bar.size == 81 ? 32 : 0) << "icons on the strip only";
+        }
+    }
+    EXPECT_EQ(channels().Items(0)->Styles().NormalStyle().GlyphLayout(),
+              paramset::menubar::glGlyphTop);
+}
+
 TEST_F(ParamCenter, TheSkinNamesTheBackgrounds) {
     QImage strip(4, 60, QImage::Format_ARGB32);
     strip.fill(Qt::red);
@@ -337,9 +386,9 @@ CentreExport centreExport() {
     return reinterpret_cast<CentreExport>(module->entry("ShowFrmParamConfigCenter"));
 }
 
-std::string runExport(const std::string &params, uintptr_t app) {
+// The string as the host passes it: code page 936 bytes.
+std::string runExportOnBytes(const std::string &bytes, uintptr_t app) {
     std::vector<char> buffer(10240 + 4096, '\0');
-    const std::string bytes = paramset::platform::toCp936(params);
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
     char *ref = buffer.data();
     QTimer::singleShot(100, [] {
@@ -348,6 +397,10 @@ std::string runExport(const std::string &params, uintptr_t app) {
     });
     centreExport()(app, nullptr, &ref);
     return std::string(buffer.data());
+}
+
+std::string runExport(const std::string &params, uintptr_t app) {
+    return runExportOnBytes(paramset::platform::toCp936(params), app);
 }
 
 TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
@@ -373,6 +426,21 @@ TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
     EXPECT_EQ(paramset::host::GetParamValue(single, "caption"), "申报期限提醒") << single;
     EXPECT_EQ(paramset::host::GetParamValue(single, "width"), "640") << single;
     EXPECT_NE(paramset::host::GetParamValue(single, "ConfigCenterHandle"), "") << single;
+}
+
+// A string cut one byte short opens the centre all the same: the byte reads
+// as "?", which is what comes back, and the log says where it stood.
+TEST_F(ParamCenter, TheExportOpensOnAStringCutOneByteShort) {
+    const uintptr_t app = paramset::platform::windowHandle(mainFrame.get());
+    const std::string tax = paramset::platform::toCp936("税");
+    const std::string bytes =
+        "ConfigFuncCode=20010-01-01;memo=" + tax + "\xCE;caption=" + tax + "\xCE";
+    const std::string back = paramset::platform::fromCp936(runExportOnBytes(bytes, app));
+    EXPECT_EQ(back.rfind("ConfigFuncCode=20010-01-01;memo=税?;caption=", 0), 0u) << back;
+    EXPECT_NE(back.find("ConfigCenterHandle="), std::string::npos) << back; // it was open
+    EXPECT_NE(inst.readFile("log/Debug.log")
+                  .find("ShowFrmParamConfigCenter: 参数中第 34, 46 字节不是 CP936 文字"),
+              std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "paramcenter/menubar/menubaroptions.h"
 
+#include <QCache>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -10,39 +11,56 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
+#include <memory>
 
 namespace paramset::menubar {
 
 namespace {
 
+struct TitleHeightKey {
+    QFont font;
+    int flags;
+    int width;
+    QString title;
+    bool operator==(const TitleHeightKey &) const = default;
+};
+
+size_t qHash(const TitleHeightKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.flags, k.width, k.title);
+}
+
 // The height a title takes when laid out in a given width. Laying CJK text
 // out is what painting a bar costs most, and drawing lays it out once more;
 // a bar paints the same titles at every hover and every opening.
 int titleHeight(const QFont &font, int flags, int width, const QString &title) {
-    struct Key {
-        QFont font;
-        int flags;
-        int width;
-        QString title;
-        bool operator==(const Key &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.flags, k.width, k.title);
-        }
-    };
     // Windows live on the user-interface thread only.
-    static std::unordered_map<Key, int, Hash> heights;
-    Key key{font, flags, width, title};
-    if (auto known = heights.find(key); known != heights.end())
-        return known->second;
-    if (heights.size() >= 4096)
-        heights.clear();
+    static QCache<TitleHeightKey, int> heights(4096);
+    TitleHeightKey key{font, flags, width, title};
+    if (const int *known = heights.object(key))
+        return *known;
     const int h =
         QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, title).height();
-    heights.emplace(std::move(key), h);
+    heights.insert(std::move(key), new int(h));
     return h;
+}
+
+// Font, flags, box, layout and title decide where the text lies in R.
+struct TitleImageKey {
+    QFont font;
+    int flags;
+    QRgb colour;
+    int width, height;
+    int layout;
+    int hints;
+    int dpiX, dpiY;
+    qreal ratio;
+    QString title;
+    bool operator==(const TitleImageKey &) const = default;
+};
+
+size_t qHash(const TitleImageKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints,
+                      k.dpiX, k.dpiY, k.title);
 }
 
 // The title as drawn into R, kept as a picture: laying CJK text out again
@@ -59,27 +77,8 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
         t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()))
         return nullptr;
-    // Font, flags, box, layout and title decide where the text lies in R.
-    struct Key {
-        QFont font;
-        int flags;
-        QRgb colour;
-        int width, height;
-        int layout;
-        int hints;
-        int dpiX, dpiY;
-        qreal ratio;
-        QString title;
-        bool operator==(const Key &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints,
-                              k.dpiX, k.dpiY, k.title);
-        }
-    };
     // Windows live on the user-interface thread only.
-    static std::unordered_map<Key, QImage, Hash> pictures;
+    static QCache<TitleImageKey, QImage> pictures(256);
     int dpiX, dpiY;
     qreal ratio;
     if (const TTitlePaintScope *scope = TTitlePaintScope::For(device)) {
@@ -91,7 +90,7 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
         dpiY = device->logicalDpiY();
         ratio = device->devicePixelRatioF();
     }
-    Key key{font,
+    TitleImageKey key{font,
             flags,
             colour.rgba(),
             r.Width(),
@@ -102,22 +101,25 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
             dpiY,
             ratio,
             title};
-    if (auto known = pictures.find(key); known != pictures.end())
-        return &known->second;
-    if (pictures.size() >= 256)
-        pictures.clear();
-    QImage image(QSize(r.Width(), r.Height()) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    if (const QImage *known = pictures.object(key))
+        return known;
+    auto image = std::make_unique<QImage>(QSize(r.Width(), r.Height()) * ratio,
+                                          QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(ratio);
     // Fonts are sized by the device's resolution, as on the canvas.
-    image.setDotsPerMeterX(qRound(dpiX / 0.0254));
-    image.setDotsPerMeterY(qRound(dpiY / 0.0254));
-    image.fill(Qt::transparent);
+    image->setDotsPerMeterX(qRound(dpiX / 0.0254));
+    image->setDotsPerMeterY(qRound(dpiY / 0.0254));
+    image->fill(Qt::transparent);
     {
-        QPainter on(&image);
+        QPainter on(image.get());
         on.setRenderHints(canvas.renderHints());
         draw(on);
     }
-    return &pictures.emplace(std::move(key), std::move(image)).first->second;
+    // The newest entry is the last the cache drops: it lives until the
+    // caller has drawn it.
+    const QImage *drawn = image.get();
+    pictures.insert(std::move(key), image.release());
+    return drawn;
 }
 
 // The scope the titles being painted read their device's resolution from.
@@ -125,9 +127,9 @@ const TTitlePaintScope *openScope = nullptr;
 
 } // namespace
 
-TMenuTitle::TMenuTitle() : TGraphicLayer(true) { Own(font_); }
+TMenuTitle::TMenuTitle() : TGraphicLayer(true) { own(font_); }
 
-TMenuTitle::TMenuTitle(const QFont &font) : TGraphicLayer(true), font_(font) { Own(font_); }
+TMenuTitle::TMenuTitle(const QFont &font) : TGraphicLayer(true), font_(font) { own(font_); }
 
 int TMenuTitle::TextFlags() const {
     int flags = Qt::TextExpandTabs;
@@ -201,7 +203,7 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
     canvas.restore();
 }
 
-void TMenuTitle::AssignProperties(const TPersistentSet &source) {
+void TMenuTitle::AssignFrom(const TPersistentSet &source) {
     if (const auto *t = dynamic_cast<const TMenuTitle *>(&source)) {
         Alignment_ = t->Alignment_;
         Layout_ = t->Layout_;
@@ -210,15 +212,15 @@ void TMenuTitle::AssignProperties(const TPersistentSet &source) {
         Visible_ = t->Visible_;
         font_.Assign(t->font_);
     }
-    TGraphicLayer::AssignProperties(source);
+    TGraphicLayer::AssignFrom(source);
 }
 
 TMenuIcon::TMenuIcon() : TGraphicContainer(true) { SetSize(32); }
 
-void TMenuIcon::AssignProperties(const TPersistentSet &source) {
+void TMenuIcon::AssignFrom(const TPersistentSet &source) {
     if (const auto *i = dynamic_cast<const TMenuIcon *>(&source))
         Visible_ = i->Visible_;
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TSubMenuSign::TSubMenuSign() : TGraphicContainer(true) {
@@ -228,32 +230,32 @@ TSubMenuSign::TSubMenuSign() : TGraphicContainer(true) {
     Border().SetColor(clInactiveBorder);
 }
 
-void TSubMenuSign::AssignProperties(const TPersistentSet &source) {
+void TSubMenuSign::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TSubMenuSign *>(&source))
         Visible_ = s->Visible_;
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TScrollBarStyle::TScrollBarStyle() {
     SetColor(clMenuBar);
-    Own(slider_);
-    Own(firstArrow_);
-    Own(lastArrow_);
+    own(slider_);
+    own(firstArrow_);
+    own(lastArrow_);
 }
 
-void TScrollBarStyle::AssignProperties(const TPersistentSet &source) {
+void TScrollBarStyle::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TScrollBarStyle *>(&source)) {
         slider_.Assign(s->slider_);
         firstArrow_.Assign(s->firstArrow_);
         lastArrow_.Assign(s->lastArrow_);
     }
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TScrollBar::TScrollBar() {
     SetSize(20);
     for (TScrollBarStyle *s : {&normal_, &focused_, &disable_, &down_})
-        Own(*s);
+        own(*s);
 }
 
 const TScrollBarStyle &TScrollBar::CurrentStyle() const {
@@ -270,7 +272,7 @@ void TScrollBar::Paint(QPainter &canvas, const TRect &r) const {
     CurrentStyle().Paint(canvas, Margins().Reduce(r));
 }
 
-void TScrollBar::AssignProperties(const TPersistentSet &source) {
+void TScrollBar::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const TScrollBar *>(&source)) {
         Increment_ = b->Increment_;
         Visible_ = b->Visible_;
@@ -282,23 +284,23 @@ void TScrollBar::AssignProperties(const TPersistentSet &source) {
         disable_.Assign(b->disable_);
         down_.Assign(b->down_);
     }
-    TLayer::AssignProperties(source);
+    TLayer::AssignFrom(source);
 }
 
-void THorzScrollBar::AssignProperties(const TPersistentSet &source) {
+void THorzScrollBar::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const THorzScrollBar *>(&source)) {
         ScrollBarPosition_ = b->ScrollBarPosition_;
         SliderMinWidth_ = b->SliderMinWidth_;
     }
-    TScrollBar::AssignProperties(source);
+    TScrollBar::AssignFrom(source);
 }
 
-void TVertScrollBar::AssignProperties(const TPersistentSet &source) {
+void TVertScrollBar::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const TVertScrollBar *>(&source)) {
         ScrollBarPosition_ = b->ScrollBarPosition_;
         SliderMinHeight_ = b->SliderMinHeight_;
     }
-    TScrollBar::AssignProperties(source);
+    TScrollBar::AssignFrom(source);
 }
 
 TMenuDivider::TMenuDivider() {
@@ -308,17 +310,17 @@ TMenuDivider::TMenuDivider() {
     Border().SetColor(clInactiveBorder);
 }
 
-void TMenuDivider::AssignProperties(const TPersistentSet &source) {
+void TMenuDivider::AssignFrom(const TPersistentSet &source) {
     if (const auto *d = dynamic_cast<const TMenuDivider *>(&source))
         DividerPosion_ = d->DividerPosion_;
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TMenuContainer::TMenuContainer() {
     SetWidth(200);
     SetHeight(100);
-    Own(divider_);
-    Own(constraints_);
+    own(divider_);
+    own(constraints_);
 }
 
 TScrollBar &TMenuContainer::AxisScrollBar() {
@@ -333,7 +335,7 @@ const TScrollBar &TMenuContainer::AxisScrollBar() const {
     return HorzScrollBar();
 }
 
-void TMenuContainer::AssignProperties(const TPersistentSet &source) {
+void TMenuContainer::AssignFrom(const TPersistentSet &source) {
     if (const auto *c = dynamic_cast<const TMenuContainer *>(&source)) {
         // Everything but AutoHide.
         ItemAlign_ = c->ItemAlign_;
@@ -356,7 +358,7 @@ void TMenuContainer::AssignProperties(const TPersistentSet &source) {
         if (vert_ || c->vert_)
             VertScrollBar().Assign(c->VertScrollBar());
     }
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TMenuStyle::TMenuStyle() : TMenuStyle(QFont()) {}
@@ -364,19 +366,19 @@ TMenuStyle::TMenuStyle() : TMenuStyle(QFont()) {}
 TMenuStyle::TMenuStyle(const QFont &font) : title_(font) {
     SetSize(48);
     SetColor(clMenuBar);
-    Own(title_);
-    Own(icon_);
-    Own(sign_);
+    own(title_);
+    own(icon_);
+    own(sign_);
 }
 
-void TMenuStyle::AssignProperties(const TPersistentSet &source) {
+void TMenuStyle::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TMenuStyle *>(&source)) {
         GlyphLayout_ = s->GlyphLayout_;
         title_.Assign(s->title_);
         icon_.Assign(s->icon_);
         sign_.Assign(s->sign_);
     }
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TMenuStyles::TMenuStyles()
@@ -390,7 +392,7 @@ TMenuStyles::TMenuStyles()
     for (const auto &d : defaults) {
         d.style->SetColor(d.color);
         d.style->Border().SetWidth(1);
-        Own(*d.style);
+        own(*d.style);
     }
 }
 
@@ -401,7 +403,7 @@ TMenuStyle &TMenuStyles::Made(std::unique_ptr<TMenuStyle> &style, TColor colour)
         auto made = std::make_unique<TMenuStyle>(builtWith_);
         made->SetColor(colour);
         made->Border().SetWidth(1);
-        const_cast<TMenuStyles *>(this)->Own(*made);
+        const_cast<TMenuStyles *>(this)->own(*made);
         style = std::move(made);
     }
     return *style;
@@ -418,7 +420,7 @@ const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
     return normal_;
 }
 
-void TMenuStyles::AssignProperties(const TPersistentSet &source) {
+void TMenuStyles::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TMenuStyles *>(&source)) {
         normal_.Assign(s->normal_);
         focused_.Assign(s->focused_);
@@ -430,13 +432,13 @@ void TMenuStyles::AssignProperties(const TPersistentSet &source) {
         if (expanded_ || s->expanded_ || !sameDefaults)
             ExpandedStyle().Assign(s->ForState(msExpanded));
     }
-    TPersistentSet::AssignProperties(source);
+    TPersistentSet::AssignFrom(source);
 }
 
-void TDefaultMenuStyles::AssignProperties(const TPersistentSet &source) {
+void TDefaultMenuStyles::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TDefaultMenuStyles *>(&source))
         Hereditary_ = s->Hereditary_;
-    TMenuStyles::AssignProperties(source);
+    TMenuStyles::AssignFrom(source);
 }
 
 } // namespace paramset::menubar
