@@ -7,18 +7,22 @@
 #include "paramcenter/channelloader.h"
 #include "paramcenter/listmenu/velmorapopupmenu.h"
 #include "paramcenter/menubar/menubar.h"
+#include "platform/colourvalues.h"
 #include "platform/files.h"
 #include "platform/windowmessages.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -155,6 +159,29 @@ void stretchedBackground(TMenuStyle &s, const QImage &loaded) {
     image.SetTransparent(true);
 }
 
+// A slim bar, shown only while the items do not fit: grey track, darker
+// slider, short arrows at its ends.
+void slimScrollBar(menubar::TScrollBar &bar) {
+    bar.BeginUpdate();
+    bar.SetVisible(true);
+    bar.SetAutoShow(true);
+    bar.SetSize(8);
+    bar.SetIncrement(12);
+    const menubar::TColor track = menubar::RGB(0xe4, 0xea, 0xf1);
+    for (menubar::TScrollBarStyle *s : {&bar.NormalStyle(), &bar.FocusedStyle(), &bar.DisableStyle(),
+                                        &bar.DownStyle()}) {
+        s->SetColor(track);
+        s->Slider().SetColor(s == &bar.NormalStyle() || s == &bar.DisableStyle()
+                                 ? menubar::RGB(0xa9, 0xbc, 0xd0)
+                                 : menubar::RGB(0x6f, 0x8f, 0xb3));
+        for (menubar::TScrollArrow *arrow : {&s->FirstArrow(), &s->LastArrow()}) {
+            arrow->SetSize(8);
+            arrow->SetColor(menubar::RGB(0xc6, 0xd3, 0xe0));
+        }
+    }
+    bar.EndUpdate();
+}
+
 QWidget *panel(QWidget *parent, const char *name) {
     auto *w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -253,6 +280,7 @@ void Tfrm_ParamCenter::buildLayout() {
     menubarLeft->SetAlign(menubar::alClient);
     menubarLeft->Menus().MenuContainer().SetItemAlign(menubar::miaTop);
     menubarLeft->Menus().MenuContainer().SetTransparent(true);
+    slimScrollBar(menubarLeft->Menus().MenuContainer().VertScrollBar());
     leftLayout->addWidget(menubarLeft);
 
     pnlClient = panel(pnlCenter, "pnlClient");
@@ -289,6 +317,9 @@ void Tfrm_ParamCenter::buildLayout() {
     mnbrSubMenu->SetAlign(menubar::alLeft);
     mnbrSubMenu->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
     mnbrSubMenu->Menus().MenuContainer().SetTransparent(true);
+    // The row is at most as wide as its place; the rest scrolls.
+    slimScrollBar(mnbrSubMenu->Menus().MenuContainer().HorzScrollBar());
+    imgSubMenuRect->installEventFilter(this);
     rectLayout->addWidget(mnbrSubMenu);
     rectLayout->addStretch(1);
     imgSubMenuTopLeft = panel(imgsubTopbg, "imgSubMenuTopLeft");
@@ -329,6 +360,13 @@ void Tfrm_ParamCenter::buildLayout() {
     // read on from the ones the strip shows.
     PopMenuList->MenuOptions().SetAlign(listmenu::miaLeft);
     PopMenuList->MenuOptions().SetGlyphLayout(listmenu::glGlyphTop);
+    // More channels than that width holds wrap to further rows, so the
+    // list stays on the screen; a thin frame sets it off from the page.
+    PopMenuList->MenuOptions().SetWrapable(true);
+    auto &frame = PopMenuList->MenuOptions().ContainerOptions();
+    frame.BorderOptions().SetWidth(1);
+    frame.BorderOptions().SetColor(platform::colours::RGB(0x8f, 0xa9, 0xc6));
+    frame.Padding().SetAll(4, 4, 4, 4);
 }
 
 void Tfrm_ParamCenter::FormCreate() {
@@ -415,10 +453,10 @@ void Tfrm_ParamCenter::InitChannelMenu() {
                 // A picture that cannot be had leaves the item plain.
             }
             item->OnSelected = [this](TVmMenuItem *sender, bool &can) {
-                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
+                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can, false);
             };
             listed->OnSelected = [this](listmenu::TVelmoraMenuItem *sender, bool &can) {
-                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
+                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can, true);
             };
             if (i == 0)
                 first = item;
@@ -462,12 +500,39 @@ void Tfrm_ParamCenter::pnlChannelResize() {
 }
 
 void Tfrm_ParamCenter::btnMoreClick() {
-    const QPoint at = TopMenuList->parentWidget()->mapToGlobal(
+    // The strip's width, and an item wide enough for its caption: captions
+    // wider than the strip's slots must not run into their neighbours.
+    PopMenuList->SetAutoWidth(false);
+    auto &overflow = PopMenuList->Menus();
+    int widest = 0;
+    for (int i = 0; i < overflow.Count(); ++i) {
+        listmenu::TVelmoraMenuItem *item = overflow.Items(i);
+        if (!item->Visible())
+            continue;
+        const QFontMetrics metrics(item->Styles().NormalStyle().CaptionOptions().Font());
+        widest = std::max(widest, metrics.horizontalAdvance(item->Caption()) + 16);
+    }
+    const int size = std::max(100, widest);
+    PopMenuList->MenuOptions().SetSize(size);
+    // No wider than its channels need, nor than the strip.
+    int shown = 0;
+    for (int i = 0; i < overflow.Count(); ++i)
+        shown += overflow.Items(i)->Visible() ? 1 : 0;
+    const auto &frame = PopMenuList->MenuOptions().ContainerOptions();
+    const int needed = shown * size + frame.Padding().Horizontal() + frame.BorderOptions().Horizontal();
+    PopMenuList->SetWidth(std::min(needed, TopMenuList->width() + btnMore->width()));
+    QPoint at = TopMenuList->parentWidget()->mapToGlobal(
         QPoint(TopMenuList->x(), TopMenuList->height()));
+    // A centre reaching past the screen's edge keeps its list on the screen.
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + PopMenuList->Width() > room.right() + 1)
+            at.setX(std::max(room.left(), room.right() + 1 - PopMenuList->Width()));
+    }
     PopMenuList->Popup(at.x(), at.y());
 }
 
-void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelected) {
+void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelected, bool listed) {
     if (!channel)
         return;
     // The overflow list asks the page too: otherwise the left menu would show
@@ -476,7 +541,19 @@ void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelecte
         canSelected = false;
         return;
     }
+    // One channel is chosen in the strip and the list together: the other
+    // control lets its choice go, so that choosing it there again works.
+    if (listed) {
+        TopMenuList->Menus().ClearSelection();
+    } else {
+        auto &overflow = PopMenuList->Menus();
+        for (int i = 0; i < overflow.Count(); ++i)
+            overflow.Items(i)->SetSelected(false);
+    }
     ShowChannel(channel->ID);
+    // The choice is made: the list gives the page back.
+    if (listed)
+        PopMenuList->ClosePopup();
 }
 
 void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
@@ -531,6 +608,7 @@ void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
             throw;
         }
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { MenuSelected(sender, can); };
+        item->OnClick = [this](TVmMenuItem *sender) { RunChosenAgain(sender, false); };
     }
     menubarLeft->show();
     menus.EndUpdate();
@@ -613,6 +691,7 @@ void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
             // A missing picture leaves the item plain.
         }
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { SubMenuSelected(sender, can); };
+        item->OnClick = [this](TVmMenuItem *sender) { RunChosenAgain(sender, true); };
     }
     mnbrSubMenu->show();
     menus.EndUpdate();
@@ -639,6 +718,17 @@ void Tfrm_ParamCenter::SubMenuSelected(TVmMenuItem *item, bool &canSelected) {
     if (!run.ran)
         host::InfoMsgBox(host::GetParamValue(run.answer, "ExecuteMsg"));
     model_.ResetLeaveCheck();
+}
+
+void Tfrm_ParamCenter::RunChosenAgain(TVmMenuItem *item, bool subMenu) {
+    // Only the chosen item: a click on another one selects it as usual.
+    if (!item->Selected() || hasPage())
+        return;
+    bool ignored = true;
+    if (subMenu)
+        SubMenuSelected(item, ignored);
+    else
+        MenuSelected(item, ignored);
 }
 
 void Tfrm_ParamCenter::PlaceTipsArrow(TVmMenuItem *item) {
@@ -717,17 +807,45 @@ void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::s
 bool Tfrm_ParamCenter::event(QEvent *event) {
     if (platform::WindowMessageEvent *message = platform::asWindowMessage(event)) {
         if (message->message == WM_CLOSECENTER) {
+            // The page itself asks to go: nothing to ask it.
             if (model_.SingleMode)
-                reject();
+                Tfrm_CustomDlgNew::reject();
             return true;
         }
     }
     return Tfrm_CustomDlgNew::event(event);
 }
 
+void Tfrm_ParamCenter::reject() {
+    if (!CanLeavePage())
+        return;
+    // A page with a question of its own (whether to save) answers it as it
+    // closes; one that stays keeps the centre.
+    for (QWidget *child : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QPointer<QWidget> page = child;
+        if (!page->isHidden() && !page->close() && page && !page->isHidden())
+            return;
+    }
+    Tfrm_CustomDlgNew::reject();
+}
+
+void Tfrm_ParamCenter::hideEvent(QHideEvent *event) {
+    // However the centre goes, an open overflow list goes with it: its loop
+    // would otherwise outlive the modal run it was opened in.
+    PopMenuList->ClosePopup();
+    Tfrm_CustomDlgNew::hideEvent(event);
+}
+
 bool Tfrm_ParamCenter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == pnlChannel && event->type() == QEvent::Resize) {
         pnlChannelResize();
+        return false;
+    }
+    if (watched == imgSubMenuRect && event->type() == QEvent::Resize) {
+        mnbrSubMenu->Menus().MenuContainer().Constraints().SetMaxWidth(
+            std::max(1, imgSubMenuRect->width()));
+        mnbrSubMenu->SetBounds(mnbrSubMenu->x(), mnbrSubMenu->y(), mnbrSubMenu->width(),
+                               mnbrSubMenu->height());
         return false;
     }
     if (watched == imgTopRight || watched == imgLeftTop) {
