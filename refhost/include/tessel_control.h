@@ -54,6 +54,10 @@ TESSEL_API void TESSEL_CALL TesselSetContainerPresenter(TesselContainerPresenter
 TESSEL_API int32_t TESSEL_CALL TesselFunctionCallCount(void);
 TESSEL_API int32_t TESSEL_CALL TesselFunctionCall(int32_t index, char *out, int32_t size);
 TESSEL_API void TESSEL_CALL TesselClearFunctionCalls(void);
+/* The folder of the host's modules: a page library the catalogue names by a
+ * relative file name that is not in the installation is loaded from there.
+ * NULL or "" (the default): libtessel's own folder. */
+TESSEL_API void TESSEL_CALL TesselSetLibraryFolder(const char *folder);
 
 /* Windows. The host program owns the main window and the toolkit; it tells
  * libtessel the handles and installs the hooks that act on widgets (libtessel

@@ -30,7 +30,7 @@ std::string message(const InitOutcome &r) {
 }
 
 std::string voName(const TesselValueObject *vo, int32_t index) {
-    std::array<char, 512> name{};
+    std::array<char, 1024> name{}; // 255 characters of up to four bytes
     VONameAt(vo, index, name.data(), static_cast<int32_t>(name.size()));
     return name.data();
 }

@@ -37,7 +37,7 @@ DynamicLibrary *loadedModule(std::string &error) {
 } // namespace
 
 std::string modulePath() {
-    return executableFolder() + DynamicLibrary::fileNameFor("paramset");
+    return cli::moduleFolder() + DynamicLibrary::fileNameFor("paramset");
 }
 
 void *moduleExport(const char *name, std::string &error) {

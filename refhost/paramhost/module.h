@@ -1,5 +1,6 @@
 // module.h: the settings module as the host program loads it: libparamset.so
-// beside the executable, opened on first use and kept until the process ends.
+// in the module folder (cli/layout.h), opened on first use and kept until the
+// process ends.
 #pragma once
 
 #include <cstdint>

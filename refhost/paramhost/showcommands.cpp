@@ -2,6 +2,7 @@
 // host main window. Off screen it writes a screenshot of the main window
 // with the module's window in it and exits.
 #include "commands.h"
+#include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
 #include "menugallery.h"
@@ -155,24 +156,33 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
 }
 
 // The main window with every other window of the process that shows (the
-// centre, its popup list) where it stands over it.
+// centre, a dialog it opened, its popup list) where it stands over it.
 bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
     QImage image = mainWindow->grab().toImage();
     QPainter painter(&image);
     const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    auto draw = [&](QWidget *w) { painter.drawPixmap(w->geometry().topLeft() - origin, w->grab()); };
+    auto isShadow = [](QWidget *w) { return w->objectName() == QLatin1String("FormShadow"); };
+    // Popups, tool tips and tool windows: the list menu's panel is a tool tip.
+    auto floats = [](QWidget *w) { return (w->windowFlags() & Qt::Popup) == Qt::Popup; };
+    // A window over its own shadow.
+    auto drawWindow = [&](QWidget *w) {
+        for (QWidget *shadow : windows)
+            if (isShadow(shadow) && shadow->parentWidget() == w && shadow->isVisible())
+                draw(shadow);
+        draw(w);
+    };
     QWidget *modal = QApplication::activeModalWidget();
-    // Shadows first, then the modal window, then the popups over it.
-    QList<QWidget *> shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != mainWindow && w != modal && w->isVisible() && !(w->windowFlags() & Qt::Popup))
-            shown.push_back(w);
+    for (QWidget *w : windows)
+        if (w != mainWindow && w != modal && w->isVisible() && !floats(w))
+            drawWindow(w);
+    // The modal window over the others, the popups over it.
     if (modal)
-        shown.push_back(modal);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup && w != modal)
-            shown.push_back(w);
-    for (QWidget *w : shown)
-        painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+        drawWindow(modal);
+    for (QWidget *w : windows)
+        if (w->isVisible() && floats(w) && !isShadow(w) && w != modal)
+            draw(w);
     return image.save(QString::fromStdString(file), "PNG");
 }
 
@@ -215,12 +225,18 @@ bool selectNode(QWidget *mainWindow, const std::string &text) {
 }
 
 // Brings tab `index` of the window's first tab control to the front, as a
-// click on it would; nothing for -1 or a window without tabs.
-void showTab(QWidget *window, int index) {
+// click on it would; nothing for -1 or a window without tabs. A tab the
+// window hides cannot be clicked: false, and the window stays as it is.
+bool showTab(QWidget *window, int index) {
     if (!window || index < 0)
-        return;
-    if (auto *tabs = window->findChild<QTabWidget *>())
-        tabs->setCurrentIndex(index);
+        return true;
+    auto *tabs = window->findChild<QTabWidget *>();
+    if (!tabs)
+        return true;
+    if (index >= tabs->count() || !tabs->isTabVisible(index))
+        return false;
+    tabs->setCurrentIndex(index);
+    return true;
 }
 
 void waitFor(int milliseconds) {
@@ -251,9 +267,32 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     std::copy_n(params.begin(), std::min(params.size(), buffer.size() - 1), buffer.begin());
     char *paramsRef = buffer.data();
     bool saved = true;
+    bool shot = false;
+    auto takeShot = [&] {
+        if (!shot && !options.screenshot.empty())
+            saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
+        shot = true;
+    };
     const bool unattended = offScreen() || options.closeAfter >= 0;
-    QTimer::singleShot(unattended ? std::max(options.closeAfter, 150) : 0, [&] {
+    const int delay = unattended ? std::max(options.closeAfter, 150) : 0;
+    // A click may open a modal window (a menu whose function is a dialog)
+    // that runs inside the click: unattended, it is photographed and closed
+    // so that the click, and the command, come to an end.
+    QPointer<QWidget> centreWindow;
+    QTimer closer;
+    closer.setInterval(delay);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == centreWindow)
+            return;
+        takeShot();
+        modal->close();
+    });
+    QTimer::singleShot(delay, [&] {
         QWidget *centre = QApplication::activeModalWidget();
+        centreWindow = centre;
+        if (unattended)
+            closer.start();
         if (centre && options.channel >= 0)
             clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
                     QPoint(20 + 101 * options.channel + 40, 30));
@@ -261,8 +300,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
             clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
                     QPoint(60, 10 + 32 * options.menu + 16));
         auto finish = [&, centre] {
-            if (!options.screenshot.empty())
-                saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
+            takeShot();
             if (unattended) {
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
@@ -283,6 +321,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         }
     });
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
+    closer.stop();
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);
     const std::string handedBack = paramset::platform::fromCp936(buffer.data());
@@ -331,6 +370,7 @@ int show(CommandContext &context) {
     std::string params = paramset::platform::toCp936(options.params);
     char *paramsRef = params.data();
     bool saved = true;
+    bool tabShown = true;
     const bool unattended = offScreen() || options.closeAfter >= 0;
 
     if (which == "db" || which == "net-dialog") {
@@ -338,7 +378,12 @@ int show(CommandContext &context) {
         QTimer::singleShot(0, [&] {
             // The user may close it while it is waited on.
             QPointer<QWidget> dialog = QApplication::activeModalWidget();
-            showTab(dialog, options.tab);
+            if (!showTab(dialog, options.tab)) {
+                tabShown = false;
+                if (dialog)
+                    dialog->close();
+                return;
+            }
             if (options.closeAfter > 0)
                 waitFor(options.closeAfter);
             else
@@ -349,6 +394,8 @@ int show(CommandContext &context) {
                 dialog->close();
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
+        if (!tabShown)
+            return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
     } else {
         if (which == "runparam-center" || which == "net-docked" ||
             which == "net-dialog-docked")
@@ -358,7 +405,8 @@ int show(CommandContext &context) {
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
             return failShow(context, "no tree node " + options.node);
-        showTab(mainWindow->pageArea(), options.tab);
+        if (!showTab(mainWindow->pageArea(), options.tab))
+            return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
         waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -394,26 +442,18 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --params S        the parameter string handed to the export (centre:\n"
                   "                    \"ConfigFuncCode=CODE\" opens that function alone)\n"
                   "  --node TEXT       select that node of the network page's tree first\n"
-                  "  --tab N           bring tab N (from 0) of the window forward first\n"
+                  "  --tab N           bring tab N (from 0) of the window forward first (a\n"
+                  "                    tab the window hides is an error)\n"
                   "  --channel N, --menu N, --overflow\n"
                   "                    centre: click the Nth channel (from 0), the Nth left menu,\n"
                   "                    the overflow button\n"
                   "  --screenshot FILE write a PNG of the host main window with the window in it\n"
                   "  --close-after MS  close the window after MS milliseconds\n"
                   "\n"
-                  "Without a display (no DISPLAY or WAYLAND_DISPLAY, or\n"
-                  "QT_QPA_PLATFORM=offscreen) the window is rendered off screen, the screenshot\n"
-                  "written and the command ends.\n");
-
-// With a display to talk to, a window can be seen; off screen it cannot.
-bool displayAvailable() {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::string(platform) == "offscreen")
-        return false;
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
+                  "Without a display (none in DISPLAY or WAYLAND_DISPLAY that can be opened,\n"
+                  "or QT_QPA_PLATFORM=offscreen) the window is rendered off screen, the\n"
+                  "screenshot written and the command ends; a dialog that a click opens is\n"
+                  "in the screenshot and closed.\n");
 
 // paramhost without a command: the whole module, the parameter centre, over
 // the host main window; with no display, how to see the windows, and then
@@ -423,7 +463,8 @@ int start(CommandContext &context) {
         context.args = {"centre"};
         return show(context);
     }
-    context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
+    context.err << "paramhost: " << (context.json ? "--json" : displayProblem())
+                << ", so no window is shown. To see the windows, run under "
                    "a display (for example: xvfb-run paramhost, from the package xvfb), or write a "
                    "picture of one: paramhost show centre --screenshot centre.png. Running init.\n";
     for (const Command &command : cli::commandRegistry())
@@ -432,11 +473,11 @@ int start(CommandContext &context) {
     return fail(context, "no init command");
 }
 
-// Decided when the program starts: only with a display does it build the toolkit.
+// main builds the toolkit for it only when a display can be opened.
 PARAMHOST_COMMAND("start", "",
                   "with a display, the parameter centre over the host main window; without "
                   "one, says how to see the windows and runs init",
-                  start, displayAvailable());
+                  start, false);
 
 } // namespace
 

@@ -26,7 +26,7 @@ TesselValueObject *TESSEL_CALL GetCompanyInfoVO(void) {
     // One object for the process, refilled at every call: a caller may keep
     // the reference.
     static TesselValueObject *company = VOCreate();
-    company->entries.clear();
+    company->clear();
     const tessel::Installation *installation = tessel::currentInstallation();
     if (!installation)
         return company;
@@ -35,7 +35,7 @@ TesselValueObject *TESSEL_CALL GetCompanyInfoVO(void) {
         for (const auto &[key, value] : ini.sectionValues("Company"))
             VOSetText(company, key.c_str(), value.c_str());
     } catch (const std::exception &) {
-        company->entries.clear();
+        company->clear();
     }
     return company;
 }

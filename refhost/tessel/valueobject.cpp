@@ -5,29 +5,30 @@
 
 #include "outtext.h"
 
-#include "platform/codec.h"
-#include "platform/inifile.h"
+#include <utility>
 
 namespace {
 
-constexpr size_t kMaxNameBytes = 255;
+constexpr size_t kMaxNameCharacters = 255;
 
-using paramset::platform::equalsIgnoringCase;
-
+// The first 255 characters of the name (a character is a UTF-8 lead byte
+// with its continuation bytes).
 std::string entryName(const char *name) {
     std::string n = name ? name : "";
-    n.resize(paramset::platform::utf8CutLength(n, kMaxNameBytes));
+    size_t characters = 0;
+    for (size_t i = 0; i < n.size(); ++i) {
+        if ((static_cast<unsigned char>(n[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == kMaxNameCharacters) {
+            n.resize(i);
+            break;
+        }
+    }
     return n;
 }
 
 template <typename Collection> auto findEntry(Collection *vo, const std::string &name) {
-    decltype(&vo->entries[0]) found = nullptr;
-    if (!vo)
-        return found;
-    for (auto &e : vo->entries)
-        if (equalsIgnoringCase(e.name, name))
-            return &e;
-    return found;
+    return vo ? vo->find(name) : nullptr;
 }
 
 // A destroy procedure belongs to whoever stored the object and may be C++
@@ -70,10 +71,41 @@ void storeObject(TesselValueObject *vo, const char *name, void *object, int32_t 
     e.kind = kind;
     e.object = object;
     e.destroy = kind == TESSEL_VO_OWNED ? destroy : nullptr;
-    vo->entries.push_back(std::move(e));
+    vo->append(std::move(e));
 }
 
 } // namespace
+
+const TesselValueEntry *TesselValueObject::find(std::string_view name) const {
+    if (!index_.empty()) {
+        const auto at = index_.find(name);
+        return at == index_.end() ? nullptr : &entries[at->second];
+    }
+    for (const TesselValueEntry &e : entries)
+        if (paramset::platform::equalsIgnoringCase(e.name, name))
+            return &e;
+    return nullptr;
+}
+
+TesselValueEntry *TesselValueObject::find(std::string_view name) {
+    return const_cast<TesselValueEntry *>(std::as_const(*this).find(name));
+}
+
+void TesselValueObject::append(TesselValueEntry entry) {
+    entries.push_back(std::move(entry));
+    if (!index_.empty()) {
+        index_.emplace(entries.back().name, entries.size() - 1);
+    } else if (entries.size() >= kIndexFrom) {
+        index_.reserve(entries.capacity());
+        for (size_t i = 0; i < entries.size(); ++i)
+            index_.emplace(entries[i].name, i);
+    }
+}
+
+void TesselValueObject::clear() {
+    entries.clear();
+    index_.clear();
+}
 
 namespace tessel {
 
@@ -153,5 +185,5 @@ void TESSEL_CALL VOSetText(TesselValueObject *vo, const char *name, const char *
     TesselValueEntry e;
     e.name = std::move(n);
     e.text = text ? text : "";
-    vo->entries.push_back(std::move(e));
+    vo->append(std::move(e));
 }

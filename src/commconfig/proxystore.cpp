@@ -290,7 +290,8 @@ TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &sect
     ProxyStoreLock lock;
     platform::IniFile ini(proxyFile(file));
     ini.throwIfUnreadable();
-    TProxyInfor record = readRecord(ini, section);
+    // No file reads as the default record, so that is what a change starts from.
+    TProxyInfor record = ini.existed() ? readRecord(ini, section) : DefaultProxyInfor();
     apply(change, record);
     // What could not be read and is not changed stays as it is, in both files.
     const unsigned keep = unreadableFields(ini, section) & ~changedFields(change);

@@ -54,8 +54,10 @@ void LoadSubAppCommunication(host::SubAppInfo &record, std::string &message) {
     const std::string fileName = record.CommFileName;
     if (platform::trimmed(fileName).empty())
         return;
-    const std::string path =
-        platform::nativePath(host::SubAppFolder(record.Code) + fileName);
+    // Business-server saves go to the user copy: it holds the servers in use.
+    const std::string userCopy = host::UserCommunicationFile(record.Folder, fileName);
+    const std::string path = platform::nativePath(
+        platform::fileExists(userCopy) ? userCopy : host::SubAppFolder(record.Code) + fileName);
     TCommuniConfigMgr manager(false);
     if (!manager.Load(path, message)) {
         // A missing file is normal for an application without servers; a file

@@ -1,8 +1,7 @@
 #include "connectivity/httptest.h"
 
+#include "connectivity/curllibrary.h"
 #include "connectivity/testurl.h"
-
-#include <curl/curl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,10 +20,11 @@ const char *const kTimedOut = "网络连接超时";
 // every option is set again, each request opens a connection of its own and
 // closes it, and names are resolved afresh.
 struct KeptHandle {
+    const CurlLibrary *curl = nullptr;
     CURL *easy = nullptr;
     ~KeptHandle() {
         if (easy)
-            curl_easy_cleanup(easy);
+            curl->curl_easy_cleanup(easy);
     }
 };
 thread_local KeptHandle kept;
@@ -32,35 +32,32 @@ thread_local KeptHandle kept;
 // The thread's handle for one request, or a new one when it is in use.
 class RequestHandle {
 public:
-    RequestHandle() : easy_(std::exchange(kept.easy, nullptr)) {
+    explicit RequestHandle(const CurlLibrary &curl)
+        : curl_(curl), easy_(std::exchange(kept.easy, nullptr)) {
         if (!easy_)
-            easy_ = curl_easy_init();
+            easy_ = curl_.curl_easy_init();
     }
     ~RequestHandle() {
         if (!easy_)
             return;
         // Back to the defaults, so that the kept handle refers to nothing on
         // this request's stack (error buffer, abandon check).
-        curl_easy_reset(easy_);
-        if (!kept.easy)
+        curl_.curl_easy_reset(easy_);
+        if (!kept.easy) {
+            kept.curl = &curl_;
             kept.easy = easy_;
-        else
-            curl_easy_cleanup(easy_);
+        } else {
+            curl_.curl_easy_cleanup(easy_);
+        }
     }
     RequestHandle(const RequestHandle &) = delete;
     RequestHandle &operator=(const RequestHandle &) = delete;
     CURL *get() const { return easy_; }
 
 private:
+    const CurlLibrary &curl_;
     CURL *easy_;
 };
-
-bool initialiseCurl() {
-    // Process-wide set-up, once, before the first request of any thread. It
-    // is never undone: a thread may still be inside a request at exit.
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
 
 size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
 
@@ -81,7 +78,7 @@ std::string proxyHost(const std::string &server) {
 
 // The proxy of the record, or explicitly none: the environment's proxy
 // variables must not change what a test reaches.
-bool setProxy(CURL *easy, const commconfig::TProxyInfor &proxy) {
+bool setProxy(const CurlLibrary &curl, CURL *easy, const commconfig::TProxyInfor &proxy) {
     const char *scheme = nullptr;
     curl_proxytype type = CURLPROXY_HTTP;
     switch (proxy.enable ? proxy.mode : 0xff) {
@@ -102,26 +99,28 @@ bool setProxy(CURL *easy, const commconfig::TProxyInfor &proxy) {
     default:
         break;
     }
-    bool ok = curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
+    bool ok = curl.curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
     if (!scheme || !DirectReason(proxy).empty())
-        return ok && curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
+        return ok && curl.curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
 
     const std::string url = scheme + proxyHost(proxy.server);
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PROXY, url.c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(type)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(proxy.port)) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROXY, url.c_str()) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(type)) == CURLE_OK;
+    ok = ok &&
+         curl.curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(proxy.port)) == CURLE_OK;
     if (proxy.author) {
         // Set apart from the URL, so that any character of a name or a
         // password is taken as it is. SOCKS4 sends the name as its user id.
-        ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user.c_str()) == CURLE_OK;
         ok = ok &&
-             curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password.c_str()) == CURLE_OK;
+             curl.curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy.user.c_str()) == CURLE_OK;
+        ok = ok &&
+             curl.curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy.password.c_str()) == CURLE_OK;
         if (type == CURLPROXY_HTTP)
-            ok = ok && curl_easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_BASIC) == CURLE_OK;
+            ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_BASIC) == CURLE_OK;
         else
-            ok = ok && curl_easy_setopt(easy, CURLOPT_SOCKS5_AUTH, CURLAUTH_BASIC) == CURLE_OK;
+            ok = ok && curl.curl_easy_setopt(easy, CURLOPT_SOCKS5_AUTH, CURLAUTH_BASIC) == CURLE_OK;
     } else if (type != CURLPROXY_HTTP) {
-        ok = ok && curl_easy_setopt(easy, CURLOPT_SOCKS5_AUTH, CURLAUTH_NONE) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(easy, CURLOPT_SOCKS5_AUTH, CURLAUTH_NONE) == CURLE_OK;
     }
     return ok;
 }
@@ -156,17 +155,17 @@ std::string socksCause(long proxyError, const std::string &proxy, const char *cu
 }
 
 // The failure beneath the message, in plain words.
-std::string causeOf(CURL *e, CURLcode result, const char *errorText, const TServerInfo &info,
-                    int timeoutMs) {
+std::string causeOf(const CurlLibrary &curl, CURL *e, CURLcode result, const char *errorText,
+                    const TServerInfo &info, int timeoutMs) {
     const commconfig::TProxyInfor &p = info.Proxy;
     const bool proxied = throughProxy(p);
     const std::string proxy = proxied ? hostAndPort(p.server, p.port) : std::string();
-    const char *curlText = *errorText ? errorText : curl_easy_strerror(result);
+    const char *curlText = *errorText ? errorText : curl.curl_easy_strerror(result);
     switch (result) {
     case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t connected = 0, total = 0;
-        curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connected);
-        curl_easy_getinfo(e, CURLINFO_TOTAL_TIME_T, &total);
+        curl.curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connected);
+        curl.curl_easy_getinfo(e, CURLINFO_TOTAL_TIME_T, &total);
         return "timed out after " + std::to_string(total / 1000) + " ms (limit " +
                std::to_string(timeoutMs) + " ms) " +
                (connected == 0 ? "while connecting" + (proxied ? " to the proxy " + proxy : "")
@@ -175,7 +174,7 @@ std::string causeOf(CURL *e, CURLcode result, const char *errorText, const TServ
     }
     case CURLE_COULDNT_CONNECT: {
         long osError = 0;
-        curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
+        curl.curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
         const std::string whom = proxied ? "the proxy " + proxy : "the server";
         if (osError == ECONNREFUSED)
             return "connection refused by " + whom;
@@ -187,7 +186,7 @@ std::string causeOf(CURL *e, CURLcode result, const char *errorText, const TServ
         return "the server's name cannot be resolved: " + std::string(curlText);
     case CURLE_PROXY: {
         long proxyError = 0;
-        curl_easy_getinfo(e, CURLINFO_PROXY_ERROR, &proxyError);
+        curl.curl_easy_getinfo(e, CURLINFO_PROXY_ERROR, &proxyError);
         return socksCause(proxyError, proxy, curlText);
     }
     case CURLE_GOT_NOTHING:
@@ -250,60 +249,65 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
     const std::optional<std::string> url = RequestUrl(info);
     if (!url)
         return false;
-    if (!initialiseCurl()) {
+    std::string unloadable;
+    const CurlLibrary *library = loadCurlLibrary(&unloadable);
+    if (!library) {
         message = kConnectionFailed;
-        because("the HTTP library could not be set up");
+        because(unloadable);
         return false;
     }
-    const RequestHandle easy;
+    const CurlLibrary &curl = *library;
+    const RequestHandle easy(curl);
     CURL *e = easy.get();
     if (!e) {
         message = kConnectionFailed;
         because("the HTTP library could not be set up");
         return false;
     }
-    bool ok = curl_easy_setopt(e, CURLOPT_URL, url->c_str()) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    bool ok = curl.curl_easy_setopt(e, CURLOPT_URL, url->c_str()) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_NOBODY, 1L) == CURLE_OK;
     // The handle is kept, its connections and names are not: a server that
     // went away must fail the next test.
-    ok = ok && curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L) == CURLE_OK;
     // Worker threads: no signals for name lookups' timeouts.
-    ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard) == CURLE_OK;
     if (timeoutMs > 0) {
-        ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs)) ==
-                       CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, idleSeconds(timeoutMs)) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                                         static_cast<long>(timeoutMs)) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+        ok = ok &&
+             curl.curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, idleSeconds(timeoutMs)) == CURLE_OK;
     }
     if (totalMs > 0)
-        ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs)) == CURLE_OK;
+        ok = ok &&
+             curl.curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs)) == CURLE_OK;
     if (abandoned) {
-        ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &checkAbandoned) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFODATA, &abandoned) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &checkAbandoned) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(e, CURLOPT_XFERINFODATA, &abandoned) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     }
     char errorText[CURL_ERROR_SIZE] = "";
-    ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
-    ok = ok && setProxy(e, info.Proxy);
+    ok = ok && curl.curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
+    ok = ok && setProxy(curl, e, info.Proxy);
     if (!ok) {
         message = kConnectionFailed;
         because("the request could not be set up");
         return false;
     }
 
-    const CURLcode result = curl_easy_perform(e);
+    const CURLcode result = curl.curl_easy_perform(e);
     if (result != CURLE_OK) {
         message = result == CURLE_OPERATION_TIMEDOUT ? kTimedOut : kConnectionFailed;
-        because(causeOf(e, result, errorText, info, timeoutMs));
+        because(causeOf(curl, e, result, errorText, info, timeoutMs));
         return false;
     }
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl.curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200 && status < 300)
         return true;
     message = StatusMessage(status);

@@ -243,16 +243,21 @@ void applyFlatStyle(QWidget *root) {
 void setComboEditable(QComboBox *combo, bool editable) {
     if (!editable || combo->isEditable() || hasDropDownList(combo)) {
         combo->setEditable(editable);
-        return;
+    } else {
+        // What setEditable does, less building the drop-down list to choose
+        // its item delegate and margins: the list makes that choice itself
+        // when it is first built, for the box as it is then.
+        auto *edit = new QLineEdit(combo);
+        edit->setPalette(combo->palette());
+        combo->setLineEdit(edit);
+        if (!combo->testAttribute(Qt::WA_Resized))
+            combo->adjustSize();
     }
-    // What setEditable does, less building the drop-down list to choose its
-    // item delegate and margins: the list makes that choice itself when it
-    // is first built, for the box as it is then.
-    auto *edit = new QLineEdit(combo);
-    edit->setPalette(combo->palette());
-    combo->setLineEdit(edit);
-    if (!combo->testAttribute(Qt::WA_Resized))
-        combo->adjustSize();
+    // The edit field is where the focus stops: it answers to the box's name.
+    if (QLineEdit *edit = combo->lineEdit()) {
+        edit->setAccessibleName(combo->accessibleName());
+        edit->setAccessibleDescription(combo->accessibleDescription());
+    }
 }
 
 void setSkinTextColour(QPalette &palette, const QColor &text) {

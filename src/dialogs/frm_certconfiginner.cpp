@@ -1,5 +1,6 @@
 #include "frm_certconfiginner.h"
 
+#include "fieldname.h"
 #include "flatedit.h"
 
 #include "host/hostlib.h"
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,15 +18,11 @@ namespace paramset::dialogs {
 
 namespace {
 
-Tfrm_CertConfigInner *current = nullptr;
-
 using settings::CertConfigModel;
 
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
-
-Tfrm_CertConfigInner *currentCertConfig() { return current; }
 
 Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) {
     setObjectName(QStringLiteral("Tfrm_CertConfigInner"));
@@ -50,6 +48,7 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     cbxCertType = new QComboBox(body);
     cbxCertType->setObjectName(QStringLiteral("cbxCertType"));
     cbxCertType->setGeometry(100, 74, 220, 26);
+    NameByLabel(lblCertType, cbxCertType);
     cbxCertType->setEnabled(false);
     lblCertFrom = new QLabel(QString::fromUtf8("证书来源："), body);
     lblCertFrom->setObjectName(QStringLiteral("lblCertFrom"));
@@ -57,9 +56,13 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     cbxCertFrom = new QComboBox(body);
     cbxCertFrom->setObjectName(QStringLiteral("cbxCertFrom"));
     cbxCertFrom->setGeometry(100, 108, 220, 26);
+    NameByLabel(lblCertFrom, cbxCertFrom);
     pcCertInfo = new QTabWidget(body);
     pcCertInfo->setObjectName(QStringLiteral("pcCertInfo"));
     pcCertInfo->setGeometry(20, 146, 500, 150);
+    // The tab row is where the focus stops, not the frame around it.
+    pcCertInfo->setFocusPolicy(Qt::NoFocus);
+    pcCertInfo->tabBar()->setAccessibleName(QString::fromUtf8("证书信息"));
     tsSignCert = new QWidget;
     tsSignCert->setObjectName(QStringLiteral("tsSignCert"));
     tsEncryptCert = new QWidget;
@@ -72,14 +75,13 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     connect(cbxCertFrom, &QComboBox::activated, this, [this] { cbxCertFromChange(); });
 }
 
-Tfrm_CertConfigInner::~Tfrm_CertConfigInner() {
-    if (current == this)
-        current = nullptr;
-}
+Tfrm_CertConfigInner::~Tfrm_CertConfigInner() = default;
 
 Tfrm_CertConfigInner::CertFields
 Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const char *suffix) {
     CertFields f{};
+    // Both tabs have the same fields: the tab's caption tells them apart.
+    const QString tabCaption = pcCertInfo->tabText(pcCertInfo->indexOf(tab));
     auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit,
                    const char *name) {
         label = new QLabel(QString::fromUtf8(caption), tab);
@@ -87,6 +89,8 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
         edit = new TFlatEdit(tab);
         edit->setObjectName(QString::fromUtf8(name) + QString::fromUtf8(suffix));
         edit->setGeometry(92, y, 300, 26);
+        NameByLabel(label, edit);
+        edit->setAccessibleDescription(tabCaption);
     };
     row("证书文件：", 10, f.lblCertFile, f.edtCertFile, "edtCertFile");
     row("私钥文件：", 44, f.lblKeyFile, f.edtKeyFile, "edtKeyFile");
@@ -99,6 +103,7 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
     auto browseButton = [&](int y, TFlatEdit *edit, std::string &file, const char *filter) {
         auto *button = new QPushButton(QString::fromUtf8("浏览"), tab);
         button->setGeometry(400, y, 72, 26);
+        button->setAccessibleDescription(tabCaption + QLatin1Char(' ') + edit->accessibleName());
         connect(button, &QPushButton::clicked, this,
                 [this, edit, &file, filter] { browse(edit, file, filter); });
         return button;
@@ -118,11 +123,6 @@ void Tfrm_CertConfigInner::browse(TFlatEdit *edit, std::string &file, const char
         return;
     file = chosen.toStdString();
     edit->setText(chosen);
-}
-
-void Tfrm_CertConfigInner::FormCreate() {
-    Tfrm_CustomEx::FormCreate();
-    current = this;
 }
 
 void Tfrm_CertConfigInner::Prepare() {

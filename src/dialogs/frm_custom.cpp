@@ -4,6 +4,7 @@
 #include "mainframelink.h"
 #include "qtuiloop.h"
 #include "skinstyle.h"
+#include "widgetaccessible.h"
 
 #include "host/hostlib.h"
 #include "platform/windowmessages.h"
@@ -19,6 +20,7 @@
 namespace paramset::dialogs {
 
 Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
+    installWidgetAccessibility();
     // A server test waits in the window's own event loop.
     installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_Custom"));

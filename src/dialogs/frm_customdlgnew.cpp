@@ -8,11 +8,13 @@
 #include "pngimagebutton.h"
 #include "qtuiloop.h"
 #include "skinstyle.h"
+#include "widgetaccessible.h"
 
 #include "host/hostlib.h"
 #include "platform/screenarea.h"
 #include "platform/windowmessages.h"
 
+#include <QCache>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <unordered_map>
 
 namespace paramset::dialogs {
 
@@ -99,54 +100,53 @@ TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *ca
     return button;
 }
 
+struct LabelSizeKey {
+    QFont font;
+    QString text;
+    int margin, indent, frame;
+    QMargins contents;
+    int alignment;
+    bool wrap;
+    int format;
+    QSize before;
+    bool operator==(const LabelSizeKey &) const = default;
+};
+
+size_t qHash(const LabelSizeKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.text, k.margin, k.indent, k.frame, k.alignment,
+                      k.before.width(), k.before.height());
+}
+
 // The label's adjustSize: measuring a CJK title is most of what setting it
 // costs, and every opening of a window sets the same one, so the size is
 // kept for the label's font, text and margins.
 void fitTitleLabel(QLabel *label) {
     label->ensurePolished();
-    struct Key {
-        QFont font;
-        QString text;
-        int margin, indent, frame;
-        QMargins contents;
-        int alignment;
-        bool wrap;
-        int format;
-        QSize before;
-        bool operator==(const Key &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.text, k.margin, k.indent, k.frame, k.alignment,
-                              k.before.width(), k.before.height());
-        }
-    };
     // Windows live on the user-interface thread only.
-    static std::unordered_map<Key, QSize, Hash> sizes;
-    Key key{label->font(),
-            label->text(),
-            label->margin(),
-            label->indent(),
-            label->frameWidth(),
-            label->contentsMargins(),
-            static_cast<int>(label->alignment()),
-            label->wordWrap(),
-            static_cast<int>(label->textFormat()),
-            label->size()};
-    if (auto known = sizes.find(key); known != sizes.end()) {
-        label->resize(known->second);
+    static QCache<LabelSizeKey, QSize> sizes(256);
+    LabelSizeKey key{label->font(),
+                     label->text(),
+                     label->margin(),
+                     label->indent(),
+                     label->frameWidth(),
+                     label->contentsMargins(),
+                     static_cast<int>(label->alignment()),
+                     label->wordWrap(),
+                     static_cast<int>(label->textFormat()),
+                     label->size()};
+    if (const QSize *known = sizes.object(key)) {
+        label->resize(*known);
         return;
     }
     label->adjustSize();
-    if (sizes.size() >= 256)
-        sizes.clear();
-    sizes.emplace(std::move(key), label->size());
+    sizes.insert(std::move(key), new QSize(label->size()));
 }
 
 } // namespace
 
 Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    installWidgetAccessibility();
     // A server test waits in the window's own event loop.
     installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_CustomDlgNew"));
@@ -182,6 +182,8 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     btn_SysTitile->setObjectName(QStringLiteral("btn_SysTitile"));
     btn_SysTitile->setGeometry(14, 9, 16, 16);
     btn_SysTitile->setImage(defaults().icon);
+    // A picture: the keyboard passes it by.
+    btn_SysTitile->setFocusPolicy(Qt::NoFocus);
     lblSysTitle = new QLabel(QString::fromUtf8("标题"), pnl_Titile);
     lblSysTitle->setObjectName(QStringLiteral("lblSysTitle"));
     QFont titleFont(QString::fromUtf8("微软雅黑"));
@@ -238,6 +240,10 @@ void Tfrm_CustomDlgNew::setDialogTitle(const char *title) {
     setWindowTitle(text);
     lblSysTitle->setText(text);
     fitTitleLabel(lblSysTitle);
+    // A page inside has buttons of the same names.
+    sbtn_Close->setAccessibleDescription(QString::fromUtf8("关闭") + text);
+    sbtn_Max->setAccessibleDescription(QString::fromUtf8("最大化") + text);
+    sbtn_restore->setAccessibleDescription(QString::fromUtf8("还原") + text);
 }
 
 void Tfrm_CustomDlgNew::ApplySkinScheme() {

@@ -1,5 +1,6 @@
 #include "frm_dbconfig.h"
 
+#include "fieldname.h"
 #include "flatedit.h"
 
 #include <QCheckBox>
@@ -15,8 +16,6 @@ namespace paramset::dialogs {
 
 namespace {
 
-Tfrm_DBConfig *current = nullptr;
-
 constexpr int kAppRole = Qt::UserRole;
 constexpr int kConnectionRole = Qt::UserRole + 1;
 
@@ -28,8 +27,6 @@ T *pointerOf(const QTreeWidgetItem *item, int role) {
 }
 
 } // namespace
-
-Tfrm_DBConfig *currentDBConfig() { return current; }
 
 Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     setObjectName(QStringLiteral("Tfrm_DBConfig"));
@@ -44,6 +41,7 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv->setAccessibleName(FieldName(items->title()));
     itemsLayout->addWidget(tv);
     layout->addWidget(items);
     auto *params = new QGroupBox(QString::fromUtf8("参数"), pnl_client);
@@ -82,6 +80,10 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     lblpass = label("lblpass", "密码：", 6);
     edtpass = edit("edtpass", 6);
     edtpass->setEchoMode(QLineEdit::Password);
+    for (auto [caption, field] : {std::pair{lblname, edtname}, std::pair{lbltype, edttype},
+                                  std::pair{lbldbname, edtdbname}, std::pair{lblip, edtip},
+                                  std::pair{lbluser, edtuser}, std::pair{lblpass, edtpass}})
+        NameByLabel(caption, field);
     fields_ = {edtdbname, edtip, edtuser, edtpass};
     for (TFlatEdit *e : fields_)
         e->OnExit = [this, e] { edtdbnameExit(e); };
@@ -98,14 +100,10 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     connect(tv, &QTreeWidget::currentItemChanged, this, [this] { tvClick(); });
 }
 
-Tfrm_DBConfig::~Tfrm_DBConfig() {
-    if (current == this)
-        current = nullptr;
-}
+Tfrm_DBConfig::~Tfrm_DBConfig() = default;
 
 void Tfrm_DBConfig::FormCreate() {
     Tfrm_CustomDlgNew::FormCreate();
-    current = this;
     fillTree();
 }
 

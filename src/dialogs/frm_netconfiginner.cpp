@@ -163,6 +163,8 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     AcceptDigitsOnly(edtProxySvrPort, 5);
     edtProxySvrPort->OnExit = [this] { UpdatePortExit(edtProxySvrPort); };
     BtnTestProxy = button(n1, "BtnTestProxy", "测试连接", {450, 124, 80, 26});
+    BtnTestProxy->setAccessibleDescription(QString::fromUtf8("通过代理服务器测试连接"));
+    edtProxySvrAddress->setAccessibleDescription(QString::fromUtf8(kProxyNode));
     connect(BtnTestProxy, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestProxyClick);
 
     chkProxyUserValidate = new QCheckBox(QString::fromUtf8("需要用户验证"), n1);
@@ -199,6 +201,9 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
     AcceptDigitsOnly(UpdatePort, 5);
     UpdatePort->OnExit = [this] { UpdatePortExit(UpdatePort); };
     BtnTestUpdate = button(n2, "BtnTestUpdate", "测试连接", {200, 56, 80, 26});
+    // The page has five buttons of this name and two fields of the name above.
+    BtnTestUpdate->setAccessibleDescription(QString::fromUtf8("测试升级服务器的连接"));
+    UpdateServer->setAccessibleDescription(QString::fromUtf8(kUpdateNode));
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
 }
 
@@ -211,6 +216,8 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
     sbNet = new QScrollArea(n3);
     sbNet->setObjectName(QStringLiteral("sbNet"));
     sbNet->setFrameShape(QFrame::NoFrame);
+    // Its rows take the focus; the area only scrolls them.
+    sbNet->setFocusPolicy(Qt::NoFocus);
     fill->addWidget(sbNet);
     auto *rows = new QWidget(sbNet->viewport());
     rows->setMinimumSize(600, 12 + kRows * 72);
@@ -226,6 +233,10 @@ void Tfrm_NetConfigInner::nameRow(int i) {
     edtaddr[i]->setAccessibleName(row + FieldName(lbladdr[i]->text()));
     edtport[i]->setAccessibleName(row + FieldName(lblport[i]->text()));
     cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
+    // Shown with the field over it: the list offers what the field may hold.
+    cmbaddr[i]->setAccessibleDescription(QString::fromUtf8("从列表选择服务器地址"));
+    btnTestCon[i]->setAccessibleDescription(
+        QString::fromUtf8("测试%1的连接").arg(FieldName(lblTip[i]->text())));
 }
 
 // The rows are built when a sub-application is first shown: most openings
@@ -609,11 +620,10 @@ void Tfrm_NetConfigInner::cmbaddr1Change(int row) {
         return;
     const QString value = rowValues_[i][index];
     const qsizetype split = value.indexOf(QLatin1Char('_'));
+    // The list's values are made from the servers' port numbers.
     const QString port = split < 0 ? value : value.left(split);
-    bool number = false;
-    const int portNumber = port.toInt(&number);
     edtaddr[i]->setText(cmbaddr[i]->currentText());
-    edtport[i]->setText(QString::number(number ? portNumber : 5001));
+    edtport[i]->setText(port);
     rowAction_[i] = split < 0 ? std::string() : ss(value.mid(split + 1));
     edtaddr1Exit(edtaddr[i]);
     edtaddr1Exit(edtport[i]);

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <exception>
@@ -29,8 +30,6 @@
 namespace paramset::dialogs {
 
 namespace {
-
-Tfrm_NetConfignew *current = nullptr;
 
 // How long a connection test may take, as the full page waits.
 constexpr int kTestTimeoutMs = 10000;
@@ -109,8 +108,6 @@ QLabel *stepCaption(QWidget *parent, int number, const char *text, int y) {
 
 } // namespace
 
-Tfrm_NetConfignew *currentNetConfignew() { return current; }
-void setCurrentNetConfignew(Tfrm_NetConfignew *dialog) { current = dialog; }
 
 Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     : Tfrm_CustomDlgNew(owner), ConfigModel(settings::NetConfigOptions::Dialog()) {
@@ -121,6 +118,9 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     auto *layout = new QVBoxLayout(pnl_client);
     layout->setContentsMargins(10, 8, 10, 4);
     pc = named(new QTabWidget(pnl_client), "pc");
+    // The tab row is where the focus stops, not the frame around it.
+    pc->setFocusPolicy(Qt::NoFocus);
+    pc->tabBar()->setAccessibleName(windowTitle());
     layout->addWidget(pc);
     pc->addTab(buildServerTab(), utf8("服务器设置"));
     pc->addTab(buildProxyTab(), utf8("代理设置"));
@@ -146,10 +146,7 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     connect(btnXZCreate, &QPushButton::clicked, this, &Tfrm_NetConfignew::btnXZCreateClick);
 }
 
-Tfrm_NetConfignew::~Tfrm_NetConfignew() {
-    if (current == this)
-        current = nullptr;
-}
+Tfrm_NetConfignew::~Tfrm_NetConfignew() = default;
 
 QWidget *Tfrm_NetConfignew::buildServerTab() {
     tsNetSet = named(new QWidget, "tsNetSet");
@@ -316,8 +313,6 @@ void Tfrm_NetConfignew::LoadUpdateServers() {
         UpdateServer->addItem(QString::fromStdString(entry.address));
     const bool readOnly = ConfigModel.updateReadOnly();
     setComboEditable(UpdateServer, !readOnly);
-    if (!readOnly)
-        UpdateServer->lineEdit()->setAccessibleName(UpdateServer->accessibleName());
     UpdatePort->setEnabled(!readOnly);
     UpdateServer->setCurrentIndex(ConfigModel.selectedUpdateServer());
     UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));

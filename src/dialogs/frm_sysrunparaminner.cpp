@@ -1,5 +1,6 @@
 #include "frm_sysrunparaminner.h"
 
+#include "fieldname.h"
 #include "flatedit.h"
 #include "skinstyle.h"
 
@@ -58,6 +59,7 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     cbxIME = new QComboBox(grpSystem);
     cbxIME->setObjectName(QStringLiteral("cbxIME"));
     cbxIME->setGeometry(110, 56, 220, 26);
+    NameByLabel(lblIME, cbxIME);
     chkStartupVelmoraIM = new QCheckBox(grpSystem);
     chkStartupVelmoraIM->setObjectName(QStringLiteral("chkStartupVelmoraIM"));
     chkStartupVelmoraIM->setGeometry(20, 92, 400, 24);
@@ -92,6 +94,7 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
         auto *edit = new TFlatEdit(grpNotice);
         edit->setObjectName(QString::fromUtf8(name));
         edit->setGeometry(220, 24 + row * 32, 40, 26);
+        NameByLabel(label, edit);
         // An empty edit is allowed while typing.
         AcceptDigitsOnly(edit, 2);
         auto *unitLabel = new QLabel(QString::fromUtf8(unit), grpNotice);

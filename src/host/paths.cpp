@@ -37,6 +37,10 @@ std::string MainCommunicationFile() { return InstallationFolder() + "MainCommuni
 
 std::string UpgradeScriptFile() { return InstallationFolder() + "AppComs/DB/MainDBUpScript.ini"; }
 
+std::string UserCommunicationFile(const std::string &relativeFolder, const std::string &fileName) {
+    return UserFolder() + relativeFolder + fileName;
+}
+
 std::string NetTestUrl() {
     // The fallback host is itself an installation setting, so an installation
     // without outside access can name one of its own.

@@ -25,6 +25,10 @@ std::string UserConfigFile();
 std::string InstallationSettingsFile();
 std::string MainCommunicationFile();
 std::string UpgradeScriptFile();
+// The user copy of a sub-application's communication file: the user folder,
+// the sub-application's folder relative to the installation, the file name.
+// Business-server saves write it; loading prefers it to the installation's.
+std::string UserCommunicationFile(const std::string &relativeFolder, const std::string &fileName);
 
 // Target of the proxy test, from the installation settings file.
 std::string NetTestUrl();

@@ -4,6 +4,8 @@
 
 #include "commconfig/xmlpatch.h"
 #include "host/valueobject.h"
+#include "host/paths.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 
@@ -53,21 +55,17 @@ xmlNode *firstServerOfRow(const commconfig::XmlFileEditor &editor, int32_t row) 
     return nullptr;
 }
 
-std::string userCopyPath(const host::SubAppInfo &record) {
-    const host::SubAppInfo *main = host::GetMainFrameInfo();
-    const std::string mainCode = main ? main->Code : "";
-    return host::GetSubAppUserPath(mainCode) + record.Folder + record.CommFileName;
-}
-
 SaveResult writeToUserCopy(const host::SubAppInfo &record, const std::string &kind, int32_t row,
                            const std::string &value) {
     const std::string installed = host::GetSubAppPath(record.Code) + record.CommFileName;
-    const std::string userCopy = userCopyPath(record);
-    const std::string source = platform::fileExists(userCopy) ? userCopy : installed;
-    if (!platform::fileExists(source))
+    const std::string userCopy = host::UserCommunicationFile(record.Folder, record.CommFileName);
+    if (!platform::fileExists(userCopy) && !platform::fileExists(installed))
         return {}; // an application without a file has nothing to write
     try {
-        commconfig::XmlFileEditor editor(source);
+        // Another process may save the same copy: each change is made to
+        // what the last writer left, never to an older reading of it.
+        const platform::FileLock lock(userCopy + ".lock");
+        commconfig::XmlFileEditor editor(platform::fileExists(userCopy) ? userCopy : installed);
         if (xmlNode *server = firstServerOfRow(editor, row))
             if (xmlNode *element = commconfig::childElement(server, kind))
                 editor.setText(element, value);

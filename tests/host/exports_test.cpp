@@ -55,6 +55,22 @@ TEST(Exports, TheModuleExportsItsFunctionsAndNothingElse) {
 #endif
 }
 
+// A host that loads the module maps only what every call needs; the XML
+// library, SQLite and libcurl come with the first call that uses them.
+TEST(Exports, TheModuleNeedsNoLibraryThatOnlySomeCallsUse) {
+    FILE *p = popen(("readelf -d '" + kModule + "'").c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string needed;
+    std::array<char, 512> line{};
+    while (fgets(line.data(), line.size(), p))
+        if (std::string(line.data()).find("(NEEDED)") != std::string::npos)
+            needed += line.data();
+    pclose(p);
+    ASSERT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    for (const char *late : {"libcurl", "libxml2", "libsqlite3"})
+        EXPECT_EQ(needed.find(late), std::string::npos) << late << " in\n" << needed;
+}
+
 class ExportCalls : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -78,7 +78,8 @@ TEST_F(ValueObjectTest, SetTextOfAnExistingEntryKeepsItsObject) {
     EXPECT_TRUE(destroyed.empty());
 }
 
-TEST_F(ValueObjectTest, NamesAreCutTo255BytesWithoutTearingACharacter) {
+// A name holds up to 255 characters, whatever their width in bytes.
+TEST_F(ValueObjectTest, NamesAreCutTo255Characters) {
     const std::string ascii(300, 'n');
     VOSetText(vo, ascii.c_str(), "v");
     EXPECT_EQ(nameAt(0), ascii.substr(0, 255));
@@ -86,11 +87,42 @@ TEST_F(ValueObjectTest, NamesAreCutTo255BytesWithoutTearingACharacter) {
     EXPECT_EQ(VOFindEntry(vo, ascii.c_str()), 0);
 
     std::string wide;
-    while (wide.size() < 300)
-        wide += "名"; // three bytes each: 255 is a boundary, 254 is not
-    std::string cut = "x" + wide;
-    VOSetText(vo, cut.c_str(), "v");
-    EXPECT_EQ(nameAt(1), cut.substr(0, 253));
+    for (int i = 0; i < 300; ++i)
+        wide += "名";
+    VOSetText(vo, wide.c_str(), "v");
+    EXPECT_EQ(nameAt(1), wide.substr(0, 255 * 3));
+    EXPECT_EQ(VOFindEntry(vo, wide.c_str()), 1);
+
+    // Two 90-character names that differ only in their last five stay two.
+    std::string common;
+    for (int i = 0; i < 85; ++i)
+        common += "税";
+    const std::string first = common + "甲甲甲甲甲", second = common + "乙乙乙乙乙";
+    VOSetText(vo, first.c_str(), "1");
+    VOSetText(vo, second.c_str(), "2");
+    EXPECT_EQ(VOCount(vo), 4);
+    EXPECT_EQ(textOf(first.c_str(), ""), "1");
+    EXPECT_EQ(textOf(second.c_str(), ""), "2");
+    EXPECT_EQ(nameAt(3), second);
+}
+
+// Long lists are looked up through an index: it must agree with the order
+// and the case rules of the short ones.
+TEST_F(ValueObjectTest, AListOfManyEntriesFindsEachByItsNameWithoutRegardToCase) {
+    for (int i = 0; i < 40; ++i)
+        VOSetText(vo, ("Entry" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    VOSetText(vo, "ENTRY7", "again"); // the same name: no new entry
+    EXPECT_EQ(VOCount(vo), 40);
+    for (int i : {0, 7, 15, 16, 39}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(VOFindEntry(vo, ("entry" + std::to_string(i)).c_str()), i);
+    }
+    EXPECT_EQ(textOf("eNtRy7", ""), "again");
+    EXPECT_EQ(VOFindEntry(vo, "entry40"), -1);
+    VOSetObject(vo, "entry20", &a, recordDestroy);
+    VOSetObject(vo, "ENTRY20", &b, recordDestroy);
+    EXPECT_EQ(destroyed, std::vector<int>{1});
+    EXPECT_EQ(VOGetObject(vo, "Entry20", nullptr), &b);
 }
 
 TEST_F(ValueObjectTest, AShortBufferGetsAWholeCharacterPrefixAndTheFullLength) {

@@ -12,6 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using paramset::settings::BusinessRowServer;
@@ -124,6 +131,67 @@ TEST_F(BusinessServers, ApplyingWritesTheUserCopyAndLeavesTheInstallationCopy) {
     ASSERT_TRUE(model.ApplyAll().ok());
     EXPECT_EQ(inst.readFile(userCopy()), expected);
     EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
+}
+
+// Two processes save different rows of the same sub-application at once,
+// round after round: the user copy keeps both changes every time.
+TEST_F(BusinessServers, TwoProcessesSavingAtOnceBothKeepTheirChange) {
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string first = "10.1." + std::to_string(round) + ".1";
+        const std::string third = "10.3." + std::to_string(round) + ".3";
+        // Both children block on the pipe until the parent closes it.
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (const auto &[row, value] : {std::pair{1, first}, std::pair{3, third}}) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(start[1]);
+                char byte;
+                (void)!::read(start[0], &byte, 1);
+                const bool ok =
+                    BusinessServerModel::ApplyNetModify("TS", kServerIpField, row, value).ok();
+                ::_exit(ok ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        const std::string saved = inst.readFile(userCopy());
+        ASSERT_NE(saved.find("<SERVERIP>" + first + "</SERVERIP>"), std::string::npos)
+            << "round " << round << ": row 1 lost\n" << saved;
+        ASSERT_NE(saved.find("<SERVERIP>" + third + "</SERVERIP>"), std::string::npos)
+            << "round " << round << ": row 3 lost\n" << saved;
+    }
+    EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
+}
+
+// What a save wrote is what the next start loads: the user copy.
+TEST_F(BusinessServers, ASavedServerIsWhatAHostStartedAgainLoads) {
+    ASSERT_TRUE(BusinessServerModel::ApplyNetModify("TS", kServerIpField, 1, "10.9.9.9").ok());
+    ASSERT_TRUE(BusinessServerModel::ApplyNetModify("TS", kPortField, 3, "9301").ok());
+    for (auto load : {&paramset::commconfig::InitSubModelParameter,
+                      &paramset::commconfig::ReInitAppNetConfig}) {
+        inst.reopen(); // fresh records with empty communication lists
+        load();
+        EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 1, kServerIpField), "10.9.9.9");
+        EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 3, kPortField), "9301");
+        const auto displays = BusinessServerModel::Displays("TS");
+        ASSERT_EQ(displays.size(), 6u);
+        EXPECT_EQ(displays[0].servers.front().address, "10.9.9.9");
+    }
+    // Without a user copy the installation's file is loaded, as before.
+    std::filesystem::remove(inst.path(userCopy()));
+    inst.reopen();
+    paramset::commconfig::InitSubModelParameter();
+    EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 1, kServerIpField), "10.0.0.1");
 }
 
 TEST_F(BusinessServers, ABadPendingValueIsFoundBeforeAnythingIsWritten) {

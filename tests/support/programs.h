@@ -22,4 +22,11 @@ ProgramOutcome runProgram(const TempInstallation &inst, const std::string &progr
                           const std::vector<std::string> &words, const std::string &input = {},
                           const std::string &environment = {});
 
+// Runs bin/<program> with its standard input, output and error on a terminal
+// of its own (a pseudo-terminal in raw mode, so the bytes arrive as the
+// program wrote them); `out` is what the terminal received, from both
+// streams. A program still running after 60 seconds is killed.
+ProgramOutcome runProgramOnTerminal(const std::string &program,
+                                    const std::vector<std::string> &words);
+
 } // namespace testsupport

@@ -2,6 +2,8 @@
 // stands for every server, tinyproxy as the saved proxy, a refusing port and
 // a silent one.
 #include "commconfig/proxystore.h"
+#include "commconfig/subappinit.h"
+#include "settings/businessservers.h"
 #include "platform/codec.h"
 #include "support/installation.h"
 #include "support/peers.h"
@@ -200,6 +202,25 @@ TEST_F(NetCheck, ASavedProxyWithoutAServerIsReportedAsDirectAndAMissingSectionIs
               0u)
         << o.err;
     EXPECT_EQ(origin.requestCount(), asked) << "nothing is tested";
+}
+
+TEST_F(NetCheck, TestsTheBusinessServerAsThePageSavedIt) {
+    testsupport::RefusingPort refusing;
+    inst.writeFile("apps/ZVGS/ZVGS.ncc",
+                   commFile(communication("GS1", "申报服务器", refusing.port(), "svc/declare")));
+    // The page's save: the user copy gets the new port, the installation's stays.
+    paramset::commconfig::ReInitAppNetConfig();
+    ASSERT_TRUE(paramset::settings::BusinessServerModel::ApplyNetModify(
+                    "ZVGS", paramset::settings::kPortField, 1, std::to_string(origin.port()))
+                    .ok());
+    ASSERT_TRUE(inst.exists("users/default/apps/ZVGS/ZVGS.ncc"));
+    const auto o = netCheck();
+    EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+    const std::string line = lineOf(o.out, "申报纳税 申报服务器");
+    EXPECT_NE(line.find(" http://127.0.0.1:" + std::to_string(origin.port()) + "/svc/declare "),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(line.find(" ok "), std::string::npos) << line;
 }
 
 TEST_F(NetCheck, AServerThePageWouldRefuseToTestIsReportedWithThePagesMessage) {

@@ -78,6 +78,31 @@ TEST_F(StoreCommands, ProxySetRefusesBeforeWritingAnything) {
     EXPECT_NE(o.out.find("password: (none)"), std::string::npos) << o.out;
 }
 
+TEST_F(StoreCommands, ProxySetOfSomeFieldsWritesThePortProxyShowShowedBefore) {
+    // No file reads as the default record (8080); a section without a port
+    // reads 80. Either way the port written is the one shown before.
+    struct Case {
+        const char *file; // nullptr: none
+        const char *port;
+    } cases[] = {{nullptr, "8080"}, {"[NetWork]\r\nProxyUser=u\r\n", "80"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        std::filesystem::remove(inst.path(kProxyIni));
+        if (c.file)
+            inst.writeFile(kProxyIni, c.file);
+        auto o = paramset({"proxy", "show"});
+        EXPECT_NE(o.out.find(std::string("  port:     ") + c.port + "\n"), std::string::npos)
+            << o.out;
+        o = paramset({"proxy", "set", "--enable", "1", "--server", "proxy.corp"});
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(stored(kProxyIni, "ProxyPort"), c.port);
+        EXPECT_EQ(stored(kProxyIni, "ProxyServer"), "proxy.corp");
+        o = paramset({"proxy", "show"});
+        EXPECT_NE(o.out.find(std::string("  port:     ") + c.port + "\n"), std::string::npos)
+            << o.out;
+    }
+}
+
 TEST_F(StoreCommands, ProxySetStopsAtAFileItCannotReadAndKeepsWhatItCannotDecode) {
     std::filesystem::create_directories(inst.path(kProxyIni));
     auto o = paramset({"proxy", "set", "--port", "9999"});
@@ -141,6 +166,58 @@ TEST_F(StoreCommands, TextOutputEscapesControlCharactersFromFiles) {
     // JSON carries the text itself, escaped as JSON escapes it.
     const auto json = paramset({"--json", "proxy", "show"});
     EXPECT_NE(json.out.find("evil\\u001b[2J"), std::string::npos) << json.out;
+}
+
+TEST_F(StoreCommands, DecryptChannelEscapesControlsOnATerminalAndKeepsTheBytesForAPipe) {
+    struct Case {
+        std::string plain;
+        std::string onTerminal; // what a terminal shows between <R> and </R>
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R>a\x1B[2J\x1B]0;owned\x07\xC2\x9B\tb</R>\n",
+         "a\\x1B[2J\\x1B]0;owned\\x07\\u009B\tb"},
+        // Shown in UTF-8; bytes that are neither UTF-8 nor code page 936 escaped.
+        {"<?xml version=\"1.0\" encoding=\"GBK\"?>\n<R>" + paramset::platform::toCp936("中文") +
+             "</R>\n",
+         "中文"},
+        {"<R>\xFF\x9B\x1B</R>\n", "\\xFF\\x9B\\x1B"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.onTerminal);
+        std::string container;
+        ASSERT_EQ(paramset::paramcenter::EncryptConfigData(
+                      c.plain, paramset::paramcenter::kDefaultChannelFileKey, container),
+                  paramset::paramcenter::kCryptOk);
+        inst.writeFile("F.chn", container);
+        const std::vector<std::string> words = {"--home", inst.home(), "decrypt-channel",
+                                                inst.path("F.chn")};
+        const auto shown = testsupport::runProgramOnTerminal("paramset", words);
+        EXPECT_EQ(shown.exitCode, 0) << shown.out;
+        EXPECT_NE(shown.out.find("<R>" + c.onTerminal + "</R>\n"), std::string::npos)
+            << shown.out;
+        for (char control : {'\x1B', '\x07', '\xFF', '\x9B'})
+            EXPECT_EQ(shown.out.find(control), std::string::npos) << int(control);
+        const auto piped = runProgram(inst, "paramset", words);
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.out, c.plain);
+    }
+}
+
+TEST_F(StoreCommands, JsonIsValidUtf8WhateverTheBytesItCarries) {
+    inst.writeFile(kProxyIni, "[NetWork]\r\nProxyServer=a\x7F" "b\r\n");
+    // Stray bytes, a surrogate, an overlong form, and a C1 control that is UTF-8.
+    const std::string section = "\xFF\xFE\xED\xA0\x80\xC0\xAF\xC2\x85";
+    for (const std::string &named : {section, std::string("NetWork")}) {
+        const auto o = paramset({"--json", "proxy", "show", "--section", named});
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NO_THROW(paramset::platform::convertText(o.out, "UTF-8", "UTF-8")) << o.out;
+        for (char control : {'\x7F', '\xFF', '\xC0', '\xED', '\x85'})
+            EXPECT_EQ(o.out.find(control), std::string::npos) << o.out;
+    }
+    EXPECT_NE(paramset({"--json", "proxy", "show", "--section", section})
+                  .out.find("\"section\":\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\u0085\""),
+              std::string::npos);
+    EXPECT_NE(paramset({"--json", "proxy", "show"}).out.find("\"server\":\"a\\u007fb\""),
+              std::string::npos);
 }
 
 TEST_F(StoreCommands, TestServerPrintsOneLineOnStderrWithTheCause) {

@@ -15,6 +15,7 @@ namespace {
 
 struct Options {
     std::optional<std::string> home;
+    std::optional<std::string> moduleDir;
     bool json = false;
     bool help = false;
     std::vector<std::string> words; // the command name and its arguments
@@ -41,6 +42,14 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.home = argv[++i];
         } else if (arg.rfind("--home=", 0) == 0) {
             options.home = arg.substr(7);
+        } else if (arg == "--module-dir") {
+            if (i + 1 >= argc) {
+                error = "--module-dir needs a folder";
+                return false;
+            }
+            options.moduleDir = argv[++i];
+        } else if (arg.rfind("--module-dir=", 0) == 0) {
+            options.moduleDir = arg.substr(13);
         } else {
             options.words.push_back(arg);
         }
@@ -95,8 +104,11 @@ void printHelp(const Program &program, std::ostream &out) {
         << (program.defaultCommand.empty() ? "COMMAND" : "[COMMAND]") << " [ARGS]\n"
         << "\n"
            "options:\n"
-           "  --home DIR  the installation folder (default: the demo installation\n"
-           "              beside the program, " << demoInstallation() << ")\n"
+           "  --home DIR  the installation folder (default: the demo installation,\n"
+           "              " << demoInstallation() << ")\n"
+           "  --module-dir DIR\n"
+           "              the folder of the settings module and the libraries beside\n"
+           "              it (default: $PARAMSET_MODULE_DIR, else " << moduleFolder() << ")\n"
            "  --json      print one JSON document instead of text\n"
            "  --help      this text; with a command, that command's usage\n"
            "\n";
@@ -173,6 +185,12 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
         std::cerr << " (see --help)\n";
         return 1;
     }
+    if (options.moduleDir)
+        setModuleFolder(*options.moduleDir);
+    if (!options.home && !prepareDemoInstallation(error)) {
+        std::cerr << program.name << ": " << error << '\n';
+        return 2;
+    }
     std::string home = options.home ? *options.home : demoInstallation();
     // Commands append file names to the folder.
     if (!home.empty() && home.back() != '/')
@@ -189,6 +207,7 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
 
 int runInInstallation(const Program &program, const Command &command, CommandContext &context) {
     char message[1024];
+    TesselSetLibraryFolder(moduleFolder().c_str());
     if (TesselOpenInstallation(context.home.c_str(), message, sizeof message) != 0) {
         context.err << program.name << ": " << message << '\n';
         return 2;
@@ -206,21 +225,6 @@ std::string readInputLine() {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
-}
-
-std::string executableFolder() {
-    std::vector<char> path(PATH_MAX + 1, '\0');
-    ssize_t n = ::readlink("/proc/self/exe", path.data(), PATH_MAX);
-    if (n <= 0)
-        return "./";
-    std::string file(path.data(), static_cast<size_t>(n));
-    return file.substr(0, file.rfind('/') + 1);
-}
-
-std::string demoInstallation() {
-    return std::filesystem::path(executableFolder() + "../demo-installation/")
-        .lexically_normal()
-        .string();
 }
 
 } // namespace cli

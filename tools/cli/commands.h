@@ -4,6 +4,8 @@
 // finds the command and hands it to the program.
 #pragma once
 
+#include "layout.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -60,11 +62,5 @@ int runInInstallation(const Program &program, const Command &command, CommandCon
 // One line of standard input without its line end (a secret is read so,
 // never from the command line); empty at the end of the input.
 std::string readInputLine();
-
-// The folder of the running executable, with a trailing "/".
-std::string executableFolder();
-
-// The demo installation the build makes beside the programs.
-std::string demoInstallation();
 
 } // namespace cli

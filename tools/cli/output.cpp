@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <ostream>
+#include <unistd.h>
 
 namespace cli {
 
@@ -24,6 +26,45 @@ char32_t nextCodePoint(std::string_view text, size_t &pos) {
     pos += width;
     return cp;
 }
+
+// The length of the well-formed UTF-8 sequence at `pos`, 0 when the bytes
+// there are none (a stray, overlong or surrogate form, a cut sequence).
+size_t utf8Length(std::string_view text, size_t pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t width = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        width = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        width = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        width = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (pos + width > text.size() || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < width; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return width;
+}
+
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F).
+bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+char32_t codePointAt(std::string_view text, size_t pos) { return nextCodePoint(text, pos); }
 
 bool isWide(char32_t cp) {
     return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
@@ -112,22 +153,32 @@ JsonWriter &JsonWriter::null() {
 
 std::string jsonQuoted(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t width = utf8Length(text, i);
+        if (width == 0) {
+            // JSON is UTF-8: a byte that is not becomes the replacement character.
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        const char32_t cp = codePointAt(text, i);
+        switch (cp) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+            if (isControl(cp)) {
+                // DEL and C1 too: valid in JSON, but not for a terminal to see.
+                char escape[16];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
                 out += escape;
             } else {
-                out += c;
+                out.append(text.substr(i, width));
             }
         }
+        i += width;
     }
     return out + "\"";
 }
@@ -139,27 +190,41 @@ size_t displayWidth(std::string_view text) {
     return width;
 }
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text, bool keepLineBreaks) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char escape[8];
-        if (c < 0x20 || c == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        } else if (c == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04X",
-                          static_cast<unsigned char>(text[i + 1]));
+    for (size_t i = 0; i < text.size();) {
+        const size_t width = utf8Length(text, i);
+        char escape[16];
+        if (width == 0) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[i]));
             out += escape;
             ++i;
-        } else {
-            out.push_back(static_cast<char>(c));
+            continue;
         }
+        const char32_t cp = codePointAt(text, i);
+        const bool lineBreak = cp == '\n' || cp == '\t' ||
+                               (cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        if (isControl(cp) && !(keepLineBreaks && lineBreak)) {
+            if (cp < 0x80)
+                std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(cp));
+            else
+                std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(cp));
+            out += escape;
+        } else {
+            out.append(text.substr(i, width));
+        }
+        i += width;
     }
     return out;
+}
+
+bool isTerminal(const std::ostream &stream) {
+    if (&stream == &std::cout)
+        return ::isatty(STDOUT_FILENO) == 1;
+    if (&stream == &std::cerr)
+        return ::isatty(STDERR_FILENO) == 1;
+    return false;
 }
 
 void printTable(std::ostream &out, const std::vector<std::string> &shownHeader,
@@ -197,7 +262,7 @@ void printTable(std::ostream &out, const std::vector<std::string> &shownHeader,
 }
 
 int fail(CommandContext &context, const std::string &message) {
-    context.err << message << '\n';
+    context.err << (isTerminal(context.err) ? printable(message) : message) << '\n';
     return 1;
 }
 

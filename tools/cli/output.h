@@ -14,6 +14,8 @@ struct CommandContext;
 
 // Writes one JSON value as it is built; commas and nesting are its business.
 // Texts are UTF-8 and written as they are, with the escapes JSON needs.
+// The document is always valid UTF-8 without raw control characters: a byte
+// that is not UTF-8 becomes U+FFFD, DEL and C1 controls are \u escapes.
 //
 //   JsonWriter json(out);
 //   json.beginObject().key("ok").value(true).key("items").beginArray();
@@ -49,8 +51,13 @@ std::string jsonQuoted(std::string_view text);
 
 // The text as a terminal may show it: control characters (C0, DEL, C1),
 // which a file can hold and which would move the cursor or recolour the
-// screen, are written as \xHH or \u00HH. Everything else stays as it is.
-std::string printable(std::string_view text);
+// screen, are written as \xHH or \u00HH, and so is every byte that is not
+// UTF-8. Everything else stays as it is; keepLineBreaks keeps line feeds,
+// tabs and a carriage return before a line feed, for a text of many lines.
+std::string printable(std::string_view text, bool keepLineBreaks = false);
+
+// The stream is the standard output or error and that is a terminal.
+bool isTerminal(const std::ostream &stream);
 
 // Columns padded to their widest cell; cells are shown printable(); a CJK character counts two columns.
 void printTable(std::ostream &out, const std::vector<std::string> &header,
@@ -59,7 +66,8 @@ void printTable(std::ostream &out, const std::vector<std::string> &header,
 // How many terminal columns a UTF-8 text takes.
 size_t displayWidth(std::string_view text);
 
-// Prints the one-line failure message on stderr and gives the exit code 1.
+// Prints the one-line failure message on stderr (printable() on a
+// terminal) and gives the exit code 1.
 int fail(CommandContext &context, const std::string &message);
 
 } // namespace cli

@@ -127,7 +127,14 @@ int decryptChannel(CommandContext &context) {
     if (result != 1)
         return fail(context, "paramset: " + context.args[0] + ": " +
                                  (message.empty() ? "cannot be decrypted" : message));
-    // The plaintext as it is, byte for byte, in the encoding it declares.
+    // A terminal gets the text in UTF-8 with its control characters escaped:
+    // a channel file may carry sequences that rewrite the screen. A file or
+    // a pipe gets the plaintext as it is, byte for byte, in the encoding it
+    // declares.
+    if (cli::isTerminal(context.out)) {
+        context.out << printable(textOf(plain).value_or(plain), true);
+        return 0;
+    }
     context.out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
     return 0;
 }

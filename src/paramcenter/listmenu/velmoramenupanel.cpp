@@ -1,7 +1,9 @@
 // velmoramenupanel.cpp: layout, painting and mouse of a list panel.
 #include "paramcenter/listmenu/velmoramenupanel.h"
 
+#include "paramcenter/listmenu/listaccessible.h"
 #include "paramcenter/listmenu/listpainting.h"
+#include "platform/accessibleitems.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,6 +76,7 @@ QSize iconSize(const TVelmoraMenuItem &item, const TIconOptions &icon, int state
 } // namespace
 
 TVelmoraMenuPanel::TVelmoraMenuPanel(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    installListAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     repeat_.setInterval(firstRepeatMs);
@@ -332,6 +335,7 @@ void TVelmoraMenuPanel::PaintPanel() {
         }
     }
     CopyToScreen();
+    platform::reportItemChanges(this);
 }
 
 void TVelmoraMenuPanel::PaintItems(QPainter &painter) {
@@ -380,6 +384,7 @@ void TVelmoraMenuPanel::RepaintItem(TVelmoraMenuItem *item) {
         paintItem(painter, item);
     }
     update(item->itemRect_);
+    platform::reportItemChanges(this);
 }
 
 void TVelmoraMenuPanel::FillPadding(QPainter &painter) {

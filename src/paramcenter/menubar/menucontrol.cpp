@@ -1,9 +1,13 @@
 #include "paramcenter/menubar/menucontrol.h"
 
+#include "paramcenter/menubar/menubaraccessible.h"
+#include "platform/accessibleitems.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -12,6 +16,7 @@ namespace paramset::menubar {
 
 TMenuControl::TMenuControl(QWidget *parent)
     : QWidget(parent), menus_(std::make_unique<TVmMenus>(this)) {
+    installMenuBarAccessibility();
     setMouseTracking(true);
     // The keyboard reaches the items too: Tab stops here, a click focuses.
     setFocusPolicy(Qt::StrongFocus);
@@ -62,21 +67,17 @@ void TMenuControl::ApplyConstraints() {
                         k.MaxHeight() ? k.MaxHeight() : QWIDGETSIZE_MAX);
     if (minimumSize() == minimum && maximumSize() == maximum)
         return;
-    const bool was = settingBounds_;
-    settingBounds_ = true;
+    const QScopedValueRollback setting(settingBounds_, true);
     setMinimumSize(minimum);
     setMaximumSize(maximum);
-    settingBounds_ = was;
 }
 
 void TMenuControl::SetBounds(int left, int top, int w, int h) {
     CanResize(w, h);
     const bool resized = w != width() || h != height();
     if (resized || left != x() || top != y()) {
-        const bool was = settingBounds_;
-        settingBounds_ = true;
+        const QScopedValueRollback setting(settingBounds_, true);
         setGeometry(left, top, w, h);
-        settingBounds_ = was;
     }
     if (resized) {
         resizedDuringChange_ = true;
@@ -102,6 +103,7 @@ void TMenuControl::MenusChanged(TVmMenus *, bool needLayout) {
         menus_->LayoutItems({0, 0, width(), height()});
     if (!resizedDuringChange_)
         Repaint();
+    platform::reportItemChanges(this);
 }
 
 void TMenuControl::Repaint() {
@@ -147,6 +149,7 @@ void TMenuControl::SetCurrentIndex(int index) {
         menus_->ScrollIntoView(item);
     update();
     emit currentIndexChanged(current_);
+    platform::reportItemChanges(this);
 }
 
 int TMenuControl::Reachable(int from, int step) const {
