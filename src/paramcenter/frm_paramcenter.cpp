@@ -334,6 +334,7 @@ void Tfrm_ParamCenter::buildLayout() {
     imgLeftTop->setGeometry(0, 0, 34, 60);
     TopMenuList = new menubar::TMenuBar(imgTopRight);
     TopMenuList->setObjectName(QStringLiteral("TopMenuList"));
+    TopMenuList->setAccessibleDescription(QString::fromUtf8("频道"));
     TopMenuList->setAccessibleName(QString::fromUtf8("频道"));
     TopMenuList->SetAlign(menubar::alLeft);
     TopMenuList->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
@@ -374,6 +375,7 @@ void Tfrm_ParamCenter::buildLayout() {
     leftLayout->setContentsMargins(0, 0, 1, 0);
     menubarLeft = new menubar::TMenuBar(imgLeftMenu);
     menubarLeft->setObjectName(QStringLiteral("menubarLeft"));
+    menubarLeft->setAccessibleDescription(QString::fromUtf8("菜单"));
     menubarLeft->setAccessibleName(QString::fromUtf8("菜单"));
     menubarLeft->SetAlign(menubar::alClient);
     menubarLeft->Menus().MenuContainer().SetItemAlign(menubar::miaTop);
@@ -412,6 +414,7 @@ void Tfrm_ParamCenter::buildLayout() {
     rectLayout->setContentsMargins(0, 0, 0, 0);
     mnbrSubMenu = new menubar::TMenuBar(imgSubMenuRect);
     mnbrSubMenu->setObjectName(QStringLiteral("mnbrSubMenu"));
+    mnbrSubMenu->setAccessibleDescription(QString::fromUtf8("子菜单"));
     mnbrSubMenu->setAccessibleName(QString::fromUtf8("子菜单"));
     mnbrSubMenu->SetAlign(menubar::alLeft);
     mnbrSubMenu->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);

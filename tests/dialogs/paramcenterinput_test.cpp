@@ -61,18 +61,15 @@ protected:
         mainFrame->show();
     }
     ~CentreInput() override {
-        if (centre) {
-            pc::SetCurrentParamCenter(nullptr);
+        if (centre)
             paramset::dialogs::destroyFrame(centre);
-        }
         pc::FreeConfigChannelList();
     }
 
-    // As ShowFrmParamConfigCenter: made over the host's main window, the
-    // current centre while it runs modally.
+    // As ShowFrmParamConfigCenter: made over the host's main window and
+    // run modally.
     void run(ModalScript &script, const std::string &params = "") {
         centre = paramset::dialogs::createFrame<pc::Tfrm_ParamCenter>(mainFrame.get(), params);
-        pc::SetCurrentParamCenter(centre);
         script.run([this] { centre->exec(); });
     }
 
