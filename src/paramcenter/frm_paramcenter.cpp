@@ -199,6 +199,8 @@ struct BarLook {
     // The channel strip: the item's icon centred over its title.
     bool iconAbove = false;
     StateLook normal, focused, selected;
+    // Room between a left-aligned title and the item's left edge.
+    int titleIndent = 0;
 };
 
 const BarLook kChannelLook{81,
@@ -240,7 +242,8 @@ const BarLook kSubMenuLook{114,
                             .borderWidth = 0,
                             .iconSize = 0},
                            {.transparent = true, .borderWidth = 0, .iconSize = 0,
-                            .focusPicture = true}};
+                            .focusPicture = true},
+                           8};
 
 // Dresses an item's normal, focused and selected styles, with one change
 // report.
@@ -272,8 +275,13 @@ void applyLook(menubar::TMenuStyles &styles, const BarLook &look, const QString 
             s->Margins().SetLeft(20);
             s->Icon().IconImage().SetPicture(icon);
             s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
+            // Pictures larger than the icon box (the 40 x 40 ones) are
+            // scaled into it whole rather than cut.
+            s->Icon().IconImage().SetStretchEffect(menubar::seStretchProportional);
         }
         styleTitle(*s, fontName, look.titleColour, look.titleAlignment);
+        if (look.titleIndent > 0)
+            s->Title().Margins().SetLeft(look.titleIndent);
         if (state->focusPicture)
             stretchedBackground(*s, focus);
     }
@@ -517,6 +525,11 @@ void Tfrm_ParamCenter::InitChannelMenu() {
         for (int i = 0; i < channels.Count(); ++i) {
             TConfigChannel *channel = channels.Items(i);
             if (ChannelHiddenByFrame(channel->ID, rules))
+                continue;
+            // A channel with neither a caption nor a picture would be an
+            // empty slot that still takes clicks.
+            if (QString::fromStdString(channel->DisplayName).trimmed().isEmpty() &&
+                pictureOf(channel->IconNormal).isNull())
                 continue;
             TVmMenuItem *item = bar.Add();
             item->Data = channel;

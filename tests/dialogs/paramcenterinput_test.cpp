@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,10 +302,22 @@ class LongCentre : public CentreInput {
 protected:
     LongCentre() {
         std::string chanels, menues;
-        for (int c = 1; c <= 25; ++c) {
+        // The first channel's picture is larger than its box: red, with
+        // its bottom eight rows blue.
+        QImage big(40, 40, QImage::Format_ARGB32);
+        big.fill(Qt::red);
+        for (int y = 32; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                big.setPixelColor(x, y, Qt::blue);
+        std::filesystem::create_directories(inst.path("img"));
+        big.save(QString::fromStdString(inst.path("img/big.png")));
+        for (int c = 1; c <= 26; ++c) {
             const std::string id = "90-" + std::to_string(c);
-            chanels += "<CHANEL><ID>" + id + "</ID><ICONFOCUS></ICONFOCUS><ICONNORMAL></ICONNORMAL>"
-                       "<DISPLAYNAME>栏目" + std::to_string(c) + "</DISPLAYNAME></CHANEL>";
+            // The last is blank: no caption, no picture.
+            const std::string name = c == 26 ? "" : "栏目" + std::to_string(c);
+            chanels += "<CHANEL><ID>" + id + "</ID><ICONFOCUS></ICONFOCUS><ICONNORMAL>" +
+                       std::string(c == 1 ? "img\\big.png" : "") + "</ICONNORMAL><DISPLAYNAME>" +
+                       name + "</DISPLAYNAME></CHANEL>";
         }
         auto menue = [&](const std::string &channel, const std::string &code,
                          const std::string &parent, const std::string &name) {
@@ -317,7 +331,7 @@ protected:
         for (int s = 1; s <= 20; ++s)
             menue("90-2", "92-" + std::to_string(s), "92-0", "分页" + std::to_string(s));
         // A channel without menus is not shown.
-        for (int c = 3; c <= 25; ++c)
+        for (int c = 3; c <= 26; ++c)
             menue("90-" + std::to_string(c), "93-" + std::to_string(c), "", "设置");
         const std::string plain = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><CHANELS>" +
                                   chanels + "</CHANELS><MENUES>" + menues + "</MENUES></ROOT>";
@@ -407,6 +421,38 @@ TEST_F(CentreInput, ClosingTheHostsMainWindowAsksItsDockedPages) {
     mainFrame->windowHandle()->close();
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"是否保存您当前的修改？"});
     EXPECT_FALSE(mainFrame->isVisible());
+}
+
+TEST_F(LongCentre, IconsFitTheirBoxWholeAndSmoothlyTabsIndentTheirTitlesBlankChannelsAreLeftOut) {
+    ModalScript script;
+    script.then("the strip and the tabs", [&] {
+        EXPECT_EQ(channels().Count(), 25) << "the blank channel takes no slot";
+        const QRect box = channels().Items(0)->IconRect().toQRect();
+        ASSERT_EQ(box.height(), 32);
+        // At 2x, as a scaled screen draws it.
+        QImage shot(centre->TopMenuList->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(2);
+        shot.fill(Qt::black);
+        centre->TopMenuList->render(&shot);
+        const int x = 2 * box.center().x();
+        QColor bottom = shot.pixelColor(x, 2 * box.bottom());
+        EXPECT_GT(bottom.blue(), 200) << "the picture's bottom rows are in the box";
+        bool blended = false;
+        for (int y = 2 * box.top(); y <= 2 * box.bottom(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            blended = blended || (c.red() > 40 && c.blue() > 40);
+        }
+        EXPECT_TRUE(blended) << "scaled with smoothing";
+        clickItem(centre->TopMenuList, 1);
+    })
+        .then("the tabs", [&] {
+            ASSERT_GT(subMenus().Count(), 0);
+            const auto *tab = subMenus().Items(0);
+            EXPECT_GE(tab->TitleRect().Left - tab->ContentRect().Left, 8)
+                << "the caption keeps off the tab's left border";
+            systemKey(centre, Qt::Key_Escape);
+        });
+    run(script);
 }
 
 } // namespace

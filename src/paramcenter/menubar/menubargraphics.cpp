@@ -267,7 +267,9 @@ void TPictureLayer::Paint(QPainter &canvas, const TRect &r) const {
     // transparent parts included.
     canvas.setCompositionMode(Transparent_ ? QPainter::CompositionMode_SourceOver
                                            : QPainter::CompositionMode_Source);
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A scaled picture (stretched, or on a screen scaled 2x) is filtered;
+    // one drawn at its own size is copied as it is either way.
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (StretchEffect_ == seStretchAll) {
         canvas.drawImage(r.toQRect(), picture_);
         canvas.restore();
