@@ -430,6 +430,7 @@ void Tfrm_ParamCenter::buildLayout() {
     // The row is at most as wide as its place; the rest scrolls.
     slimScrollBar(mnbrSubMenu->Menus().MenuContainer().HorzScrollBar());
     imgSubMenuRect->installEventFilter(this);
+    mnbrSubMenu->installEventFilter(this);
     rectLayout->addWidget(mnbrSubMenu);
     rectLayout->addStretch(1);
     imgSubMenuTopLeft = panel(imgsubTopbg, "imgSubMenuTopLeft");
@@ -693,6 +694,7 @@ void Tfrm_ParamCenter::MenuSelected(TVmMenuItem *item, bool &canSelected) {
     }
     ClosePages();
     // The arrow goes back to the strip with the sub-menu row it pointed into.
+    tipsIndex_ = -1;
     btnTips->hide();
     btnTips->setParent(imgTopRight);
     pnlSubMenu->hide();
@@ -717,6 +719,7 @@ void Tfrm_ParamCenter::MenuSelected(TVmMenuItem *item, bool &canSelected) {
 }
 
 void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
+    tipsIndex_ = -1;
     btnTips->hide();
     auto &menus = mnbrSubMenu->Menus();
     menus.BeginUpdate();
@@ -773,11 +776,22 @@ void Tfrm_ParamCenter::RunChosenAgain(TVmMenuItem *item, bool subMenu) {
 
 void Tfrm_ParamCenter::PlaceTipsArrow(TVmMenuItem *item) {
     btnTips->setParent(kavoSubMenuLittle);
-    const int size = item->Styles().NormalStyle().Size();
-    const int left = mnbrSubMenu->x() + item->Index() * size + size / 2 +
-                     imgSubMenuLittleLeft->width() - btnTips->width() / 2;
-    btnTips->move(left, 0);
+    tipsIndex_ = item->Index();
     btnTips->show();
+    FollowTipsArrow();
+}
+
+void Tfrm_ParamCenter::FollowTipsArrow() {
+    auto &menus = mnbrSubMenu->Menus();
+    if (tipsIndex_ < 0 || tipsIndex_ >= menus.Count() || btnTips->parentWidget() != kavoSubMenuLittle)
+        return;
+    TVmMenuItem *item = menus.Items(tipsIndex_);
+    const int size = item->Styles().NormalStyle().Size();
+    // The tab's left edge as laid out: index x size until the row scrolls.
+    const int middle = item->BoundsRect().Left + size / 2;
+    btnTips->move(mnbrSubMenu->x() + middle + imgSubMenuLittleLeft->width() - btnTips->width() / 2,
+                  0);
+    btnTips->setVisible(middle >= 0 && middle <= mnbrSubMenu->width());
 }
 
 TPageRun Tfrm_ParamCenter::RunFunction(const std::string &code) {
@@ -879,6 +893,11 @@ void Tfrm_ParamCenter::hideEvent(QHideEvent *event) {
 bool Tfrm_ParamCenter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == pnlChannel && event->type() == QEvent::Resize) {
         pnlChannelResize();
+        return false;
+    }
+    // The arrow keeps under its tab as the row scrolls.
+    if (watched == mnbrSubMenu && event->type() == QEvent::Paint) {
+        FollowTipsArrow();
         return false;
     }
     if (watched == imgSubMenuRect && event->type() == QEvent::Resize) {

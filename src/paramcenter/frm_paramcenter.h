@@ -56,6 +56,9 @@ public:
     void ShowChannel(const std::string &id);
     void BuildSubMenuBar(TChannelMenu *menu);
     void PlaceTipsArrow(menubar::TVmMenuItem *item);
+    // Keeps the arrow under its tab where the row has scrolled; hidden while
+    // the tab is out of sight.
+    void FollowTipsArrow();
     void ClosePages();
     bool CanLeavePage();
     void InitSingleForm();
@@ -106,6 +109,7 @@ private:
     TParamCenterModel model_;
     TConfigChannel *currentChannel_ = nullptr;
     bool topRightDoubleClick_ = true;
+    int tipsIndex_ = -1; // the tab the arrow points at
     bool centred_ = false;
 };
 

@@ -377,8 +377,23 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                             centre->imgSubMenuRect->width());
                   centre->mnbrSubMenu->setFocus(Qt::TabFocusReason);
                   systemKey(centre, Qt::Key_End);
+                  systemKey(centre, Qt::Key_Return);
                   centre->mnbrSubMenu->repaint();
-                  EXPECT_LE(subMenus().Items(19)->ContentRect().Right, centre->mnbrSubMenu->width());
+                  const auto &last = subMenus().Items(19)->ContentRect();
+                  EXPECT_LE(last.Right, centre->mnbrSubMenu->width());
+                  EXPECT_EQ(selectedIndex(subMenus()), 19);
+                  // The arrow points at the scrolled tab.
+                  const int arrow = centre->btnTips->mapTo(centre, centre->btnTips->rect().center()).x();
+                  const int left = centre->mnbrSubMenu->mapTo(centre, QPoint(last.Left, 0)).x();
+                  const int right = centre->mnbrSubMenu->mapTo(centre, QPoint(last.Right, 0)).x();
+                  EXPECT_TRUE(centre->btnTips->isVisible());
+                  EXPECT_GT(arrow, left);
+                  EXPECT_LT(arrow, right);
+                  // Scrolled back to the start the tab is out of sight, and so is its arrow.
+                  systemWheel(centre->mnbrSubMenu, QPoint(20, 10), 120 * 50);
+                  centre->mnbrSubMenu->repaint();
+                  EXPECT_EQ(subMenus().ScrollPosition(), 0);
+                  EXPECT_FALSE(centre->btnTips->isVisible());
                   systemKey(centre, Qt::Key_Home);
                   centre->mnbrSubMenu->repaint();
                   EXPECT_EQ(subMenus().Items(0)->ContentRect().Left, 0);
