@@ -159,6 +159,12 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
 TEST_F(CentreInput, AClickOnTheChosenMenuWhosePageIsGoneRunsItAgain) {
     ModalScript script;
     int dialogs = 0;
+    const auto closeDialog = [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, centre);
+        ++dialogs;
+        systemKey(dialog, Qt::Key_Escape);
+    };
     script.then("a channel with a function that cannot run", [&] { clickItem(centre->TopMenuList, 2); })
         .then("the function that cannot run",
               [&] {
@@ -184,26 +190,14 @@ TEST_F(CentreInput, AClickOnTheChosenMenuWhosePageIsGoneRunsItAgain) {
                   clickItem(centre->TopMenuList, 0);
               })
         .then("the database dialog", [&] { clickItem(centre->menubarLeft, 1); })
-        .then("closes",
-              [&] {
-                  QWidget *dialog = QApplication::activeModalWidget();
-                  ASSERT_NE(dialog, centre);
-                  ++dialogs;
-                  systemKey(dialog, Qt::Key_Escape);
-              })
+        .then("the dialog is open over the centre; Escape closes it", closeDialog)
         .then("its menu stays chosen; a click opens it again",
               [&] {
                   EXPECT_EQ(QApplication::activeModalWidget(), centre);
                   EXPECT_EQ(selectedIndex(menus()), 1);
                   clickItem(centre->menubarLeft, 1);
               })
-        .then("closes again",
-              [&] {
-                  QWidget *dialog = QApplication::activeModalWidget();
-                  ASSERT_NE(dialog, centre);
-                  ++dialogs;
-                  systemKey(dialog, Qt::Key_Escape);
-              })
+        .then("open again; Escape closes it", closeDialog)
         .then("close", [&] { systemKey(centre, Qt::Key_Escape); });
     run(script);
     EXPECT_EQ(dialogs, 2);
