@@ -91,7 +91,9 @@ std::string persistProxy(const std::string &server, const std::string &user, con
         ini.writeString("Proxy", "User", user);
         ini.writeString("Proxy", "Password",
                         keyedForm(platform::toCp936(password), platform::toCp936(key)));
-        ini.save();
+        // With a password (whose key any local user may read), for its owner
+        // only; without, it keeps its mode.
+        ini.save(password.empty() ? platform::FileAccess::Shared : platform::FileAccess::OwnerOnly);
     } catch (const std::exception &e) {
         // The updater keeps its previous proxy; the call stays recorded.
         record(std::string("SetProxy not stored: ") + e.what());

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using paramset::commconfig::ReadProxyInfor;
@@ -201,6 +203,25 @@ TEST_F(NetConfigModelTest, EachUseTypeWritesEveryStoreAsItsTableSays) {
         EXPECT_EQ(reloaded.values.useType, useType);
         EXPECT_EQ(reloaded.values.proxyAddress, "proxy.local");
         EXPECT_EQ(reloaded.values.password, "密码 pw");
+    }
+}
+
+TEST_F(NetConfigModelTest, APageSaveOnAFreshInstallationLeavesThePasswordToItsOwnerOnly) {
+    const mode_t oldMask = ::umask(022);
+    NetConfigModel model;
+    model.Load();
+    enterProxy(model, 0);
+    ASSERT_TRUE(model.SaveProxy().ok());
+    // The host's own rewrite of proxy.ini (the use type) keeps it private.
+    ASSERT_TRUE(model.SaveProxy().ok());
+    ::umask(oldMask);
+    for (const std::string &file :
+         {paramset::host::ProxyIniFile(), paramset::host::UserConfigFile(),
+          paramset::host::GetSubAppUserConfigFile(""),
+          paramset::host::GetSubAppCommonUserConfigFile(""), testsupport::updaterProxyFile()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << file;
     }
 }
 
