@@ -30,18 +30,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace pc = paramset::paramcenter;
 using paramset::menubar::TMenuStyle;
 using paramset::menubar::TVmMenus;
-
-const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
 
 using windowtest::shownMessages;
 
@@ -74,13 +70,7 @@ int selectedIndex(TVmMenus &menus) {
 class ParamCenter : public windowtest::WindowTest {
 protected:
     ParamCenter() {
-        for (const auto &entry : fs::directory_iterator(kDemo)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "log" && name != "data")
-                fs::copy(entry.path(), inst.path(name),
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        inst.reopen();
+        windowtest::copyDemoInstallation(inst);
         TesselClearEnvUpdateCalls();
         TesselClearFunctionCalls();
     }
