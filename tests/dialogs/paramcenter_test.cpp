@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <filesystem>
@@ -272,6 +273,28 @@ TEST_F(ParamCenter, ASinglePagesDefaultAnswerFallsBackToTheIncomingSize) {
     EXPECT_EQ(centre->lblSysTitle->text().toStdString(), "提醒");
 }
 
+// A page may ask for any size: the window takes what the screen offers, and
+// its title bar stays on the screen even over a main window near its top.
+TEST_F(ParamCenter, ASinglePageLargerThanTheScreenGetsTheScreen) {
+    mainFrame->setGeometry(0, 0, 1000, 100);
+    for (const char *size : {"width=2147483647,height=2147483647", "width=640,height=5000"}) {
+        SCOPED_TRACE(size);
+        TesselClearDebugLog();
+        open(std::string("ConfigFuncCode=20010-01-01^") + size);
+        const QRect area = centre->screen()->availableGeometry();
+        EXPECT_LE(centre->width(), area.width());
+        EXPECT_EQ(centre->height(), area.height());
+        EXPECT_GE(centre->geometry().top(), area.top());
+        EXPECT_GE(centre->geometry().left(), area.left());
+        bool logged = false;
+        for (const std::string &line :
+             testsupport::hostRecord(TesselDebugLogCount, TesselDebugLogLine))
+            logged = logged || line.find("does not fit") != std::string::npos;
+        EXPECT_TRUE(logged);
+        centre.reset();
+    }
+}
+
 TEST_F(ParamCenter, ThePageClosesOnlyASingleFunctionCentre) {
     open();
     channels().Items(1)->SetSelected(true);
@@ -386,9 +409,9 @@ CentreExport centreExport() {
     return reinterpret_cast<CentreExport>(module->entry("ShowFrmParamConfigCenter"));
 }
 
-std::string runExport(const std::string &params, uintptr_t app) {
+// The string as the host passes it: code page 936 bytes.
+std::string runExportOnBytes(const std::string &bytes, uintptr_t app) {
     std::vector<char> buffer(10240 + 4096, '\0');
-    const std::string bytes = paramset::platform::toCp936(params);
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
     char *ref = buffer.data();
     QTimer::singleShot(100, [] {
@@ -397,6 +420,10 @@ std::string runExport(const std::string &params, uintptr_t app) {
     });
     centreExport()(app, nullptr, &ref);
     return std::string(buffer.data());
+}
+
+std::string runExport(const std::string &params, uintptr_t app) {
+    return runExportOnBytes(paramset::platform::toCp936(params), app);
 }
 
 TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
@@ -422,6 +449,21 @@ TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
     EXPECT_EQ(paramset::host::GetParamValue(single, "caption"), "申报期限提醒") << single;
     EXPECT_EQ(paramset::host::GetParamValue(single, "width"), "640") << single;
     EXPECT_NE(paramset::host::GetParamValue(single, "ConfigCenterHandle"), "") << single;
+}
+
+// A string cut one byte short opens the centre all the same: the byte reads
+// as "?", which is what comes back, and the log says where it stood.
+TEST_F(ParamCenter, TheExportOpensOnAStringCutOneByteShort) {
+    const uintptr_t app = paramset::platform::windowHandle(mainFrame.get());
+    const std::string tax = paramset::platform::toCp936("税");
+    const std::string bytes =
+        "ConfigFuncCode=20010-01-01;memo=" + tax + "\xCE;caption=" + tax + "\xCE";
+    const std::string back = paramset::platform::fromCp936(runExportOnBytes(bytes, app));
+    EXPECT_EQ(back.rfind("ConfigFuncCode=20010-01-01;memo=税?;caption=", 0), 0u) << back;
+    EXPECT_NE(back.find("ConfigCenterHandle="), std::string::npos) << back; // it was open
+    EXPECT_NE(inst.readFile("log/Debug.log")
+                  .find("ShowFrmParamConfigCenter: 参数中第 34, 46 字节不是 CP936 文字"),
+              std::string::npos);
 }
 
 } // namespace
