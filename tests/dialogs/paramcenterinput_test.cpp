@@ -393,6 +393,11 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                   const auto &last = menus().Items(199)->ContentRect();
                   EXPECT_LE(last.Bottom, centre->menubarLeft->height());
                   EXPECT_GE(last.Top, 0);
+                  clickItem(centre->TopMenuList, 2);
+              })
+        .then("another channel's menus start at their first",
+              [&] {
+                  EXPECT_EQ(menus().ScrollPosition(), 0);
                   clickItem(centre->TopMenuList, 1);
               })
         .then("twenty sub-menu tabs",
