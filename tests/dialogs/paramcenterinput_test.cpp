@@ -6,6 +6,7 @@
 #include "qtsupport/modalscript.h"
 #include "support/hostrecord.h"
 
+#include "dialogs/formshadow.h"
 #include "dialogs/frm_netconfiginner.h"
 #include "dialogs/mainthread.h"
 #include "dialogs/pngimagebutton.h"
@@ -119,6 +120,13 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
         .then("pick 单位信息 in the list",
               [&] {
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
+                  // The dialogs' shadow, which shows only where the desktop
+                  // composes windows: off screen it would be a black frame.
+                  auto *shadow = centre->findChild<paramset::dialogs::TFormShadow *>(
+                      QStringLiteral("PopMenuListShadow"));
+                  ASSERT_NE(shadow, nullptr);
+                  EXPECT_FALSE(shadow->wanted());
+                  EXPECT_FALSE(shadow->isVisible());
                   ASSERT_TRUE(centre->PopMenuList->Menus().Items(7)->Visible());
                   clickListed(7);
               })
