@@ -1,7 +1,7 @@
 #include "frm_customdlgnew.h"
 
 #include "formshadow.h"
-#include "framemessages.h"
+#include <tessel_messages.h>
 #include "kavopanel.h"
 #include "mainframelink.h"
 #include "mainthread.h"

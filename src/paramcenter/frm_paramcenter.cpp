@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/windowmessages.h"
 
+#include <tessel_messages.h>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
