@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <optional>
@@ -725,7 +727,9 @@ void Tfrm_ParamCenter::InitSingleForm() {
 }
 
 void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::string &incoming) {
-    const TWindowParams window = model_.ApplyWindowParams(answer, incoming);
+    const QRect area = screen()->availableGeometry();
+    const TWindowParams window = model_.ApplyWindowParams(
+        answer, incoming, {area.width(), area.height() - pnl_Titile->height()});
     const int height = window.heightIncludesTitle
                            ? kCenterHeight
                            : window.clientHeight + pnl_Titile->height();
@@ -778,7 +782,9 @@ void Tfrm_ParamCenter::showEvent(QShowEvent *event) {
         if (QWidget *main = platform::findWindow(host::GetMainFrameHandle())) {
             QRect frame = geometry();
             frame.moveCenter(main->geometry().center());
-            move(frame.topLeft());
+            // The title bar, which moves the window, stays on the screen.
+            const QRect area = screen()->availableGeometry();
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
         }
     }
 }
