@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,16 +61,12 @@ const std::set<std::string> kGenerated = {"cp936table.inc"};
 
 std::string fromRoot(const fs::path &p) { return fs::relative(p, kRoot).generic_string(); }
 
-struct Include {
-    std::string file;   // the includer, from the root
-    std::string target; // as written
-    std::string folder; // where it was found, from the root; empty when nowhere
-};
-
-std::vector<Include> quotedIncludes() {
-    const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    std::vector<Include> found;
-    for (const char *top : {"src", "refhost", "tools"}) {
+// The first group of `pattern` in every line of every source file below
+// the folders, with the file it came from.
+std::vector<std::pair<fs::path, std::string>> grep(std::initializer_list<const char *> tops,
+                                                   const std::regex &pattern) {
+    std::vector<std::pair<fs::path, std::string>> found;
+    for (const char *top : tops)
         for (const auto &entry : fs::recursive_directory_iterator(kRoot / top)) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
@@ -76,21 +74,33 @@ std::vector<Include> quotedIncludes() {
             std::ifstream in(entry.path());
             std::string line;
             std::smatch m;
-            while (std::getline(in, line)) {
-                if (!std::regex_search(line, m, quoted))
-                    continue;
-                Include inc{fromRoot(entry.path()), m[1], {}};
-                std::vector<fs::path> places{entry.path().parent_path() / inc.target};
-                for (const char *root : kIncludeRoots)
-                    places.push_back(kRoot / root / inc.target);
-                for (const fs::path &place : places)
-                    if (fs::is_regular_file(place)) {
-                        inc.folder = fromRoot(place.parent_path().lexically_normal());
-                        break;
-                    }
-                found.push_back(inc);
-            }
+            while (std::getline(in, line))
+                if (std::regex_search(line, m, pattern))
+                    found.emplace_back(entry.path(), m[1]);
         }
+    return found;
+}
+
+struct Include {
+    std::string file;   // the includer, from the root
+    std::string target; // as written
+    std::string folder; // where it was found, from the root; empty when nowhere
+};
+
+std::vector<Include> quotedIncludes() {
+    std::vector<Include> found;
+    for (const auto &[path, target] :
+         grep({"src", "refhost", "tools"}, std::regex(R"re(^\s*#\s*include\s*"([^"]+)")re"))) {
+        Include inc{fromRoot(path), target, {}};
+        std::vector<fs::path> places{path.parent_path() / target};
+        for (const char *root : kIncludeRoots)
+            places.push_back(kRoot / root / target);
+        for (const fs::path &place : places)
+            if (fs::is_regular_file(place)) {
+                inc.folder = fromRoot(place.parent_path().lexically_normal());
+                break;
+            }
+        found.push_back(inc);
     }
     return found;
 }
@@ -101,8 +111,8 @@ TEST(Layout, EveryFolderIncludesOnlyTheFoldersItMayUse) {
     for (const Include &inc : includes) {
         const std::string from = fs::path(inc.file).parent_path().generic_string();
         if (inc.folder.empty()) {
-            EXPECT_TRUE(kGenerated.count(inc.target)) << inc.file << " includes \"" << inc.target
-                                                      << "\", which is nowhere in the tree";
+            EXPECT_TRUE(kGenerated.count(inc.target))
+                << inc.file << " includes \"" << inc.target << "\", which is nowhere in the tree";
             continue;
         }
         if (inc.folder == from)
@@ -118,24 +128,14 @@ TEST(Layout, EveryFolderIncludesOnlyTheFoldersItMayUse) {
 // host library's own headers; its control surface is for tests and the
 // reference host alone.
 TEST(Layout, OnlyTheHostFacadeIncludesTheHostLibrarysHeaders) {
-    const std::regex angled(R"(^\s*#\s*include\s*<(tessel[a-z_]*\.h)>)");
-    for (const auto &entry : fs::recursive_directory_iterator(kRoot / "src")) {
-        if (!entry.is_regular_file())
+    for (const auto &[path, header] :
+         grep({"src"}, std::regex(R"(^\s*#\s*include\s*<(tessel[a-z_]*\.h)>)"))) {
+        const std::string file = fromRoot(path);
+        // The message numbers are plain constants every window takes.
+        if (header == "tessel_messages.h")
             continue;
-        const std::string file = fromRoot(entry.path());
-        std::ifstream in(entry.path());
-        std::string line;
-        std::smatch m;
-        while (std::getline(in, line)) {
-            if (!std::regex_search(line, m, angled))
-                continue;
-            const std::string header = m[1];
-            // The message numbers are plain constants every window takes.
-            if (header == "tessel_messages.h")
-                continue;
-            EXPECT_NE(header, "tessel_control.h") << file;
-            EXPECT_EQ(file.rfind("src/host/", 0), 0u) << file << " includes <" << header << ">";
-        }
+        EXPECT_NE(header, "tessel_control.h") << file;
+        EXPECT_EQ(file.rfind("src/host/", 0), 0u) << file << " includes <" << header << ">";
     }
 }
 
