@@ -579,11 +579,14 @@ void Tfrm_ParamCenter::pnlChannelResize() {
     if (bar.Count() == 0)
         return;
     const TMenuStyle &style = bar.Items(0)->Styles().NormalStyle();
-    // The strip's room is what the left margin and the overflow button leave:
-    // a channel counted into either would be cut off at the right edge.
-    const TChannelBarLayout layout =
-        LayoutChannelBar(bar.Count(), style.Size() + style.Margins().Left(),
-                         imgTopRight->width() - imgLeftTop->width() - btnMore->width());
+    // The strip's room is what the left margin and, when some channels must
+    // go to the list, the overflow button leave: a channel counted into
+    // either would be cut off at the right edge.
+    const int slot = style.Size() + style.Margins().Left();
+    const int room = imgTopRight->width() - imgLeftTop->width();
+    TChannelBarLayout layout = LayoutChannelBar(bar.Count(), slot, room);
+    if (layout.moreVisible)
+        layout = LayoutChannelBar(bar.Count(), slot, room - btnMore->width());
     auto &overflow = PopMenuList->Menus();
     bar.BeginUpdate();
     overflow.BeginUpdate();

@@ -291,6 +291,38 @@ TEST_F(CentreInput, TheBarsTakeTheFocusArrowsMoveEnterAndSpaceChoose) {
     run(script);
 }
 
+TEST_F(CentreInput, TheKeyboardOpensTheOverflowListMovesInItAndChoosesFromIt) {
+    ModalScript script;
+    script
+        .then("» opens the list from the keyboard",
+              [&] {
+                  centre->btnMore->setFocus(Qt::TabFocusReason);
+                  ASSERT_EQ(QApplication::focusWidget(), centre->btnMore);
+                  systemKey(centre, Qt::Key_Space);
+              })
+        .then("Down, Right, Left move over its channels",
+              [&] {
+                  ASSERT_TRUE(centre->PopMenuList->IsOpen());
+                  auto &listed = centre->PopMenuList->Menus();
+                  systemKey(centre, Qt::Key_Down);
+                  EXPECT_EQ(list().HotItem(), listed.Items(7)) << "the first channel the strip lacks";
+                  systemKey(centre, Qt::Key_Right);
+                  EXPECT_EQ(list().HotItem(), listed.Items(8));
+                  systemKey(centre, Qt::Key_Right);
+                  EXPECT_EQ(list().HotItem(), listed.Items(8)) << "the last stays";
+                  EXPECT_EQ(listed.Items(8)->State(), paramset::listmenu::isFocused);
+                  systemKey(centre, Qt::Key_Return);
+              })
+        .then("Enter chose it",
+              [&] {
+                  EXPECT_EQ(channel(), "第三方应用");
+                  EXPECT_FALSE(centre->PopMenuList->IsOpen());
+                  EXPECT_TRUE(centre->isVisible());
+                  systemKey(centre, Qt::Key_Escape);
+              });
+    run(script);
+}
+
 // Channel files with more than the centre can show at once.
 class LongCentre : public CentreInput {
 protected:
