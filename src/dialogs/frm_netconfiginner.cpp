@@ -5,6 +5,7 @@
 #include "flatstyle.h"
 #include "proxycontrols.h"
 #include "skinstyle.h"
+#include "testresult.h"
 
 #include "connectivity/serverconnection.h"
 #include "host/hostlib.h"
@@ -131,6 +132,12 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     nbParams = new QStackedWidget(Shape3);
     nbParams->setObjectName(QStringLiteral("nbParams"));
     right->addWidget(nbParams, 1);
+    lblTestResult = new QLabel(Shape3);
+    lblTestResult->setObjectName(QStringLiteral("lblTestResult"));
+    lblTestResult->setWordWrap(true);
+    lblTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblTestResult->hide();
+    right->addWidget(lblTestResult);
     columns->addWidget(Shape3, 1);
 
     buildProxyPage();
@@ -446,14 +453,14 @@ bool Tfrm_NetConfigInner::runTest(const connectivity::TServerInfo &info,
         b->setEnabled(false);
     testing_ = true;
     QPointer<Tfrm_NetConfigInner> alive(this);
-    std::string message;
-    const bool ok = connectivity::TestServerConnection(info, message, testTimeoutMs);
+    const connectivity::ConnectionTest test = connectivity::RunConnectionTest(info, testTimeoutMs);
     if (!alive)
         return false;
     testing_ = false;
     for (auto &[b, enabled] : buttons)
         b->setEnabled(enabled);
-    host::InfoMsgBox(ok ? texts.success : texts.failure);
+    ShowTestResult(lblTestResult, texts, test);
+    host::InfoMsgBox(test.Success ? texts.success : texts.failure);
     if (closeAfterTest_) {
         closeAfterTest_ = false;
         close();

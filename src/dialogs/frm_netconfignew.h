@@ -55,6 +55,8 @@ public:
     settings::NetConfigModel ConfigModel;
 
     QPushButton *BtnSave;
+    // Beside a failed test's message: what lay beneath it, and when.
+    QLabel *lblTestResult;
     QTabWidget *pc;
     QWidget *tsNetSet;
     QLabel *lbl1;

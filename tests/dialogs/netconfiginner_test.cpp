@@ -499,6 +499,12 @@ TEST_F(NetConfigPage, APageSavedProxyWorksForThePageAndForTheCommandLine) {
     page->edtProxyUserPwd->setText("wrong");
     page->BtnTestProxyClick();
     EXPECT_EQ(lastMessage(), "代理服务器通讯测试失败！") << "the proxy refuses a wrong password";
+    // Beside it, what the proxy said.
+    const std::string line = page->lblTestResult->text().toStdString();
+    EXPECT_FALSE(page->lblTestResult->isHidden());
+    EXPECT_EQ(line.rfind("代理服务器通讯测试失败！ ", 0), 0u) << line;
+    EXPECT_NE(line.find("HTTP 401"), std::string::npos) << line;
+    EXPECT_NE(line.find(" ms，"), std::string::npos) << line;
 
     page->edtProxyUserPwd->setText("s3cret-pw");
     page->tbtnSaveClick();
