@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,6 +113,28 @@ void Tfrm_Custom::applyToolbarSkin() {
     QPalette toolbar = ModuleToolbar->palette();
     toolbar.setColor(QPalette::Window, skinColour(host::gclModuleToolBarColor()));
     ModuleToolbar->setPalette(toolbar);
+}
+
+void Tfrm_Custom::addPageBody(QWidget *body) {
+    auto *area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("pageScroller"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    // The body's fields take the focus; the area only scrolls them.
+    area->setFocusPolicy(Qt::NoFocus);
+    // The page's colour shows through, as it did without the area.
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(body);
+    static_cast<QVBoxLayout *>(layout())->addWidget(area, 1);
+}
+
+void Tfrm_Custom::keepControlsInside(QWidget *panel, int margin) {
+    QRect used;
+    for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            used |= child->geometry();
+    if (!used.isEmpty())
+        panel->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
 }
 
 QToolButton *Tfrm_Custom::addToolButton(const char *name, const char *caption) {

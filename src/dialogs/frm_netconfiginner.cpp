@@ -94,7 +94,6 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     applyPanelSkin();
-    static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
     auto *columns = new QHBoxLayout(pnlMain);
     columns->setContentsMargins(8, 8, 8, 8);
     columns->setSpacing(8);
@@ -143,6 +142,9 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     buildProxyPage();
     buildUpdatePage();
     buildBusinessPage();
+    keepControlsInside(n1, 8);
+    keepControlsInside(n2, 8);
+    addPageBody(pnlMain);
     // Until a node is clicked (with no sub-application, none is selected).
     nbParams->setCurrentIndex(kUpdatePage);
 }
