@@ -30,18 +30,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace pc = paramset::paramcenter;
 using paramset::menubar::TMenuStyle;
 using paramset::menubar::TVmMenus;
-
-const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
 
 using windowtest::shownMessages;
 
@@ -74,13 +70,7 @@ int selectedIndex(TVmMenus &menus) {
 class ParamCenter : public windowtest::WindowTest {
 protected:
     ParamCenter() {
-        for (const auto &entry : fs::directory_iterator(kDemo)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "log" && name != "data")
-                fs::copy(entry.path(), inst.path(name),
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        inst.reopen();
+        windowtest::copyDemoInstallation(inst);
         TesselClearEnvUpdateCalls();
         TesselClearFunctionCalls();
     }
@@ -172,6 +162,14 @@ TEST_F(ParamCenter, TheOverflowListTakesTheChannelsTheStripCannotHold) {
     EXPECT_TRUE(centre->btnMore->isHidden());
     for (int i = 0; i < listed.Count(); ++i)
         EXPECT_FALSE(listed.Items(i)->Visible()) << i;
+
+    // Room for every channel but not for » as well: » is not needed.
+    const int frame = centre->width() - centre->imgTopRight->width();
+    centre->resize(34 + 9 * 101 + 5 + frame + 2, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(titles(channels(), true).size(), 9u);
+    EXPECT_TRUE(centre->btnMore->isHidden());
+    EXPECT_LE(centre->TopMenuList->geometry().right(), centre->imgTopRight->width());
 
     centre->resize(820, 560);
     QApplication::processEvents();
