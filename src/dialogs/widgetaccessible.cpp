@@ -104,12 +104,6 @@ QAccessibleInterface *widgetFactory(const QString &className, QObject *object) {
 
 } // namespace
 
-void installWidgetAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(widgetFactory);
-        return true;
-    }();
-    (void)installed;
-}
+void installWidgetAccessibility() { platform::installAccessibleFactory(widgetFactory); }
 
 } // namespace paramset::dialogs

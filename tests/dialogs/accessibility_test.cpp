@@ -3,10 +3,6 @@
 // export as the host opens it, its whole tree walked while it runs.
 #include "windowtest.h"
 
-#include "platform/codec.h"
-#include "platform/dynlib.h"
-#include "platform/windowmessages.h"
-
 #include <paramset.h>
 #include <tessel_control.h>
 
@@ -20,30 +16,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using paramset::platform::DynamicLibrary;
-
 using HostedExport = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
 using ModalExport = void(PARAMSET_CALL *)(uintptr_t, uintptr_t, char **);
-using InitExport = bool(PARAMSET_CALL *)(uintptr_t, char **);
 
-const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
-
-void *moduleEntry(const char *name) {
-    static DynamicLibrary *module = [] {
-        auto *m = new DynamicLibrary;
-        m->open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so");
-        return m;
-    }();
-    return module->entry(name);
-}
+using windowtest::moduleEntry;
 
 struct Walked {
     std::vector<std::string> unnamed;                         // focusable, without a name
@@ -102,41 +84,11 @@ void expectEveryStopNamed(const Walked &seen) {
 
 class Accessibility : public windowtest::WindowTest {
 protected:
-    uintptr_t app() { return paramset::platform::windowHandle(mainFrame.get()); }
-
-    // Runs `inside` while the modal window the export opens runs, then closes it.
-    template <typename Run> void whileModal(Run &&run, std::function<void(QWidget *)> inside) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            seen = window != nullptr;
-            if (!window)
-                return;
-            QApplication::processEvents();
-            inside(window);
-            window->close();
-        });
-        run();
-        EXPECT_TRUE(seen) << "a modal window ran";
-    }
-    void loadCommunications() {
-        char *result = nullptr;
-        reinterpret_cast<InitExport>(moduleEntry("InitSubModelParameter"))(app(), &result);
-    }
     QWidget *hosted(const char *exportName, const char *className) {
         char *none = nullptr;
         reinterpret_cast<HostedExport>(moduleEntry(exportName))(app(), nullptr, &none);
         QApplication::processEvents();
         return mainFrame->pageArea()->findChild<QWidget *>(QString::fromUtf8(className));
-    }
-    void useDemo() {
-        for (const auto &entry : fs::directory_iterator(kDemo)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "log" && name != "data")
-                fs::copy(entry.path(), inst.path(name),
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        inst.reopen();
     }
 };
 
@@ -187,8 +139,7 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirLabelsAndTheHiddenTabIsHidden) {
 }
 
 TEST_F(Accessibility, EveryStopOfThePagesIsNamed) {
-    useDemo();
-    loadCommunications();
+    useDemoInstallation();
     for (const auto &[exportName, className] :
          {std::pair{"ShowFrmSysRunParam", "Tfrm_SysRunParamInner"},
           std::pair{"ShowFrmCertConfig", "Tfrm_CertConfigInner"},
@@ -211,8 +162,7 @@ TEST_F(Accessibility, EveryStopOfThePagesIsNamed) {
 }
 
 TEST_F(Accessibility, EveryStopOfTheCentreIsNamed) {
-    useDemo();
-    loadCommunications();
+    useDemoInstallation();
     std::vector<char> buffer(10240, '\0');
     char *ref = buffer.data();
     whileModal(

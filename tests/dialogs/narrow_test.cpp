@@ -2,9 +2,6 @@
 // where no scroll bar reaches it. Opened by their exports, as the host does.
 #include "windowtest.h"
 
-#include "platform/dynlib.h"
-#include "platform/windowmessages.h"
-
 #include <paramset.h>
 
 #include <QAbstractButton>
@@ -17,27 +14,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using paramset::platform::DynamicLibrary;
 using HostedExport = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
-using InitExport = bool(PARAMSET_CALL *)(uintptr_t, char **);
 
-const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
-
-void *moduleEntry(const char *name) {
-    static DynamicLibrary *module = [] {
-        auto *m = new DynamicLibrary;
-        m->open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so");
-        return m;
-    }();
-    return module->entry(name);
-}
+using windowtest::moduleEntry;
 
 bool isControl(const QWidget *w) {
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
@@ -87,18 +71,7 @@ std::vector<std::string> cutOff(QWidget *window) {
 
 class NarrowWindows : public windowtest::WindowTest {
 protected:
-    NarrowWindows() {
-        for (const auto &entry : fs::directory_iterator(kDemo)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "log" && name != "data")
-                fs::copy(entry.path(), inst.path(name),
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        inst.reopen();
-        char *result = nullptr;
-        reinterpret_cast<InitExport>(moduleEntry("InitSubModelParameter"))(app(), &result);
-    }
-    uintptr_t app() { return paramset::platform::windowHandle(mainFrame.get()); }
+    NarrowWindows() { useDemoInstallation(); }
 };
 
 TEST_F(NarrowWindows, TheNetworkPageAt520PixelsScrollsItsFields) {
@@ -143,21 +116,18 @@ TEST_F(NarrowWindows, TheOtherPagesScrollTheirFieldsToo) {
 TEST_F(NarrowWindows, TheCentreAt480By360CutsNothingOff) {
     std::vector<char> buffer(10240, '\0');
     char *ref = buffer.data();
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *centre = QApplication::activeModalWidget();
-        seen = centre != nullptr;
-        if (!centre)
-            return;
-        centre->resize(480, 360);
-        QApplication::processEvents();
-        EXPECT_LE(centre->width(), 480);
-        EXPECT_LE(centre->height(), 360);
-        EXPECT_EQ(cutOff(centre), std::vector<std::string>{});
-        centre->close();
-    });
-    reinterpret_cast<HostedExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr, &ref);
-    EXPECT_TRUE(seen);
+    whileModal(
+        [&] {
+            reinterpret_cast<HostedExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr,
+                                                                                    &ref);
+        },
+        [](QWidget *centre) {
+            centre->resize(480, 360);
+            QApplication::processEvents();
+            EXPECT_LE(centre->width(), 480);
+            EXPECT_LE(centre->height(), 360);
+            EXPECT_EQ(cutOff(centre), std::vector<std::string>{});
+        });
 }
 
 } // namespace

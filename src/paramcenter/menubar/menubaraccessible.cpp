@@ -61,12 +61,6 @@ QAccessibleInterface *menuBarFactory(const QString &className, QObject *object) 
 
 } // namespace
 
-void installMenuBarAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(menuBarFactory);
-        return true;
-    }();
-    (void)installed;
-}
+void installMenuBarAccessibility() { platform::installAccessibleFactory(menuBarFactory); }
 
 } // namespace paramset::menubar
