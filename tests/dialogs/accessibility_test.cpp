@@ -163,40 +163,33 @@ TEST_F(Accessibility, EveryStopOfThePagesIsNamed) {
 
 TEST_F(Accessibility, EveryStopOfTheCentreIsNamed) {
     useDemoInstallation();
-    std::vector<char> buffer(10240, '\0');
-    char *ref = buffer.data();
-    whileModal(
-        [&] {
-            reinterpret_cast<HostedExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr,
-                                                                                    &ref);
-        },
-        [](QWidget *centre) {
-            expectEveryStopNamed(walkWindow(centre));
-            // The channel strip and the menu column, item by item.
-            struct Bar {
-                const char *name;
-                QAccessible::Role role, itemRole;
-                const char *first;
-            };
-            for (const Bar &b :
-                 {Bar{"TopMenuList", QAccessible::PageTabList, QAccessible::PageTab, "系统设置"},
-                  Bar{"menubarLeft", QAccessible::List, QAccessible::ListItem, nullptr}}) {
-                SCOPED_TRACE(b.name);
-                auto *control = centre->findChild<QWidget *>(QString::fromLatin1(b.name));
-                ASSERT_NE(control, nullptr);
-                QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(control);
-                EXPECT_EQ(bar->role(), b.role);
-                EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
-                ASSERT_GT(bar->childCount(), 0);
-                QAccessibleInterface *first = bar->child(0);
-                EXPECT_EQ(first->role(), b.itemRole);
-                EXPECT_FALSE(first->text(QAccessible::Name).isEmpty());
-                if (b.first) {
-                    EXPECT_EQ(first->text(QAccessible::Name).toStdString(), b.first);
-                }
-                EXPECT_TRUE(first->state().selected) << "the centre opens on the first of each";
+    whileCentreRuns([](QWidget *centre) {
+        expectEveryStopNamed(walkWindow(centre));
+        // The channel strip and the menu column, item by item.
+        struct Bar {
+            const char *name;
+            QAccessible::Role role, itemRole;
+            const char *first;
+        };
+        for (const Bar &b :
+             {Bar{"TopMenuList", QAccessible::PageTabList, QAccessible::PageTab, "系统设置"},
+              Bar{"menubarLeft", QAccessible::List, QAccessible::ListItem, nullptr}}) {
+            SCOPED_TRACE(b.name);
+            auto *control = centre->findChild<QWidget *>(QString::fromLatin1(b.name));
+            ASSERT_NE(control, nullptr);
+            QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(control);
+            EXPECT_EQ(bar->role(), b.role);
+            EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
+            ASSERT_GT(bar->childCount(), 0);
+            QAccessibleInterface *first = bar->child(0);
+            EXPECT_EQ(first->role(), b.itemRole);
+            EXPECT_FALSE(first->text(QAccessible::Name).isEmpty());
+            if (b.first) {
+                EXPECT_EQ(first->text(QAccessible::Name).toStdString(), b.first);
             }
-        });
+            EXPECT_TRUE(first->state().selected) << "the centre opens on the first of each";
+        }
+    });
 }
 
 } // namespace

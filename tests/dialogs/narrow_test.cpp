@@ -114,20 +114,13 @@ TEST_F(NarrowWindows, TheOtherPagesScrollTheirFieldsToo) {
 }
 
 TEST_F(NarrowWindows, TheCentreAt480By360CutsNothingOff) {
-    std::vector<char> buffer(10240, '\0');
-    char *ref = buffer.data();
-    whileModal(
-        [&] {
-            reinterpret_cast<HostedExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr,
-                                                                                    &ref);
-        },
-        [](QWidget *centre) {
-            centre->resize(480, 360);
-            QApplication::processEvents();
-            EXPECT_LE(centre->width(), 480);
-            EXPECT_LE(centre->height(), 360);
-            EXPECT_EQ(cutOff(centre), std::vector<std::string>{});
-        });
+    whileCentreRuns([](QWidget *centre) {
+        centre->resize(480, 360);
+        QApplication::processEvents();
+        EXPECT_LE(centre->width(), 480);
+        EXPECT_LE(centre->height(), 360);
+        EXPECT_EQ(cutOff(centre), std::vector<std::string>{});
+    });
 }
 
 } // namespace

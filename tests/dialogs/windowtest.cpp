@@ -66,15 +66,7 @@ WindowTest::~WindowTest() {
 }
 
 void WindowTest::useDemoInstallation() {
-    namespace fs = std::filesystem;
-    const std::string demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
-    for (const auto &entry : fs::directory_iterator(demo)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "log" && name != "data")
-            fs::copy(entry.path(), inst.path(name),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    inst.reopen();
+    copyDemoInstallation(inst);
     using InitExport = bool(PARAMSET_CALL *)(uintptr_t, char **);
     char *result = nullptr;
     reinterpret_cast<InitExport>(moduleEntry("InitSubModelParameter"))(app(), &result);
@@ -94,6 +86,18 @@ void WindowTest::whileModal(const std::function<void()> &run,
     });
     run();
     EXPECT_TRUE(seen) << "a modal window ran";
+}
+
+void WindowTest::whileCentreRuns(const std::function<void(QWidget *)> &inside) {
+    using CentreExport = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
+    std::vector<char> buffer(10240, '\0');
+    char *ref = buffer.data();
+    whileModal(
+        [&] {
+            reinterpret_cast<CentreExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr,
+                                                                                    &ref);
+        },
+        inside);
 }
 
 uintptr_t WindowTest::app() const { return paramset::platform::windowHandle(mainFrame.get()); }

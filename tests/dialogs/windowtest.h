@@ -53,6 +53,8 @@ protected:
     // window runs, `inside` with it; then closes it. Fails the test when no
     // modal window ran.
     void whileModal(const std::function<void()> &run, const std::function<void(QWidget *)> &inside);
+    // The same for the parameter centre as the host opens it.
+    void whileCentreRuns(const std::function<void(QWidget *)> &inside);
 
     testsupport::TempInstallation inst;
     std::unique_ptr<paramhost::MainFrame> mainFrame;
