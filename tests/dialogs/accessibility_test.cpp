@@ -56,7 +56,9 @@ void walk(QAccessibleInterface *iface, Walked &seen, int depth = 0) {
     const QAccessible::State state = iface->state();
     // What the window hides on purpose no key can reach.
     const bool hidden = widget && widget->isHidden();
-    if (state.focusable && !hidden) {
+    // A button is something to press: a reader says what, focusable or not.
+    const bool button = iface->role() == QAccessible::Button;
+    if ((state.focusable || button) && !hidden) {
         const QString name = iface->text(QAccessible::Name).trimmed();
         if (name.isEmpty())
             seen.unnamed.push_back(describe(iface));
