@@ -1,6 +1,7 @@
 #include "frm_certconfiginner.h"
 
 #include "fieldname.h"
+#include "scrollpanel.h"
 #include "flatedit.h"
 
 #include "host/hostlib.h"

@@ -3,6 +3,7 @@
 #include "framemessages.h"
 #include "mainframelink.h"
 #include "qtuiloop.h"
+#include "scrollpanel.h"
 #include "skinstyle.h"
 #include "widgetaccessible.h"
 
@@ -10,9 +11,9 @@
 #include "platform/windowmessages.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QScrollArea>
 #include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
@@ -116,25 +117,7 @@ void Tfrm_Custom::applyToolbarSkin() {
 }
 
 void Tfrm_Custom::addPageBody(QWidget *body) {
-    auto *area = new QScrollArea(this);
-    area->setObjectName(QStringLiteral("pageScroller"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    // The body's fields take the focus; the area only scrolls them.
-    area->setFocusPolicy(Qt::NoFocus);
-    // The page's colour shows through, as it did without the area.
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(body);
-    static_cast<QVBoxLayout *>(layout())->addWidget(area, 1);
-}
-
-void Tfrm_Custom::keepControlsInside(QWidget *panel, int margin) {
-    QRect used;
-    for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow())
-            used |= child->geometry();
-    if (!used.isEmpty())
-        panel->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
+    static_cast<QVBoxLayout *>(layout())->addWidget(scrollingPanel(body, this), 1);
 }
 
 QToolButton *Tfrm_Custom::addToolButton(const char *name, const char *caption) {

@@ -43,11 +43,8 @@ protected:
     QToolButton *addToolButton(const char *name, const char *caption);
     // Puts the page's body below the toolbar, in a scroll area: a page
     // narrower or lower than its fields scrolls them instead of cutting
-    // them off. The body's layout, if it has one, must be set first.
+    // them off (scrollpanel.h).
     void addPageBody(QWidget *body);
-    // A panel whose controls have fixed places keeps them all inside: its
-    // least size reaches their right and bottom edges, and `margin` past.
-    static void keepControlsInside(QWidget *panel, int margin);
     // Until creation has ended, the frame has the skin its constructors gave
     // it moments before: what they set need not be set again.
     bool skinFromConstruction() const { return skinFromConstruction_; }

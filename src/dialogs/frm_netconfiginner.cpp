@@ -4,6 +4,7 @@
 #include "flatedit.h"
 #include "flatstyle.h"
 #include "proxycontrols.h"
+#include "scrollpanel.h"
 #include "skinstyle.h"
 #include "testresult.h"
 
@@ -142,9 +143,7 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     buildProxyPage();
     buildUpdatePage();
     buildBusinessPage();
-    keepControlsInside(n1, 8);
-    keepControlsInside(n2, 8);
-    addPageBody(pnlMain);
+    static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
     // Until a node is clicked (with no sub-application, none is selected).
     nbParams->setCurrentIndex(kUpdatePage);
 }
@@ -152,9 +151,10 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
 Tfrm_NetConfigInner::~Tfrm_NetConfigInner() = default;
 
 void Tfrm_NetConfigInner::buildProxyPage() {
+    // Made inside the stack so that it takes the page's look as it is
+    // built; it goes into its scroll area when it is complete.
     n1 = new QWidget(nbParams);
     n1->setObjectName(QStringLiteral("proxyserver"));
-    nbParams->addWidget(n1);
     chkUseProxy = new QCheckBox(QString::fromUtf8("使用代理服务器  "), n1);
     chkUseProxy->setObjectName(QStringLiteral("chkUseProxy"));
     chkUseProxy->setGeometry(20, 16, 220, 24);
@@ -194,12 +194,13 @@ void Tfrm_NetConfigInner::buildProxyPage() {
                                 edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
                                 edtProxyUserName, edtProxyUserPwd},
                                ProxyControls::Wiring::UseModeRunsKindChange);
+    keepControlsInside(n1, 8);
+    nbParams->addWidget(scrollingPanel(n1, nbParams));
 }
 
 void Tfrm_NetConfigInner::buildUpdatePage() {
     n2 = new QWidget(nbParams);
     n2->setObjectName(QStringLiteral("upgradeserver"));
-    nbParams->addWidget(n2);
     Label3 = label(n2, "Label3", "服务器地址：", {20, 20, 90, 26});
     UpdateServer = field<QComboBox>(n2, "UpdateServer", Label3, {110, 20, 260, 26});
     connect(UpdateServer, &QComboBox::activated, this, &Tfrm_NetConfigInner::UpdateServerChange);
@@ -214,6 +215,8 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
     BtnTestUpdate->setAccessibleDescription(QString::fromUtf8("测试升级服务器的连接"));
     UpdateServer->setAccessibleDescription(QString::fromUtf8(kUpdateNode));
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
+    keepControlsInside(n2, 8);
+    nbParams->addWidget(scrollingPanel(n2, nbParams));
 }
 
 void Tfrm_NetConfigInner::buildBusinessPage() {

@@ -1,6 +1,7 @@
 #include "frm_sysrunparaminner.h"
 
 #include "fieldname.h"
+#include "scrollpanel.h"
 #include "flatedit.h"
 #include "skinstyle.h"
 
