@@ -1,5 +1,6 @@
 #include "paramcenter/frm_paramcenter.h"
 
+#include "dialogs/formshadow.h"
 #include "dialogs/kavopanel.h"
 #include "dialogs/pngimagebutton.h"
 #include "host/hostlib.h"
@@ -10,6 +11,8 @@
 #include "platform/colourvalues.h"
 #include "platform/files.h"
 #include "platform/windowmessages.h"
+
+#include <tessel_messages.h>
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -608,6 +611,12 @@ void Tfrm_ParamCenter::btnMoreClick() {
     // The strip's width, and an item wide enough for its caption: captions
     // wider than the strip's slots must not run into their neighbours.
     PopMenuList->SetAutoWidth(false);
+    if (!listShadow_) {
+        listShadow_ = new dialogs::TFormShadow(this);
+        listShadow_->setObjectName(QStringLiteral("PopMenuListShadow"));
+        listShadow_->attach(&PopMenuList->Panel());
+        PopMenuList->Panel().installEventFilter(this);
+    }
     auto &overflow = PopMenuList->Menus();
     int widest = 0;
     for (int i = 0; i < overflow.Count(); ++i) {
@@ -902,6 +911,10 @@ void Tfrm_ParamCenter::hideEvent(QHideEvent *event) {
 bool Tfrm_ParamCenter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == pnlChannel && event->type() == QEvent::Resize) {
         pnlChannelResize();
+        return false;
+    }
+    if (listShadow_ && watched == &PopMenuList->Panel() && event->type() == QEvent::Show) {
+        listShadow_->activate();
         return false;
     }
     // The arrow keeps under its tab as the row scrolls.

@@ -6,6 +6,7 @@
 #include "qtsupport/modalscript.h"
 #include "support/hostrecord.h"
 
+#include "dialogs/formshadow.h"
 #include "dialogs/frm_netconfiginner.h"
 #include "dialogs/mainthread.h"
 #include "dialogs/pngimagebutton.h"
@@ -119,6 +120,13 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
         .then("pick 单位信息 in the list",
               [&] {
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
+                  // The dialogs' shadow, which shows only where the desktop
+                  // composes windows: off screen it would be a black frame.
+                  auto *shadow = centre->findChild<paramset::dialogs::TFormShadow *>(
+                      QStringLiteral("PopMenuListShadow"));
+                  ASSERT_NE(shadow, nullptr);
+                  EXPECT_FALSE(shadow->wanted());
+                  EXPECT_FALSE(shadow->isVisible());
                   ASSERT_TRUE(centre->PopMenuList->Menus().Items(7)->Visible());
                   clickListed(7);
               })
@@ -393,6 +401,11 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                   const auto &last = menus().Items(199)->ContentRect();
                   EXPECT_LE(last.Bottom, centre->menubarLeft->height());
                   EXPECT_GE(last.Top, 0);
+                  clickItem(centre->TopMenuList, 2);
+              })
+        .then("another channel's menus start at their first",
+              [&] {
+                  EXPECT_EQ(menus().ScrollPosition(), 0);
                   clickItem(centre->TopMenuList, 1);
               })
         .then("twenty sub-menu tabs",
