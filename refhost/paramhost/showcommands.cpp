@@ -334,8 +334,10 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
             finish();
         }
     });
+    reportHeapInUseIfAsked("before");
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
     closer.stop();
+    reportHeapInUseIfAsked("after");
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);
     const std::string handedBack = paramset::platform::fromCp936(buffer.data());
