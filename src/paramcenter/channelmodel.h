@@ -67,8 +67,9 @@ public:
     // Frees and removes every entry the predicate accepts, keeping the order
     // of the rest; one pass however many go.
     template <class Predicate> void RemoveIf(Predicate rejects) {
-        const auto first = std::remove_if(items_.begin(), items_.end(),
-                                          [&](const std::unique_ptr<Entry> &e) { return rejects(*e); });
+        const auto first =
+            std::remove_if(items_.begin(), items_.end(),
+                           [&](const std::unique_ptr<Entry> &e) { return rejects(*e); });
         if (first == items_.end())
             return;
         items_.erase(first, items_.end());

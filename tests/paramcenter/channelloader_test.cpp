@@ -42,8 +42,8 @@ std::string describe(const TConfigChannelList &list) {
     for (const auto &channel : list) {
         out += channel->ID + ":" + channel->DisplayName;
         for (const auto &menu : channel->Menus) {
-            out +=
-                " " + menu->Key + "=" + menu->Code + "@" + menu->AppCode() + ":" + menu->DisplayName;
+            out += " " + menu->Key + "=" + menu->Code + "@" + menu->AppCode() + ":" +
+                   menu->DisplayName;
             if (menu->SubMenus.Count() > 0) {
                 out += " {";
                 for (const auto &sub : menu->SubMenus)
