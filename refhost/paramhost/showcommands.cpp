@@ -5,7 +5,6 @@
 #include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
-#include "menugallery.h"
 #include "module.h"
 #include "output.h"
 #include "widgettree.h"
@@ -122,8 +121,9 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
     return true;
 }
 
-} // namespace
-
+// What a show command ends with: the parameter string a window handed back
+// (the centre's; `params` null for the others) and the screenshot written,
+// as text lines or, with --json, one document.
 void printShown(CommandContext &context, const std::string *params, const std::string &screenshot) {
     if (context.json) {
         JsonWriter json(context.out);
@@ -143,8 +143,6 @@ void printShown(CommandContext &context, const std::string *params, const std::s
     if (!screenshot.empty())
         context.out << screenshot << '\n';
 }
-
-namespace {
 
 // In the format the file's suffix names (shot.bmp, shot.jpg), PNG when it
 // names none that Qt writes.
@@ -348,14 +346,12 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
 int show(CommandContext &context) {
     if (context.args.empty())
         return failShow(context, "show needs a window: db, runparam, runparam-center, cert, net, "
-                             "net-docked, net-dialog, net-dialog-docked, menus or centre");
+                             "net-docked, net-dialog, net-dialog-docked or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
         return failShow(context, error);
-    if (which == "menus")
-        return showMenuGallery(context, options.screenshot, options.closeAfter);
     const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
                              : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
@@ -438,7 +434,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|menus|centre [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] "
                           "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
                           "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
@@ -451,7 +447,6 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "                          pages in the host main window\n"
                   "  runparam-center, net-docked, net-dialog-docked\n"
                   "                          the same, docked into the main window's page area\n"
-                  "  menus                   the parameter centre's menu controls by themselves\n"
                   "  centre                  the parameter centre, modal\n"
                   "\n"
                   "options:\n"

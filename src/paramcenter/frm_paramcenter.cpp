@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "platform/windowmessages.h"
 
+#include <tessel_messages.h>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
