@@ -5,7 +5,6 @@
 #include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
-#include "menugallery.h"
 #include "module.h"
 #include "output.h"
 #include "widgettree.h"
@@ -20,6 +19,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,7 @@ struct ShowOptions {
     int menu = -1;
     bool overflow = false;
     int tab = -1; // the window's tab to show, as a click on it would
+    int tabKeys = 0; // Tab presses before the shot: the keyboard's focus shows
 };
 
 // A failure of show, in one line that names the program and the command.
@@ -110,6 +112,10 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
             const std::string *v = value("--tab");
             if (!v || !number("--tab", *v, options.tab, error))
                 return false;
+        } else if (args[i] == "--tab-keys") {
+            const std::string *v = value("--tab-keys");
+            if (!v || !number("--tab-keys", *v, options.tabKeys, error))
+                return false;
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
             if (!v || !number("--close-after", *v, options.closeAfter, error))
@@ -122,8 +128,9 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
     return true;
 }
 
-} // namespace
-
+// What a show command ends with: the parameter string a window handed back
+// (the centre's; `params` null for the others) and the screenshot written,
+// as text lines or, with --json, one document.
 void printShown(CommandContext &context, const std::string *params, const std::string &screenshot) {
     if (context.json) {
         JsonWriter json(context.out);
@@ -143,8 +150,6 @@ void printShown(CommandContext &context, const std::string *params, const std::s
     if (!screenshot.empty())
         context.out << screenshot << '\n';
 }
-
-namespace {
 
 // In the format the file's suffix names (shot.bmp, shot.jpg), PNG when it
 // names none that Qt writes.
@@ -253,6 +258,22 @@ bool showTab(QWidget *window, int index) {
     return true;
 }
 
+// Tab pressed `count` times in the window, through its window as the
+// keyboard's presses arrive: the focus moves and shows it has moved.
+void pressTabKeys(QWidget *window, int count) {
+    if (!window)
+        return;
+    QObject *target = window->windowHandle() ? static_cast<QObject *>(window->windowHandle())
+                                             : static_cast<QObject *>(window);
+    for (int i = 0; i < count; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -313,6 +334,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         if (centre && options.menu >= 0)
             clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
                     QPoint(60, 10 + 32 * options.menu + 16));
+        pressTabKeys(centre, options.tabKeys);
         auto finish = [&, centre] {
             takeShot();
             if (unattended) {
@@ -348,14 +370,12 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
 int show(CommandContext &context) {
     if (context.args.empty())
         return failShow(context, "show needs a window: db, runparam, runparam-center, cert, net, "
-                             "net-docked, net-dialog, net-dialog-docked, menus or centre");
+                             "net-docked, net-dialog, net-dialog-docked or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
         return failShow(context, error);
-    if (which == "menus")
-        return showMenuGallery(context, options.screenshot, options.closeAfter);
     const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
                              : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
@@ -400,6 +420,7 @@ int show(CommandContext &context) {
                     dialog->close();
                 return;
             }
+            pressTabKeys(dialog, options.tabKeys);
             if (options.closeAfter > 0)
                 waitFor(options.closeAfter);
             else
@@ -423,6 +444,7 @@ int show(CommandContext &context) {
             return failShow(context, "no tree node " + options.node);
         if (!showTab(mainWindow->pageArea(), options.tab))
             return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
+        pressTabKeys(mainWindow, options.tabKeys);
         waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -438,7 +460,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|menus|centre [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] [--tab-keys N] "
                           "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
                           "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
@@ -451,7 +473,6 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "                          pages in the host main window\n"
                   "  runparam-center, net-docked, net-dialog-docked\n"
                   "                          the same, docked into the main window's page area\n"
-                  "  menus                   the parameter centre's menu controls by themselves\n"
                   "  centre                  the parameter centre, modal\n"
                   "\n"
                   "options:\n"
@@ -460,6 +481,8 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --node TEXT       select that node of the network page's tree first\n"
                   "  --tab N           bring tab N (from 0) of the window forward first (a\n"
                   "                    tab the window hides is an error)\n"
+                  "  --tab-keys N      press Tab N times in the window before the shot, as\n"
+                  "                    the keyboard does: the focus and its frame show\n"
                   "  --channel N, --menu N, --overflow\n"
                   "                    centre: click the Nth channel (from 0), the Nth left menu,\n"
                   "                    the overflow button\n"

@@ -1,6 +1,7 @@
 #include "frm_certconfiginner.h"
 
 #include "fieldname.h"
+#include "scrollpanel.h"
 #include "flatedit.h"
 
 #include "host/hostlib.h"
@@ -36,7 +37,6 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("pnlMain"));
-    static_cast<QVBoxLayout *>(layout())->addWidget(body, 1);
     auto *line1 = new QLabel(QString::fromUtf8("您可以在这里设置证书信息。"), body);
     line1->setGeometry(20, 14, 500, 22);
     auto *line2 =
@@ -73,6 +73,8 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     encrypt = buildTab(tsEncryptCert, model_.encrypt, "Encrypt");
     connect(cbxCertType, &QComboBox::activated, this, [this] { cbxCertTypeChange(); });
     connect(cbxCertFrom, &QComboBox::activated, this, [this] { cbxCertFromChange(); });
+    keepControlsInside(body, 16);
+    addPageBody(body);
 }
 
 Tfrm_CertConfigInner::~Tfrm_CertConfigInner() = default;
@@ -82,8 +84,7 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
     CertFields f{};
     // Both tabs have the same fields: the tab's caption tells them apart.
     const QString tabCaption = pcCertInfo->tabText(pcCertInfo->indexOf(tab));
-    auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit,
-                   const char *name) {
+    auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit, const char *name) {
         label = new QLabel(QString::fromUtf8(caption), tab);
         label->setGeometry(12, y, 80, 26);
         edit = new TFlatEdit(tab);
@@ -155,10 +156,9 @@ void Tfrm_CertConfigInner::showModel() {
     pcCertInfo->setTabVisible(1, model_.secondTabVisible);
     pcCertInfo->setTabText(0, text(model_.firstTabCaption));
     for (auto [f, files] : {std::pair{&sign, &model_.sign}, std::pair{&encrypt, &model_.encrypt}}) {
-        for (QWidget *w : {static_cast<QWidget *>(f->lblCertFile),
-                           static_cast<QWidget *>(f->lblKeyFile),
-                           static_cast<QWidget *>(f->btnCertFile),
-                           static_cast<QWidget *>(f->btnKeyFile)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(f->lblCertFile), static_cast<QWidget *>(f->lblKeyFile),
+              static_cast<QWidget *>(f->btnCertFile), static_cast<QWidget *>(f->btnKeyFile)})
             w->setEnabled(model_.fileChoosersEnabled);
         f->edtCertFile->setEnabled(model_.fileFieldsEnabled);
         f->edtKeyFile->setEnabled(model_.fileFieldsEnabled);

@@ -52,9 +52,11 @@ public:
 
     // The update server and the proxy: loaded at creation, checked and
     // written by the save.
-    settings::NetConfigModel ConfigModel;
+    const settings::NetConfigModel &model() const { return model_; }
 
     QPushButton *BtnSave;
+    // Beside a failed test's message: what lay beneath it, and when.
+    QLabel *lblTestResult;
     QTabWidget *pc;
     QWidget *tsNetSet;
     QLabel *lbl1;
@@ -107,6 +109,7 @@ private:
     void showCheckFailure(const settings::CheckResult<settings::NetField> &check);
     bool checkPasses(const settings::CheckResult<settings::NetField> &check);
 
+    settings::NetConfigModel model_;
     ProxyControls *proxy_ = nullptr;
     bool coopCreated_ = false;
 };

@@ -32,9 +32,6 @@ class TVelmoraPopupMenu;
 
 namespace paramset::paramcenter {
 
-// A page may close a centre that shows one function alone.
-constexpr uint32_t WM_CLOSECENTER = 0x800;
-
 class Tfrm_ParamCenter : public dialogs::Tfrm_CustomDlgNew {
     Q_OBJECT
 public:
