@@ -20,6 +20,7 @@ using namespace paramset;
 using namespace paramset::paramcenter;
 
 const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] IN [OUT]\n"
+                      "       paramset-channel --help | --version\n"
                       "\n"
                       "  encrypt  IN is a plaintext channel document; writes the channel file\n"
                       "  decrypt  IN is a channel file; writes its plaintext\n"
@@ -106,6 +107,17 @@ int check(const Arguments &a) {
 } // namespace
 
 int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "paramset-channel " << PARAMSET_VERSION << '\n';
+            return 0;
+        }
+    }
     const std::optional<Arguments> a = parse(argc, argv);
     if (!a) {
         std::cerr << kUsage;

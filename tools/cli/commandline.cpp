@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "output.h"
 
 #include <tessel_control.h>
 
@@ -18,6 +19,7 @@ struct Options {
     std::optional<std::string> moduleDir;
     bool json = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> words; // the command name and its arguments
 };
 
@@ -34,6 +36,8 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.json = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--home") {
             if (i + 1 >= argc) {
                 error = "--home needs a folder";
@@ -104,13 +108,17 @@ void printHelp(const Program &program, std::ostream &out) {
         << (program.defaultCommand.empty() ? "COMMAND" : "[COMMAND]") << " [ARGS]\n"
         << "\n"
            "options:\n"
-           "  --home DIR  the installation folder (default: the demo installation,\n"
-           "              " << demoInstallation() << ")\n"
+           "  --home DIR  the installation folder (default: the demo installation:\n"
+           "              <build>/demo-installation/ in a build folder; installed,\n"
+           "              $XDG_DATA_HOME/paramset/demo-installation/, which the first\n"
+           "              run without --home copies from share/paramset/)\n"
            "  --module-dir DIR\n"
            "              the folder of the settings module and the libraries beside\n"
-           "              it (default: $PARAMSET_MODULE_DIR, else " << moduleFolder() << ")\n"
+           "              it (default: $PARAMSET_MODULE_DIR, else lib/paramset/ of\n"
+           "              the installed tree, else the program's own folder)\n"
            "  --json      print one JSON document instead of text\n"
            "  --help      this text; with a command, that command's usage\n"
+           "  --version   the program's name and version\n"
            "\n";
     if (!program.defaultCommand.empty())
         out << "Without a command " << program.name << " runs \"" << program.defaultCommand
@@ -144,6 +152,14 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
     if (!parseOptions(argc, argv, options, error)) {
         std::cerr << program.name << ": " << error << " (see --help)\n";
         return 1;
+    }
+    if (options.version) {
+        if (options.json)
+            JsonWriter(std::cout).beginObject().key("program").value(program.name).key("version")
+                .value(PARAMSET_VERSION).endObject();
+        else
+            std::cout << program.name << ' ' << PARAMSET_VERSION << '\n';
+        return 0;
     }
     const bool named = !options.words.empty();
     if (!named && !program.defaultCommand.empty())
