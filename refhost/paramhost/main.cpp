@@ -4,6 +4,7 @@
 // only for the commands that open windows: the others start as fast as a
 // program without the toolkit.
 #include "commands.h"
+#include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
 #include "presenter.h"
@@ -15,23 +16,11 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <cstdlib>
-
 namespace paramhost {
 
 namespace {
 
 const cli::Program kProgram{"paramhost", "start"};
-
-// No display to talk to: render off screen, before Qt picks a platform.
-void chooseQtPlatform() {
-    if (std::getenv("QT_QPA_PLATFORM"))
-        return;
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
 
 int runWithWindows(int argc, char **argv, const Command &command, CommandContext &context) {
     chooseQtPlatform();
@@ -56,7 +45,10 @@ int main(int argc, char **argv) {
     using namespace paramhost;
     return cli::runProgram(kProgram, argc, argv,
                            [&](const Command &command, CommandContext &context) {
-                               if (command.opensWindows)
+                               // Without a command, windows only where they can be seen.
+                               const bool started = command.name == kProgram.defaultCommand &&
+                                                    !context.json && displayAvailable();
+                               if (command.opensWindows || started)
                                    return runWithWindows(argc, argv, command, context);
                                return cli::runInInstallation(kProgram, command, context);
                            });

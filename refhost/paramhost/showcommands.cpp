@@ -2,6 +2,7 @@
 // host main window. Off screen it writes a screenshot of the main window
 // with the module's window in it and exits.
 #include "commands.h"
+#include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
 #include "menugallery.h"
@@ -155,24 +156,33 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
 }
 
 // The main window with every other window of the process that shows (the
-// centre, its popup list) where it stands over it.
+// centre, a dialog it opened, its popup list) where it stands over it.
 bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
     QImage image = mainWindow->grab().toImage();
     QPainter painter(&image);
     const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    auto draw = [&](QWidget *w) { painter.drawPixmap(w->geometry().topLeft() - origin, w->grab()); };
+    auto isShadow = [](QWidget *w) { return w->objectName() == QLatin1String("FormShadow"); };
+    // Popups, tool tips and tool windows: the list menu's panel is a tool tip.
+    auto floats = [](QWidget *w) { return (w->windowFlags() & Qt::Popup) == Qt::Popup; };
+    // A window over its own shadow.
+    auto drawWindow = [&](QWidget *w) {
+        for (QWidget *shadow : windows)
+            if (isShadow(shadow) && shadow->parentWidget() == w && shadow->isVisible())
+                draw(shadow);
+        draw(w);
+    };
     QWidget *modal = QApplication::activeModalWidget();
-    // Shadows first, then the modal window, then the popups over it.
-    QList<QWidget *> shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != mainWindow && w != modal && w->isVisible() && !(w->windowFlags() & Qt::Popup))
-            shown.push_back(w);
+    for (QWidget *w : windows)
+        if (w != mainWindow && w != modal && w->isVisible() && !floats(w))
+            drawWindow(w);
+    // The modal window over the others, the popups over it.
     if (modal)
-        shown.push_back(modal);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup && w != modal)
-            shown.push_back(w);
-    for (QWidget *w : shown)
-        painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+        drawWindow(modal);
+    for (QWidget *w : windows)
+        if (w->isVisible() && floats(w) && !isShadow(w) && w != modal)
+            draw(w);
     return image.save(QString::fromStdString(file), "PNG");
 }
 
@@ -257,9 +267,32 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     std::copy_n(params.begin(), std::min(params.size(), buffer.size() - 1), buffer.begin());
     char *paramsRef = buffer.data();
     bool saved = true;
+    bool shot = false;
+    auto takeShot = [&] {
+        if (!shot && !options.screenshot.empty())
+            saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
+        shot = true;
+    };
     const bool unattended = offScreen() || options.closeAfter >= 0;
-    QTimer::singleShot(unattended ? std::max(options.closeAfter, 150) : 0, [&] {
+    const int delay = unattended ? std::max(options.closeAfter, 150) : 0;
+    // A click may open a modal window (a menu whose function is a dialog)
+    // that runs inside the click: unattended, it is photographed and closed
+    // so that the click, and the command, come to an end.
+    QPointer<QWidget> centreWindow;
+    QTimer closer;
+    closer.setInterval(delay);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == centreWindow)
+            return;
+        takeShot();
+        modal->close();
+    });
+    QTimer::singleShot(delay, [&] {
         QWidget *centre = QApplication::activeModalWidget();
+        centreWindow = centre;
+        if (unattended)
+            closer.start();
         if (centre && options.channel >= 0)
             clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
                     QPoint(20 + 101 * options.channel + 40, 30));
@@ -267,8 +300,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
             clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
                     QPoint(60, 10 + 32 * options.menu + 16));
         auto finish = [&, centre] {
-            if (!options.screenshot.empty())
-                saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
+            takeShot();
             if (unattended) {
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
@@ -289,6 +321,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         }
     });
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
+    closer.stop();
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);
     const std::string handedBack = paramset::platform::fromCp936(buffer.data());
@@ -417,19 +450,10 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --screenshot FILE write a PNG of the host main window with the window in it\n"
                   "  --close-after MS  close the window after MS milliseconds\n"
                   "\n"
-                  "Without a display (no DISPLAY or WAYLAND_DISPLAY, or\n"
-                  "QT_QPA_PLATFORM=offscreen) the window is rendered off screen, the screenshot\n"
-                  "written and the command ends.\n");
-
-// With a display to talk to, a window can be seen; off screen it cannot.
-bool displayAvailable() {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::string(platform) == "offscreen")
-        return false;
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
+                  "Without a display (none in DISPLAY or WAYLAND_DISPLAY that can be opened,\n"
+                  "or QT_QPA_PLATFORM=offscreen) the window is rendered off screen, the\n"
+                  "screenshot written and the command ends; a dialog that a click opens is\n"
+                  "in the screenshot and closed.\n");
 
 // paramhost without a command: the whole module, the parameter centre, over
 // the host main window; with no display, how to see the windows, and then
@@ -439,7 +463,8 @@ int start(CommandContext &context) {
         context.args = {"centre"};
         return show(context);
     }
-    context.err << "paramhost: no display, so no window is shown. To see the windows, run under "
+    context.err << "paramhost: " << (context.json ? "--json" : displayProblem())
+                << ", so no window is shown. To see the windows, run under "
                    "a display (for example: xvfb-run paramhost, from the package xvfb), or write a "
                    "picture of one: paramhost show centre --screenshot centre.png. Running init.\n";
     for (const Command &command : cli::commandRegistry())
@@ -448,11 +473,11 @@ int start(CommandContext &context) {
     return fail(context, "no init command");
 }
 
-// Decided when the program starts: only with a display does it build the toolkit.
+// main builds the toolkit for it only when a display can be opened.
 PARAMHOST_COMMAND("start", "",
                   "with a display, the parameter centre over the host main window; without "
                   "one, says how to see the windows and runs init",
-                  start, displayAvailable());
+                  start, false);
 
 } // namespace
 

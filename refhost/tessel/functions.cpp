@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,17 +78,27 @@ void appendItem(char *buffer, const std::string &name, const std::string &utf8Va
     buffer[n] = '\0';
 }
 
+// A relative name is looked up in the installation folder, then beside
+// libtessel; it may not climb out of either ("..\\..\\elsewhere\\lib.so").
+// Absolute names are the administrator's to choose.
+bool staysInside(const std::string &relative) {
+    const std::filesystem::path normal = std::filesystem::path(relative).lexically_normal();
+    return !normal.empty() && *normal.begin() != "..";
+}
+
 platform::DynamicLibrary *pageLibrary(const std::string &name, std::string &error) {
     const tessel::Installation *installation = tessel::currentInstallation();
     std::string path = platform::nativePath(name);
     if (path.empty() || path.front() != '/') {
+        if (!staysInside(path)) {
+            error = "相对路径不能离开安装目录";
+            return nullptr;
+        }
         const std::string inInstallation = installation ? installation->home + path : path;
-        const std::string &folder = state().libraryFolder;
         path = platform::fileExists(inInstallation)
                    ? inInstallation
-                   : (folder.empty() ? platform::DynamicLibrary::folderContaining(
-                                           reinterpret_cast<const void *>(&ExecuteFuncCfg))
-                                     : folder) +
+                   : platform::DynamicLibrary::folderContaining(
+                         reinterpret_cast<const void *>(&ExecuteFuncCfg)) +
                          path;
     }
     auto &slot = state().libraries[path];
@@ -100,6 +111,45 @@ platform::DynamicLibrary *pageLibrary(const std::string &name, std::string &erro
         slot = std::move(library);
     }
     return slot.get();
+}
+
+// The settings module's exports have fixed signatures (paramset.h), so a
+// library that exports them is called as they are declared, whatever a
+// catalogue says: a wrong Kind would call them with the wrong arguments. The
+// centre and the exports without a window cannot run in a page area at all
+// (nullptr). Other libraries' entries are called by their Kind.
+struct ModuleExport {
+    const char *name;
+    const char *kind;
+};
+constexpr ModuleExport kModuleExports[] = {
+    {"ShowFrmNetConfig", "show"},         {"ShowFrmCertConfig", "show"},
+    {"ShowFrmSysRunParam", "show"},       {"ShowFrmNetConfigEx", "dock"},
+    {"ShowFrmNetConfigNewEx", "dock"},    {"ShowFrmSysRunParamCenter", "dock"},
+    {"ShowFrmNetConfigNew", "dialog"},    {"ShowFrmDBConfig", "dialog"},
+    {"ShowFrmParamConfigCenter", nullptr}, {"InitSubModelParameter", nullptr},
+    {"ReInitAppNetConfig", nullptr},      {"UpdateZVData", nullptr},
+};
+
+// Whether the entry may be called as `kind`; otherwise `error` says why.
+bool callableAs(platform::DynamicLibrary &library, const std::string &entry,
+                const std::string &kind, std::string &error) {
+    if (!library.entry("InitSubModelParameter"))
+        return true; // not the settings module
+    for (const ModuleExport &known : kModuleExports) {
+        if (entry != known.name)
+            continue;
+        if (!known.kind) {
+            error = "入口" + entry + "不能在页面中打开。";
+            return false;
+        }
+        if (!platform::equalsIgnoringCase(kind, known.kind)) {
+            error = "入口" + entry + "的形式是" + known.kind + "，不是" + kind + "。";
+            return false;
+        }
+        return true;
+    }
+    return true;
 }
 
 using DockExport = void (*)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t, uintptr_t,
@@ -125,6 +175,10 @@ bool runPage(const TesselFuncConfig &function, void *container, const char *code
         return false;
     }
     const std::string kind = function.Kind;
+    if (!callableAs(*library, function.Entry, kind, error)) {
+        appendItem(buffer, "ExecuteMsg", std::string("功能[") + code + "]" + error);
+        return false;
+    }
     if (platform::equalsIgnoringCase(kind, "dock")) {
         reinterpret_cast<DockExport>(entry)(GetAppHandle(), container, 0, 0, 0, 0, 0, 0, 0);
         return true;

@@ -82,8 +82,4 @@ void installUiLoop(std::shared_ptr<UiLoop> loop) {
     installedLoop() = std::move(loop);
 }
 
-void processPendingCalls() {
-    currentUiLoop()->waitUntil([] { return true; }, Clock::now());
-}
-
 } // namespace paramset::connectivity

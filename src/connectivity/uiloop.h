@@ -62,7 +62,4 @@ std::shared_ptr<UiLoop> currentUiLoop();
 // A window layer installs its loop at start-up; nullptr restores the default.
 void installUiLoop(std::shared_ptr<UiLoop> loop);
 
-// Runs the calls handed to the current loop so far, without waiting.
-void processPendingCalls();
-
 } // namespace paramset::connectivity

@@ -18,15 +18,11 @@ namespace paramset::dialogs {
 
 namespace {
 
-Tfrm_CertConfigInner *current = nullptr;
-
 using settings::CertConfigModel;
 
 QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
-
-Tfrm_CertConfigInner *currentCertConfig() { return current; }
 
 Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) {
     setObjectName(QStringLiteral("Tfrm_CertConfigInner"));
@@ -79,10 +75,7 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     connect(cbxCertFrom, &QComboBox::activated, this, [this] { cbxCertFromChange(); });
 }
 
-Tfrm_CertConfigInner::~Tfrm_CertConfigInner() {
-    if (current == this)
-        current = nullptr;
-}
+Tfrm_CertConfigInner::~Tfrm_CertConfigInner() = default;
 
 Tfrm_CertConfigInner::CertFields
 Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const char *suffix) {
@@ -130,11 +123,6 @@ void Tfrm_CertConfigInner::browse(TFlatEdit *edit, std::string &file, const char
         return;
     file = chosen.toStdString();
     edit->setText(chosen);
-}
-
-void Tfrm_CertConfigInner::FormCreate() {
-    Tfrm_CustomEx::FormCreate();
-    current = this;
 }
 
 void Tfrm_CertConfigInner::Prepare() {

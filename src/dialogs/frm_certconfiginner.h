@@ -23,7 +23,6 @@ public:
     explicit Tfrm_CertConfigInner(QWidget *owner = nullptr);
     ~Tfrm_CertConfigInner() override;
 
-    void FormCreate() override;
     // What the export does before handing the page to the host.
     void Prepare();
     void cbxCertTypeChange();
@@ -58,8 +57,5 @@ private:
 
     settings::CertConfigModel model_;
 };
-
-// The page the certificate export opened last, while it lives.
-Tfrm_CertConfigInner *currentCertConfig();
 
 } // namespace paramset::dialogs

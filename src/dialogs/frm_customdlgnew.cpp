@@ -14,6 +14,7 @@
 #include "platform/screenarea.h"
 #include "platform/windowmessages.h"
 
+#include <QCache>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <unordered_map>
 
 namespace paramset::dialogs {
 
@@ -100,48 +100,46 @@ TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *ca
     return button;
 }
 
+struct LabelSizeKey {
+    QFont font;
+    QString text;
+    int margin, indent, frame;
+    QMargins contents;
+    int alignment;
+    bool wrap;
+    int format;
+    QSize before;
+    bool operator==(const LabelSizeKey &) const = default;
+};
+
+size_t qHash(const LabelSizeKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.text, k.margin, k.indent, k.frame, k.alignment,
+                      k.before.width(), k.before.height());
+}
+
 // The label's adjustSize: measuring a CJK title is most of what setting it
 // costs, and every opening of a window sets the same one, so the size is
 // kept for the label's font, text and margins.
 void fitTitleLabel(QLabel *label) {
     label->ensurePolished();
-    struct Key {
-        QFont font;
-        QString text;
-        int margin, indent, frame;
-        QMargins contents;
-        int alignment;
-        bool wrap;
-        int format;
-        QSize before;
-        bool operator==(const Key &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.text, k.margin, k.indent, k.frame, k.alignment,
-                              k.before.width(), k.before.height());
-        }
-    };
     // Windows live on the user-interface thread only.
-    static std::unordered_map<Key, QSize, Hash> sizes;
-    Key key{label->font(),
-            label->text(),
-            label->margin(),
-            label->indent(),
-            label->frameWidth(),
-            label->contentsMargins(),
-            static_cast<int>(label->alignment()),
-            label->wordWrap(),
-            static_cast<int>(label->textFormat()),
-            label->size()};
-    if (auto known = sizes.find(key); known != sizes.end()) {
-        label->resize(known->second);
+    static QCache<LabelSizeKey, QSize> sizes(256);
+    LabelSizeKey key{label->font(),
+                     label->text(),
+                     label->margin(),
+                     label->indent(),
+                     label->frameWidth(),
+                     label->contentsMargins(),
+                     static_cast<int>(label->alignment()),
+                     label->wordWrap(),
+                     static_cast<int>(label->textFormat()),
+                     label->size()};
+    if (const QSize *known = sizes.object(key)) {
+        label->resize(*known);
         return;
     }
     label->adjustSize();
-    if (sizes.size() >= 256)
-        sizes.clear();
-    sizes.emplace(std::move(key), label->size());
+    sizes.insert(std::move(key), new QSize(label->size()));
 }
 
 } // namespace

@@ -16,8 +16,6 @@ namespace paramset::dialogs {
 
 namespace {
 
-Tfrm_DBConfig *current = nullptr;
-
 constexpr int kAppRole = Qt::UserRole;
 constexpr int kConnectionRole = Qt::UserRole + 1;
 
@@ -29,8 +27,6 @@ T *pointerOf(const QTreeWidgetItem *item, int role) {
 }
 
 } // namespace
-
-Tfrm_DBConfig *currentDBConfig() { return current; }
 
 Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     setObjectName(QStringLiteral("Tfrm_DBConfig"));
@@ -104,14 +100,10 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     connect(tv, &QTreeWidget::currentItemChanged, this, [this] { tvClick(); });
 }
 
-Tfrm_DBConfig::~Tfrm_DBConfig() {
-    if (current == this)
-        current = nullptr;
-}
+Tfrm_DBConfig::~Tfrm_DBConfig() = default;
 
 void Tfrm_DBConfig::FormCreate() {
     Tfrm_CustomDlgNew::FormCreate();
-    current = this;
     fillTree();
 }
 

@@ -65,7 +65,4 @@ private:
     host::ValueObjectHandle *connection_ = nullptr;
 };
 
-// The dialog the database export opened last, while it lives.
-Tfrm_DBConfig *currentDBConfig();
-
 } // namespace paramset::dialogs

@@ -620,11 +620,10 @@ void Tfrm_NetConfigInner::cmbaddr1Change(int row) {
         return;
     const QString value = rowValues_[i][index];
     const qsizetype split = value.indexOf(QLatin1Char('_'));
+    // The list's values are made from the servers' port numbers.
     const QString port = split < 0 ? value : value.left(split);
-    bool number = false;
-    const int portNumber = port.toInt(&number);
     edtaddr[i]->setText(cmbaddr[i]->currentText());
-    edtport[i]->setText(QString::number(number ? portNumber : 5001));
+    edtport[i]->setText(port);
     rowAction_[i] = split < 0 ? std::string() : ss(value.mid(split + 1));
     edtaddr1Exit(edtaddr[i]);
     edtaddr1Exit(edtport[i]);

@@ -31,8 +31,6 @@ namespace paramset::dialogs {
 
 namespace {
 
-Tfrm_NetConfignew *current = nullptr;
-
 // How long a connection test may take, as the full page waits.
 constexpr int kTestTimeoutMs = 10000;
 
@@ -110,8 +108,6 @@ QLabel *stepCaption(QWidget *parent, int number, const char *text, int y) {
 
 } // namespace
 
-Tfrm_NetConfignew *currentNetConfignew() { return current; }
-void setCurrentNetConfignew(Tfrm_NetConfignew *dialog) { current = dialog; }
 
 Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     : Tfrm_CustomDlgNew(owner), ConfigModel(settings::NetConfigOptions::Dialog()) {
@@ -150,10 +146,7 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     connect(btnXZCreate, &QPushButton::clicked, this, &Tfrm_NetConfignew::btnXZCreateClick);
 }
 
-Tfrm_NetConfignew::~Tfrm_NetConfignew() {
-    if (current == this)
-        current = nullptr;
-}
+Tfrm_NetConfignew::~Tfrm_NetConfignew() = default;
 
 QWidget *Tfrm_NetConfignew::buildServerTab() {
     tsNetSet = named(new QWidget, "tsNetSet");

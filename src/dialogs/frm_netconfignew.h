@@ -111,8 +111,4 @@ private:
     bool coopCreated_ = false;
 };
 
-// The network dialog the exports opened last, while it lives.
-Tfrm_NetConfignew *currentNetConfignew();
-void setCurrentNetConfignew(Tfrm_NetConfignew *dialog);
-
 } // namespace paramset::dialogs

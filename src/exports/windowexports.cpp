@@ -71,9 +71,7 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t, char **) {
     dialogs::setApplicationWindow(appHandle);
-    auto dialog = createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow());
-    dialogs::setCurrentNetConfignew(dialog.get());
-    dialog->exec();
+    createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow())->exec();
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, void *parent,
@@ -82,7 +80,6 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, vo
                                                          uintptr_t) {
     dialogs::setApplicationWindow(appHandle);
     auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);
-    dialogs::setCurrentNetConfignew(dialog);
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
 }
 
@@ -137,11 +134,8 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle,
     paramset::host::WriteDebugLog("ShowFrmParamConfigCenter := " + text);
     QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
     std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
-        dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text), [](pc::Tfrm_ParamCenter *c) {
-            pc::SetCurrentParamCenter(nullptr);
-            dialogs::destroyFrame(c);
-        });
-    pc::SetCurrentParamCenter(centre.get());
+        dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text),
+        [](pc::Tfrm_ParamCenter *c) { dialogs::destroyFrame(c); });
     centre->exec();
     if (params && *params) {
         const std::string back = pc::PageBufferText(centre->ParamStr(), PARAMSET_RESULT_CAPACITY);

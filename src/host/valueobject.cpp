@@ -17,10 +17,6 @@ std::string ValueObject::NameAt(int32_t index) const {
     return fetchHostText([&](char *o, int32_t s) { return ::VONameAt(handle_, index, o, s); });
 }
 
-int32_t ValueObject::FindEntry(const std::string &name) const {
-    return handle_ ? ::VOFindEntry(handle_, name.c_str()) : -1;
-}
-
 std::string ValueObject::GetText(const std::string &name, const std::string &defaultText) const {
     std::string value = defaultText;
     if (handle_)

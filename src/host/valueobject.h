@@ -18,7 +18,6 @@ public:
 
     int32_t Count() const;                      // never negative
     std::string NameAt(int32_t index) const;    // empty beyond the last entry
-    int32_t FindEntry(const std::string &name) const; // -1 for none
     std::string GetText(const std::string &name, const std::string &defaultText) const;
     void *GetObject(const std::string &name, void *defaultObject) const;
     // Stores an owned object (kind 7); the host calls destroy when it lets go.

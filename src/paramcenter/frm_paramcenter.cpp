@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -21,6 +20,8 @@
 
 #include <exception>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace paramset::paramcenter {
 
@@ -28,8 +29,6 @@ namespace {
 
 using menubar::TMenuStyle;
 using menubar::TVmMenuItem;
-
-Tfrm_ParamCenter *currentCentre = nullptr;
 
 // The pictures the window has before a skin names its own: drawn once, the
 // opaque ones in the format the panels keep, so that no opening converts them.
@@ -109,12 +108,6 @@ private:
     std::map<std::string, QImage> pictures_;
 };
 
-QImage picture(const std::string &file) {
-    return fileThere(file) ? QImage(qt(platform::nativePath(file))) : QImage();
-}
-
-// The title font of the menus: black (or the colour given), the skin's font,
-// 10 points, vertically centred.
 // The title font: the style's own in the system font at ten points. The
 // items of a bar start from one shared font, so the result is made once
 // for it rather than once for every style of every item.
@@ -134,6 +127,8 @@ QFont titleFont(const QFont &base, const QString &fontName) {
     return lastStyled;
 }
 
+// A bar's titles: the system font at ten points in the colour given,
+// vertically centred.
 void styleTitle(TMenuStyle &s, const QString &fontName, menubar::TColor colour,
                 menubar::TAlignment alignment) {
     s.Title().Font().SetFont(titleFont(s.Title().Font().font(), fontName));
@@ -155,6 +150,109 @@ void stretchedBackground(TMenuStyle &s, const QImage &loaded) {
     image.SetTransparent(true);
 }
 
+// How the centre dresses one state of a bar's items. What is left empty
+// keeps the style's default.
+struct StateLook {
+    std::optional<bool> transparent{};
+    std::optional<menubar::TColor> colour{};
+    std::optional<int> borderWidth{};
+    std::optional<menubar::TColor> borderColour{};
+    std::optional<int> iconSize{};
+    // The icon and the title let the item show through.
+    std::optional<bool> partsTransparent{};
+    // The item's focus picture stretched over it.
+    bool focusPicture = false;
+};
+
+// The look of one bar's items.
+struct BarLook {
+    int size; // an item's extent along its bar
+    menubar::TColor titleColour;
+    menubar::TAlignment titleAlignment;
+    // The channel strip: the item's icon centred over its title.
+    bool iconAbove = false;
+    StateLook normal, focused, selected;
+};
+
+const BarLook kChannelLook{81,
+                           menubar::clWhite,
+                           menubar::taCenter,
+                           true,
+                           {.transparent = true, .borderWidth = 0},
+                           {.transparent = true, .borderWidth = 0, .focusPicture = true},
+                           {.transparent = true, .borderWidth = 0, .focusPicture = true}};
+
+BarLook menuLook(menubar::TColor moduleBack) {
+    return {32,
+            menubar::clBlack,
+            menubar::taLeftJustify,
+            false,
+            {.transparent = true,
+             .borderWidth = 0,
+             .borderColour = menubar::clWhite,
+             .iconSize = 0,
+             .partsTransparent = true},
+            {.transparent = false,
+             .colour = menubar::RGB(217, 235, 251),
+             .borderWidth = 0,
+             .iconSize = 0},
+            {.transparent = false, .colour = moduleBack, .borderWidth = 0, .iconSize = 0}};
+}
+
+const BarLook kSubMenuLook{114,
+                           menubar::clBlack,
+                           menubar::taLeftJustify,
+                           false,
+                           {.transparent = false,
+                            .colour = menubar::clWhite,
+                            .borderWidth = 1,
+                            .iconSize = 0,
+                            .partsTransparent = true},
+                           {.transparent = false,
+                            .colour = menubar::RGB(143, 185, 220),
+                            .borderWidth = 0,
+                            .iconSize = 0},
+                           {.transparent = true, .borderWidth = 0, .iconSize = 0,
+                            .focusPicture = true}};
+
+// Dresses an item's normal, focused and selected styles, with one change
+// report.
+void applyLook(menubar::TMenuStyles &styles, const BarLook &look, const QString &fontName,
+               const QImage &icon, const QImage &focus) {
+    styles.BeginUpdate();
+    const std::pair<TMenuStyle *, const StateLook *> states[] = {
+        {&styles.NormalStyle(), &look.normal},
+        {&styles.FocusedStyle(), &look.focused},
+        {&styles.SelectedStyle(), &look.selected}};
+    for (const auto &[s, state] : states) {
+        s->SetSize(look.size);
+        if (state->transparent)
+            s->SetTransparent(*state->transparent);
+        if (state->colour)
+            s->SetColor(*state->colour);
+        if (state->borderWidth)
+            s->Border().SetWidth(*state->borderWidth);
+        if (state->borderColour)
+            s->Border().SetColor(*state->borderColour);
+        if (state->iconSize)
+            s->Icon().SetSize(*state->iconSize);
+        if (state->partsTransparent || look.iconAbove) {
+            s->Icon().SetTransparent(true);
+            s->Title().SetTransparent(true);
+        }
+        if (look.iconAbove) {
+            s->SetGlyphLayout(menubar::glGlyphTop);
+            s->Margins().SetLeft(20);
+            s->Icon().IconImage().SetPicture(icon);
+            s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
+        }
+        styleTitle(*s, fontName, look.titleColour, look.titleAlignment);
+        if (state->focusPicture)
+            stretchedBackground(*s, focus);
+    }
+    styles.EndUpdate();
+}
+
 QWidget *panel(QWidget *parent, const char *name) {
     auto *w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -170,9 +268,6 @@ dialogs::TKavoPanel *kavo(QWidget *parent, const char *name, const QImage &backg
 }
 
 } // namespace
-
-Tfrm_ParamCenter *CurrentParamCenter() { return currentCentre; }
-void SetCurrentParamCenter(Tfrm_ParamCenter *centre) { currentCentre = centre; }
 
 Tfrm_ParamCenter::Tfrm_ParamCenter(QWidget *owner, const std::string &params)
     : Tfrm_CustomDlgNew(owner), model_(params) {
@@ -190,8 +285,6 @@ Tfrm_ParamCenter::~Tfrm_ParamCenter() {
     // The pages go first: their leave queries and callbacks point here.
     for (QWidget *page : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete page;
-    if (currentCentre == this)
-        currentCentre = nullptr;
 }
 
 void Tfrm_ParamCenter::buildLayout() {
@@ -390,37 +483,17 @@ void Tfrm_ParamCenter::InitChannelMenu() {
             listmenu::TVelmoraMenuItem *listed = overflow.Add();
             listed->Data = channel;
             listed->SetCaption(qt(channel->DisplayName));
-            try {
-                const QImage &icon = pictureOf(channel->IconNormal);
-                const QImage &focus = pictureOf(channel->IconFocus);
-                item->Styles().BeginUpdate();
-                for (TMenuStyle *s : {&item->Styles().NormalStyle(), &item->Styles().FocusedStyle(),
-                                      &item->Styles().SelectedStyle()}) {
-                    s->SetSize(81);
-                    s->SetTransparent(true);
-                    s->SetGlyphLayout(menubar::glGlyphTop);
-                    s->Border().SetWidth(0);
-                    s->Margins().SetLeft(20);
-                    s->Title().SetTransparent(true);
-                    s->Icon().SetTransparent(true);
-                    s->Icon().IconImage().SetPicture(icon);
-                    s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
-                    styleTitle(*s, fontName, menubar::clWhite, menubar::taCenter);
-                }
-                stretchedBackground(item->Styles().FocusedStyle(), focus);
-                stretchedBackground(item->Styles().SelectedStyle(), focus);
-                item->Styles().EndUpdate();
-                auto &styles = listed->Styles();
-                for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
-                                                &styles.SelectedStyle(), &styles.DisableStyle()}) {
-                    // The whole icon, centred over its caption, as on the strip.
-                    s->IconOptions().SetPicture(icon);
-                    s->IconOptions().SetAutoSize(true);
-                    s->IconOptions().SetHorzAlign(listmenu::haCenter);
-                    s->CaptionOptions().SetAlignment(listmenu::taCenter);
-                }
-            } catch (const std::exception &) {
-                // A picture that cannot be had leaves the item plain.
+            const QImage &icon = pictureOf(channel->IconNormal);
+            applyLook(item->Styles(), kChannelLook, fontName, icon,
+                      pictureOf(channel->IconFocus));
+            auto &styles = listed->Styles();
+            for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
+                                            &styles.SelectedStyle(), &styles.DisableStyle()}) {
+                // The whole icon, centred over its caption, as on the strip.
+                s->IconOptions().SetPicture(icon);
+                s->IconOptions().SetAutoSize(true);
+                s->IconOptions().SetHorzAlign(listmenu::haCenter);
+                s->CaptionOptions().SetAlignment(listmenu::taCenter);
             }
             item->OnSelected = [this](TVmMenuItem *sender, bool &can) {
                 ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
@@ -499,45 +572,15 @@ void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
     menubarLeft->hide();
     menus.Clear();
     const QString fontName = qt(host::gsSysFont());
-    const menubar::TColor moduleBack = [] {
+    const BarLook look = menuLook([] {
         const int32_t rgb = host::gclModuleBackColor();
         return menubar::RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    }();
+    }());
     for (const auto &menu : channel->Menus) {
         TVmMenuItem *item = menus.Add();
         item->Data = menu.get();
         item->SetTitle(QStringLiteral("     ") + qt(menu->DisplayName));
-        try {
-            auto &styles = item->Styles();
-            styles.BeginUpdate();
-            TMenuStyle &normal = styles.NormalStyle();
-            normal.SetSize(32);
-            normal.SetTransparent(true);
-            normal.Icon().SetTransparent(true);
-            normal.Title().SetTransparent(true);
-            normal.Border().SetWidth(0);
-            normal.Border().SetColor(menubar::clWhite);
-            normal.Icon().SetSize(0);
-            TMenuStyle &focused = styles.FocusedStyle();
-            focused.SetSize(32);
-            focused.SetTransparent(false);
-            focused.Icon().SetSize(0);
-            focused.SetColor(menubar::RGB(217, 235, 251));
-            focused.Border().SetWidth(0);
-            TMenuStyle &selected = styles.SelectedStyle();
-            selected.SetSize(32);
-            selected.SetTransparent(false);
-            selected.Icon().SetSize(0);
-            selected.SetColor(moduleBack);
-            selected.Border().SetWidth(0);
-            for (TMenuStyle *s : {&normal, &focused, &selected})
-                styleTitle(*s, fontName, menubar::clBlack, menubar::taLeftJustify);
-            styles.EndUpdate();
-        } catch (const std::exception &e) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QString::fromUtf8("draw LeftMenuBar Err:") + e.what());
-            throw;
-        }
+        applyLook(item->Styles(), look, fontName, {}, {});
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { MenuSelected(sender, can); };
     }
     menubarLeft->show();
@@ -587,39 +630,12 @@ void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
     menus.Clear();
     menus.MenuContainer().Margins().SetTop(1);
     const QString fontName = qt(host::gsSysFont());
+    PictureFiles pictureOf;
     for (const auto &sub : menu->SubMenus) {
         TVmMenuItem *item = menus.Add();
         item->Data = sub.get();
         item->SetTitle(qt(sub->DisplayName));
-        try {
-            auto &styles = item->Styles();
-            styles.BeginUpdate();
-            TMenuStyle &normal = styles.NormalStyle();
-            normal.SetSize(114);
-            normal.SetTransparent(false);
-            normal.Icon().SetTransparent(true);
-            normal.Title().SetTransparent(true);
-            normal.Border().SetWidth(1);
-            normal.Icon().SetSize(0);
-            normal.SetColor(menubar::clWhite);
-            TMenuStyle &focused = styles.FocusedStyle();
-            focused.SetSize(114);
-            focused.SetTransparent(false);
-            focused.Border().SetWidth(0);
-            focused.Icon().SetSize(0);
-            focused.SetColor(menubar::RGB(143, 185, 220));
-            TMenuStyle &selected = styles.SelectedStyle();
-            selected.SetSize(114);
-            selected.SetTransparent(true);
-            selected.Border().SetWidth(0);
-            selected.Icon().SetSize(0);
-            stretchedBackground(selected, picture(sub->IconFocus));
-            for (TMenuStyle *s : {&normal, &focused, &selected})
-                styleTitle(*s, fontName, menubar::clBlack, menubar::taLeftJustify);
-            styles.EndUpdate();
-        } catch (const std::exception &) {
-            // A missing picture leaves the item plain.
-        }
+        applyLook(item->Styles(), kSubMenuLook, fontName, {}, pictureOf(sub->IconFocus));
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { SubMenuSelected(sender, can); };
     }
     mnbrSubMenu->show();

@@ -101,8 +101,4 @@ private:
     bool centred_ = false;
 };
 
-// The centre the export created last, while it is open; nullptr otherwise.
-Tfrm_ParamCenter *CurrentParamCenter();
-void SetCurrentParamCenter(Tfrm_ParamCenter *centre);
-
 } // namespace paramset::paramcenter

@@ -192,6 +192,8 @@ void TParamCenterModel::RegsterTrackEvent(const std::string &code, TrackKind kin
         else
             updater.PageClosed(taxpayer, product);
     } catch (const std::exception &) {
+        // The line is the system's own, kept letter for letter (the
+        // bracketed text included) for whoever reads the host's log.
         host::WriteDebugLog("Tfrm_ParamCenter.RegsterTrackEvent err..[e.message]");
     }
 }

@@ -358,9 +358,4 @@ std::string readIniString(const std::string &file, const std::string &section,
     return IniFile(file).readString(section, key, defaultValue);
 }
 
-int32_t readIniInteger(const std::string &file, const std::string &section,
-                       const std::string &key, int32_t defaultValue) {
-    return IniFile(file).readInteger(section, key, defaultValue);
-}
-
 } // namespace paramset::platform

@@ -142,11 +142,9 @@ private:
     SlotIndex<uint32_t> sections_;
 };
 
-// One-shot helpers over the class above.
+// A one-shot read over the class above.
 std::string readIniString(const std::string &file, const std::string &section,
                           const std::string &key, const std::string &defaultValue);
-int32_t readIniInteger(const std::string &file, const std::string &section,
-                       const std::string &key, int32_t defaultValue);
 
 // Parses a whole decimal integer with optional sign; nothing on anything else.
 std::optional<int32_t> parseInteger(const std::string &text);

@@ -36,7 +36,6 @@ TEST_F(CertConfig, APreparedPageShowsOnlyTheFixedTypeAndSave) {
     EXPECT_TRUE(page->pcCertInfo->isHidden());
     EXPECT_FALSE(page->tbtnSave->isHidden());
     EXPECT_TRUE(page->tbtnClose->isHidden());
-    EXPECT_EQ(currentCertConfig(), page.get());
 }
 
 TEST_F(CertConfig, SavingRecordsTheBureauTypeWhateverWasStored) {

@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pc = paramset::paramcenter;
+using paramset::menubar::TMenuStyle;
 using paramset::menubar::TVmMenus;
 
 const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
@@ -314,6 +315,54 @@ TEST_F(ParamCenter, TrackingReportsOpenSwitchAndCloseOnlyWhenSwitchedOn) {
                   "Get func=01010-01-09 params=AuthModule=ZV.PARAMCENTER;PageCaption=参数设置中心",
                   "PageClosed taxpayer=9111 product=ZV-CLIENT"}));
     EXPECT_EQ(TesselEnvUpdateLiveObjects(), 0);
+}
+
+// Each bar dresses its items' states from its look: the size along the
+// bar, the fill and the border.
+TEST_F(ParamCenter, EachBarDressesItsItemsStatesFromItsLook) {
+    using paramset::menubar::RGB;
+    using paramset::menubar::TColor;
+    open();
+    menus().Items(2)->SetSelected(true);
+    ASSERT_GT(subMenus().Count(), 0);
+    const int32_t back = paramset::host::gclModuleBackColor();
+    const TColor moduleBack = RGB((back >> 16) & 0xFF, (back >> 8) & 0xFF, back & 0xFF);
+    struct State {
+        bool transparent;
+        TColor colour; // checked only where the item is filled
+        int border;
+    };
+    struct Bar {
+        const char *what;
+        TVmMenus &menus;
+        int size;
+        State normal, focused, selected;
+    } bars[] = {
+        {"channel strip", channels(), 81, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+        {"left menu", menus(), 32, {true, 0, 0}, {false, RGB(217, 235, 251), 0},
+         {false, moduleBack, 0}},
+        {"sub-menu row", subMenus(), 114, {false, paramset::menubar::clWhite, 1},
+         {false, RGB(143, 185, 220), 0}, {true, 0, 0}},
+    };
+    for (const Bar &bar : bars) {
+        auto &styles = bar.menus.Items(0)->Styles();
+        const std::pair<TMenuStyle *, const State *> states[] = {
+            {&styles.NormalStyle(), &bar.normal},
+            {&styles.FocusedStyle(), &bar.focused},
+            {&styles.SelectedStyle(), &bar.selected}};
+        for (const auto &[style, state] : states) {
+            SCOPED_TRACE(bar.what);
+            EXPECT_EQ(style->Size(), bar.size);
+            EXPECT_EQ(style->Transparent(), state->transparent);
+            if (!state->transparent) {
+                EXPECT_EQ(style->Color(), state->colour);
+            }
+            EXPECT_EQ(style->Border().Width(), state->border);
+            EXPECT_EQ(style->Icon().Size(), bar.size == 81 ? 32 : 0) << "icons on the strip only";
+        }
+    }
+    EXPECT_EQ(channels().Items(0)->Styles().NormalStyle().GlyphLayout(),
+              paramset::menubar::glGlyphTop);
 }
 
 TEST_F(ParamCenter, TheSkinNamesTheBackgrounds) {

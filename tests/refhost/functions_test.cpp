@@ -72,6 +72,56 @@ TEST_F(Functions, APageThatCannotRunAddsItsReasonAndKeepsTheParameters) {
                                                          "ExecuteFuncCfg 20010-01-01^a=1 0"}));
 }
 
+// The settings module's exports are called as they are declared: a Kind
+// that does not match the export's form, or an export that opens no page,
+// is refused before anything is called.
+TEST_F(Functions, TheModulesExportsRunOnlyInTheirOwnForm) {
+    const std::string module = std::string(PARAMSET_BIN_DIR) + "/libparamset.so";
+    struct Case {
+        const char *entry;
+        const char *kind;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"UpdateZVData", "page", "入口UpdateZVData不能在页面中打开。"},
+#ifdef PARAMSET_HAVE_PARAMHOST // the window exports are built with the toolkit only
+        {"ShowFrmNetConfigEx", "page", "入口ShowFrmNetConfigEx的形式是dock，不是page。"},
+        {"ShowFrmSysRunParamCenter", "dialog",
+         "入口ShowFrmSysRunParamCenter的形式是dock，不是dialog。"},
+        {"ShowFrmDBConfig", "dock", "入口ShowFrmDBConfig的形式是dialog，不是dock。"},
+        {"ShowFrmCertConfig", "page", "入口ShowFrmCertConfig的形式是show，不是page。"},
+        {"ShowFrmParamConfigCenter", "show", "入口ShowFrmParamConfigCenter不能在页面中打开。"},
+#endif
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        inst.setIniValue("Functions.ini", "Func.01010-01-11", "Library", module);
+        inst.setIniValue("Functions.ini", "Func.01010-01-11", "Entry", c.entry);
+        inst.setIniValue("Functions.ini", "Func.01010-01-11", "Kind", c.kind);
+        const auto result = run("01010-01-11", "");
+        EXPECT_FALSE(result.first);
+        EXPECT_EQ(result.second, std::string("ExecuteMsg=功能[01010-01-11]") + c.why);
+    }
+}
+
+// A relative library name is found in the installation (or beside the host
+// library) and may not leave it; an absolute name may be anywhere.
+TEST_F(Functions, ARelativeLibraryNameStaysInTheInstallation) {
+    for (const char *outside : {"..\\..\\outside\\libPages.so", "apps/../../libPages.so", ".."}) {
+        SCOPED_TRACE(outside);
+        inst.setIniValue("Functions.ini", "Func.20010-01-01", "Library", outside);
+        const auto result = run("20010-01-01", "");
+        EXPECT_FALSE(result.first);
+        EXPECT_EQ(result.second,
+                  "ExecuteMsg=功能[20010-01-01]的页面库无法加载：相对路径不能离开安装目录");
+    }
+    // Inside, after all: looked for, and not there.
+    inst.setIniValue("Functions.ini", "Func.20010-01-01", "Library", "apps/../libPages.so");
+    const auto inside = run("20010-01-01", "");
+    EXPECT_FALSE(inside.first);
+    EXPECT_EQ(inside.second.find("相对路径"), std::string::npos) << inside.second;
+}
+
 TEST_F(Functions, ASubApplicationIsPreparedOnlyWhenTheHostKnowsIt) {
     char out[500];
     EXPECT_EQ(ExecuteFuncEx("zvgs", "", out, sizeof out), 1);

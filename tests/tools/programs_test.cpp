@@ -171,6 +171,61 @@ TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
     EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
 }
 
+// A display named in the environment that cannot be opened (a DISPLAY left
+// from a closed ssh -X session, a WAYLAND_DISPLAY without Qt's Wayland
+// plugin or without a compositor) is no display: the toolkit would end the
+// program. Without a command the host says why and runs init; a window is
+// rendered off screen.
+TEST(Paramhost, ADisplayThatCannotBeOpenedIsNoDisplay) {
+    testsupport::TempInstallation inst;
+    int number = 4711;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const std::string x11 = "DISPLAY=:" + std::to_string(number);
+    const std::string wayland = "WAYLAND_DISPLAY=" + inst.path("no-compositor");
+    for (const std::string &displays :
+         {x11 + " WAYLAND_DISPLAY=", "DISPLAY= " + wayland, x11 + " " + wayland}) {
+        SCOPED_TRACE(displays);
+        const std::string environment = "QT_QPA_PLATFORM= " + displays;
+        auto o = runProgram(inst, "paramhost", {"--home", inst.home()}, {}, environment);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NE(o.err.find("so no window is shown"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("xvfb-run paramhost"), std::string::npos) << o.err;
+        EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
+        o = runProgram(inst, "paramhost",
+                       {"--home", inst.home(), "show", "runparam", "--screenshot",
+                        inst.path("runparam.png")},
+                       {}, environment);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(inst.readFile("runparam.png").rfind("\x89PNG", 0), 0u);
+    }
+}
+
+// A click of `show centre` that opens a modal dialog (the database settings
+// are a dialog of their own) runs inside the click: off screen the dialog is
+// in the picture and closed, and the command ends.
+TEST(Paramhost, ShowCentreEndsWhenAClickOpensAModalDialog) {
+    testsupport::TempInstallation inst;
+    const std::filesystem::path demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation";
+    for (const auto &entry : std::filesystem::directory_iterator(demo)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "log" && name != "data")
+            std::filesystem::copy(entry.path(), inst.path(name),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::string picture = inst.path("centre.png");
+    // A command that does not end is killed, and fails, rather than the test stalling.
+    const auto o = runProgram(inst, "/usr/bin/timeout",
+                              {"-k", "5", "60", std::string(PARAMSET_BIN_DIR) + "/paramhost",
+                               "--home", inst.home(), "show", "centre", "--channel", "0",
+                               "--menu", "1", "--screenshot", picture},
+                              {}, "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("ConfigCenterHandle="), std::string::npos) << o.out;
+    EXPECT_EQ(inst.readFile("centre.png").rfind("\x89PNG", 0), 0u);
+}
+
 // The network page as `show net` opens it, off screen: a picture of the host
 // main window with the chosen node's parameters; an unknown node is an error.
 TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {

@@ -228,7 +228,6 @@ TVelmoraMenus &TVelmoraMenuItem::subList() const {
         auto sub = std::make_unique<TVelmoraMenus>(const_cast<TVelmoraMenuItem *>(this));
         if (inheritedOptions_) {
             sub->options_.Assign(*inheritedOptions_);
-            sub->optionsInherited_ = true;
             inheritedOptions_.reset();
         }
         subMenus_ = std::move(sub);

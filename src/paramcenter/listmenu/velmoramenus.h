@@ -102,7 +102,6 @@ private:
     bool active_ = false;
     bool shown_ = false;
     bool isPopup_ = false;
-    bool optionsInherited_ = false;
     std::shared_ptr<TMenuOptions> inheritable_;
     unsigned inheritableGeneration_ = 0;
     int updateLock_ = 0;

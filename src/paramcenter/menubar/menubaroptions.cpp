@@ -1,5 +1,6 @@
 #include "paramcenter/menubar/menubaroptions.h"
 
+#include <QCache>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -10,39 +11,56 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
+#include <memory>
 
 namespace paramset::menubar {
 
 namespace {
 
+struct TitleHeightKey {
+    QFont font;
+    int flags;
+    int width;
+    QString title;
+    bool operator==(const TitleHeightKey &) const = default;
+};
+
+size_t qHash(const TitleHeightKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.flags, k.width, k.title);
+}
+
 // The height a title takes when laid out in a given width. Laying CJK text
 // out is what painting a bar costs most, and drawing lays it out once more;
 // a bar paints the same titles at every hover and every opening.
 int titleHeight(const QFont &font, int flags, int width, const QString &title) {
-    struct Key {
-        QFont font;
-        int flags;
-        int width;
-        QString title;
-        bool operator==(const Key &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.flags, k.width, k.title);
-        }
-    };
     // Windows live on the user-interface thread only.
-    static std::unordered_map<Key, int, Hash> heights;
-    Key key{font, flags, width, title};
-    if (auto known = heights.find(key); known != heights.end())
-        return known->second;
-    if (heights.size() >= 4096)
-        heights.clear();
+    static QCache<TitleHeightKey, int> heights(4096);
+    TitleHeightKey key{font, flags, width, title};
+    if (const int *known = heights.object(key))
+        return *known;
     const int h =
         QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, title).height();
-    heights.emplace(std::move(key), h);
+    heights.insert(std::move(key), new int(h));
     return h;
+}
+
+// Font, flags, box, layout and title decide where the text lies in R.
+struct TitleImageKey {
+    QFont font;
+    int flags;
+    QRgb colour;
+    int width, height;
+    int layout;
+    int hints;
+    int dpiX, dpiY;
+    qreal ratio;
+    QString title;
+    bool operator==(const TitleImageKey &) const = default;
+};
+
+size_t qHash(const TitleImageKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints,
+                      k.dpiX, k.dpiY, k.title);
 }
 
 // The title as drawn into R, kept as a picture: laying CJK text out again
@@ -59,27 +77,8 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
         t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()))
         return nullptr;
-    // Font, flags, box, layout and title decide where the text lies in R.
-    struct Key {
-        QFont font;
-        int flags;
-        QRgb colour;
-        int width, height;
-        int layout;
-        int hints;
-        int dpiX, dpiY;
-        qreal ratio;
-        QString title;
-        bool operator==(const Key &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key &k) const {
-            return qHashMulti(0, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints,
-                              k.dpiX, k.dpiY, k.title);
-        }
-    };
     // Windows live on the user-interface thread only.
-    static std::unordered_map<Key, QImage, Hash> pictures;
+    static QCache<TitleImageKey, QImage> pictures(256);
     int dpiX, dpiY;
     qreal ratio;
     if (const TTitlePaintScope *scope = TTitlePaintScope::For(device)) {
@@ -91,7 +90,7 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
         dpiY = device->logicalDpiY();
         ratio = device->devicePixelRatioF();
     }
-    Key key{font,
+    TitleImageKey key{font,
             flags,
             colour.rgba(),
             r.Width(),
@@ -102,22 +101,25 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
             dpiY,
             ratio,
             title};
-    if (auto known = pictures.find(key); known != pictures.end())
-        return &known->second;
-    if (pictures.size() >= 256)
-        pictures.clear();
-    QImage image(QSize(r.Width(), r.Height()) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    if (const QImage *known = pictures.object(key))
+        return known;
+    auto image = std::make_unique<QImage>(QSize(r.Width(), r.Height()) * ratio,
+                                          QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(ratio);
     // Fonts are sized by the device's resolution, as on the canvas.
-    image.setDotsPerMeterX(qRound(dpiX / 0.0254));
-    image.setDotsPerMeterY(qRound(dpiY / 0.0254));
-    image.fill(Qt::transparent);
+    image->setDotsPerMeterX(qRound(dpiX / 0.0254));
+    image->setDotsPerMeterY(qRound(dpiY / 0.0254));
+    image->fill(Qt::transparent);
     {
-        QPainter on(&image);
+        QPainter on(image.get());
         on.setRenderHints(canvas.renderHints());
         draw(on);
     }
-    return &pictures.emplace(std::move(key), std::move(image)).first->second;
+    // The newest entry is the last the cache drops: it lives until the
+    // caller has drawn it.
+    const QImage *drawn = image.get();
+    pictures.insert(std::move(key), image.release());
+    return drawn;
 }
 
 // The scope the titles being painted read their device's resolution from.

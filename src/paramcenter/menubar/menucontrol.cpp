@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -61,21 +62,17 @@ void TMenuControl::ApplyConstraints() {
                         k.MaxHeight() ? k.MaxHeight() : QWIDGETSIZE_MAX);
     if (minimumSize() == minimum && maximumSize() == maximum)
         return;
-    const bool was = settingBounds_;
-    settingBounds_ = true;
+    const QScopedValueRollback setting(settingBounds_, true);
     setMinimumSize(minimum);
     setMaximumSize(maximum);
-    settingBounds_ = was;
 }
 
 void TMenuControl::SetBounds(int left, int top, int w, int h) {
     CanResize(w, h);
     const bool resized = w != width() || h != height();
     if (resized || left != x() || top != y()) {
-        const bool was = settingBounds_;
-        settingBounds_ = true;
+        const QScopedValueRollback setting(settingBounds_, true);
         setGeometry(left, top, w, h);
-        settingBounds_ = was;
     }
     if (resized) {
         resizedDuringChange_ = true;

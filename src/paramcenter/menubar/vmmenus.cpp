@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPaintDevice>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <exception>
@@ -132,10 +133,8 @@ void TVmMenus::Clear() {
     HidePopupsExcept(nullptr);
     {
         // The items go without a report each; one report follows.
-        const bool wasBusy = busy_;
-        busy_ = true;
+        const QScopedValueRollback busy(busy_, true);
         items_.clear();
-        busy_ = wasBusy;
     }
     Changed(true);
 }
@@ -220,12 +219,7 @@ void TVmMenus::CollapseAll() {
 // ---- layout
 
 void TVmMenus::LayoutItems(const TRect &rect) {
-    struct BusyGuard {
-        bool &flag;
-        bool was;
-        explicit BusyGuard(bool &f) : flag(f), was(f) { flag = true; }
-        ~BusyGuard() { flag = was; }
-    } guard(busy_);
+    const QScopedValueRollback busy(busy_, true);
 
     const TMenuItemAlign a = container_.ItemAlign();
     viewRect_ = container_.Margins().Reduce(rect);
@@ -624,11 +618,7 @@ void TVmMenus::ShowPopup() {
         return;
     if (!panel_)
         panel_ = new TPopupPanel;
-    struct OpenFlag {
-        bool &flag;
-        explicit OpenFlag(bool &f) : flag(f) { flag = true; }
-        ~OpenFlag() { flag = false; }
-    } open(popupOpen_);
+    const QScopedValueRollback open(popupOpen_, true);
     QPointer<TPopupPanel> panel = panel_;
     panel->Open(parentItem_);
     if (container_.ClearSelectionOnHide())
