@@ -283,7 +283,8 @@ int showMenuGallery(CommandContext &context, const std::string &screenshot, int 
         QApplication::exec();
     }
     if (!saved)
-        return fail(context, "paramhost: show: cannot write the screenshot " + screenshot);
+        return fail(context, "paramhost: show: cannot write the screenshot " + screenshot,
+                    cli::kExitWriteFailed);
     printShown(context, nullptr, screenshot);
     return 0;
 }

@@ -1,6 +1,7 @@
 // serverconnection.h: the synchronous server test of the windows.
 #pragma once
 
+#include "connectivity/httptest.h"
 #include "connectivity/serverinfo.h"
 
 #include <chrono>
@@ -15,6 +16,7 @@ struct ConnectionTest {
     // Beneath a failure, in plain words (see TestHttpServer); for a time-out
     // of the caller, that no result came in time.
     std::string Cause;
+    TestFailure Failure = TestFailure::None; // a caller's time-out is TimedOut
     std::chrono::microseconds Elapsed{0};
     // From the worker storing its result to this caller waking.
     std::chrono::microseconds WakeDelay{0};

@@ -28,7 +28,10 @@ const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] I
                       "\n"
                       "OUT defaults to standard output. --key gives the key text (the\n"
                       "installation's ChannelFileKey); only its first 8 characters count.\n"
-                      "The default is the key installations use unless they set their own.\n";
+                      "The default is the key installations use unless they set their own.\n"
+                      "\n"
+                      "Exit status: 0 success, 1 a file that cannot be read, decrypted or\n"
+                      "loaded, 2 bad usage, 4 a file that could not be written.\n";
 
 struct Arguments {
     std::string command;
@@ -58,21 +61,25 @@ std::optional<Arguments> parse(int argc, char **argv) {
     return a;
 }
 
-int failure(const std::string &message) {
+// Exit codes as paramset's: 1 a failure, 2 bad usage, 4 a failed write.
+constexpr int kWriteFailed = 4;
+
+int failure(const std::string &message, int code = 1) {
     std::cerr << "paramset-channel: " << message << '\n';
-    return 1;
+    return code;
 }
 
 int writeOut(const Arguments &a, const std::string &bytes) {
     if (a.files.size() < 2) {
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : failure("cannot write to standard output");
+        return std::fflush(stdout) == 0 ? 0
+                                        : failure("cannot write to standard output", kWriteFailed);
     }
     try {
         platform::writeFileAtomically(a.files[1], bytes);
         return 0;
     } catch (const std::exception &e) {
-        return failure(a.files[1] + ": " + e.what());
+        return failure(a.files[1] + ": " + e.what(), kWriteFailed);
     }
 }
 
