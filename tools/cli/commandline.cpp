@@ -28,6 +28,20 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // "--name FOLDER" or "--name=FOLDER"; false when it is not this option.
+        auto folderOption = [&](const std::string &name, std::optional<std::string> &target) {
+            if (arg.rfind(name + "=", 0) == 0) {
+                target = arg.substr(name.size() + 1);
+                return true;
+            }
+            if (arg != name)
+                return false;
+            if (i + 1 >= argc)
+                error = name + " needs a folder";
+            else
+                target = argv[++i];
+            return true;
+        };
         if (optionsEnded) {
             options.words.push_back(arg);
         } else if (arg == "--") {
@@ -38,22 +52,10 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
-        } else if (arg == "--home") {
-            if (i + 1 >= argc) {
-                error = "--home needs a folder";
+        } else if (folderOption("--home", options.home) ||
+                   folderOption("--module-dir", options.moduleDir)) {
+            if (!error.empty())
                 return false;
-            }
-            options.home = argv[++i];
-        } else if (arg.rfind("--home=", 0) == 0) {
-            options.home = arg.substr(7);
-        } else if (arg == "--module-dir") {
-            if (i + 1 >= argc) {
-                error = "--module-dir needs a folder";
-                return false;
-            }
-            options.moduleDir = argv[++i];
-        } else if (arg.rfind("--module-dir=", 0) == 0) {
-            options.moduleDir = arg.substr(13);
         } else {
             options.words.push_back(arg);
         }
