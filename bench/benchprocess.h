@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@ namespace benchsupport {
 
 // Runs the program with no input and its output thrown away; its exit code,
 // or -1.
-inline int runProcess(const std::vector<std::string> &words) {
+// With `cpuSeconds`, the processor time it took, user and system, itself and
+// whatever it waited for.
+inline int runProcess(const std::vector<std::string> &words, double *cpuSeconds = nullptr) {
     std::vector<char *> argv;
     for (const std::string &w : words)
         argv.push_back(const_cast<char *>(w.c_str()));
@@ -32,8 +35,12 @@ inline int runProcess(const std::vector<std::string> &words) {
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return -1;
+    if (cpuSeconds)
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WEXITSTATUS(status);
 }
 

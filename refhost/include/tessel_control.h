@@ -89,7 +89,9 @@ TESSEL_API void TESSEL_CALL TesselClearMainFrameNotices(void);
  * The lines never hold a password; TesselEnvUpdatePassword gives the one a
  * SetProxy line received (memory only). Set-proxy also writes what it got to
  * the installation's AppComs/Update/UpdaterProxy.ini [Proxy], the password in
- * the keyed form under SysConfig.ini [SysCofig] ProxyPasswordKey. */
+ * the keyed form under SysConfig.ini [SysCofig] ProxyPasswordKey; a write that
+ * fails adds the line "SetProxy not stored: <why>", and the object's
+ * "IZVEnvUpdate2" interface tells its caller why. */
 TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateCallCount(void);
 TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateCall(int32_t index, char *out, int32_t size);
 /* Negative for a line that is not a SetProxy. */

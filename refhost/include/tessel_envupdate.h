@@ -33,6 +33,19 @@ protected:
     ~TZVEnvUpdate() = default;
 };
 
+// What a caller that asks for "IZVEnvUpdate2" gets besides: whether the
+// last set-proxy was kept. A host without it refuses that query, and its
+// callers cannot tell.
+class TZVEnvUpdate2 : public TZVEnvUpdate {
+public:
+    // 0 when the proxy of this object's last set-proxy call was stored (or
+    // none was made); otherwise non-zero, with the reason (UTF-8) in out.
+    virtual int32_t SetProxyFailure(char *out, int32_t size) = 0; // 6
+
+protected:
+    ~TZVEnvUpdate2() = default;
+};
+
 extern "C" {
 // A new object with one reference, for the page described by `params` (a
 // parameter string) and `funcCode`; both may be empty. NULL when no

@@ -8,6 +8,7 @@
 #include "menugallery.h"
 #include "module.h"
 #include "output.h"
+#include "widgettree.h"
 
 #include "platform/codec.h"
 
@@ -174,6 +175,7 @@ namespace {
 
 // The main window, with a top-level window of the module centred on it.
 bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialog) {
+    writeWidgetTreeIfAsked();
     QImage image = mainWindow->grab().toImage();
     if (dialog) {
         QPainter painter(&image);
@@ -187,6 +189,7 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
 // The main window with every other window of the process that shows (the
 // centre, a dialog it opened, its popup list) where it stands over it.
 bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
+    writeWidgetTreeIfAsked();
     QImage image = mainWindow->grab().toImage();
     QPainter painter(&image);
     const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));

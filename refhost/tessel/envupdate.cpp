@@ -73,11 +73,12 @@ std::string keyedForm(const std::string &plain, const std::string &keyText) {
 }
 
 // The password's bytes as the module's keyed form holds them: code page 936.
-void persistProxy(const std::string &server, const std::string &user, const std::string &password,
+// Empty when stored, else why not.
+std::string persistProxy(const std::string &server, const std::string &user, const std::string &password,
                   int32_t kind, int32_t port, bool enabled, bool author) {
     const tessel::Installation *installation = tessel::currentInstallation();
     if (!installation)
-        return;
+        return {};
     try {
         const std::string key = platform::IniFile(tessel::sysConfigFile(*installation))
                                     .readString("SysCofig", "ProxyPasswordKey", kDefaultKey);
@@ -90,14 +91,18 @@ void persistProxy(const std::string &server, const std::string &user, const std:
         ini.writeString("Proxy", "User", user);
         ini.writeString("Proxy", "Password",
                         keyedForm(platform::toCp936(password), platform::toCp936(key)));
-        ini.save();
+        // With a password (whose key any local user may read), for its owner
+        // only; without, it keeps its mode.
+        ini.save(password.empty() ? platform::FileAccess::Shared : platform::FileAccess::OwnerOnly);
     } catch (const std::exception &e) {
         // The updater keeps its previous proxy; the call stays recorded.
         record(std::string("SetProxy not stored: ") + e.what());
+        return e.what();
     }
+    return {};
 }
 
-class EnvUpdate final : public TZVEnvUpdate {
+class EnvUpdate final : public TZVEnvUpdate2 {
   public:
     EnvUpdate() { ++state().live; }
 
@@ -108,6 +113,11 @@ class EnvUpdate final : public TZVEnvUpdate {
         if (name == "IZVEnvUpdate" || name == "IUnknown") {
             AddRef();
             *object = static_cast<TZVEnvUpdate *>(this);
+            return 0;
+        }
+        if (name == "IZVEnvUpdate2") {
+            AddRef();
+            *object = static_cast<TZVEnvUpdate2 *>(this);
             return 0;
         }
         *object = nullptr;
@@ -135,8 +145,15 @@ class EnvUpdate final : public TZVEnvUpdate {
                     " kind=" + std::to_string(kind) + " port=" + std::to_string(port) +
                     " enabled=" + (enabled ? "1" : "0") + " author=" + (author ? "1" : "0");
         state().calls.push_back(std::move(call));
-        persistProxy(text(server), text(user), text(password), kind, port, enabled != 0,
-                     author != 0);
+        failure_ = persistProxy(text(server), text(user), text(password), kind, port,
+                                enabled != 0, author != 0);
+    }
+
+    int32_t SetProxyFailure(char *out, int32_t size) override {
+        if (failure_.empty())
+            return 0;
+        tessel::putText(failure_, out, size);
+        return 1;
     }
 
     void PageOpened(const char *taxpayerNumber, const char *productCode) override {
@@ -150,6 +167,7 @@ class EnvUpdate final : public TZVEnvUpdate {
   private:
     ~EnvUpdate() = default;
     int32_t references_ = 1;
+    std::string failure_; // why the last set-proxy was not stored
 };
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 
+#include <cerrno>
 #include <exception>
+#include <system_error>
 
 namespace {
 
@@ -46,12 +48,18 @@ int32_t TESSEL_CALL WriteIniValueInt(const char *file, const char *section, cons
                                      int32_t value) {
     if (!file || !*file || !section || !name)
         return -1;
+    // A rewrite keeps the file's mode: a file made private for a password
+    // stays private. On failure errno says why, as a C library's would.
     try {
         platform::IniFile ini(platform::nativePath(file));
         ini.writeInteger(section, name, value);
         ini.save();
         return 0;
+    } catch (const std::system_error &e) {
+        errno = e.code().category() == std::generic_category() ? e.code().value() : EINVAL;
+        return -1;
     } catch (const std::exception &) {
+        errno = EINVAL;
         return -1;
     }
 }

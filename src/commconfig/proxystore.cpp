@@ -24,10 +24,6 @@ namespace {
 
 std::string proxyFile(const std::string &file) { return file.empty() ? host::ProxyIniFile() : file; }
 
-// A file that holds a password is made readable by its owner only; one with
-// no password keeps the usual mode, as the host's files always had.
-mode_t newFileModeFor(const TProxyInfor &record) { return record.password.empty() ? 0644 : 0600; }
-
 // A value whose bytes are not code page 936 reads like a missing key: a read
 // gives the defaults rather than fail.
 std::string readString(const platform::IniFile &ini, const std::string &section,
@@ -65,6 +61,26 @@ std::string decodePassword(const std::string &hex) {
 
 std::string encodePassword(const std::string &password) {
     return EncryptKeyed(platform::toCp936(password), platform::toCp936(ProxyPasswordKey()));
+}
+
+// A file that holds a password in any section, in any form, is readable by
+// its owner only, however the password got there; one without keeps its
+// mode (a new one the usual mode, as the host's files always had). The keyed
+// form of no password is no password; a form we cannot read may be one.
+platform::FileAccess accessFor(const platform::IniFile &ini) {
+    std::string noPassword;
+    bool holdsPassword = false;
+    ini.forEachStoredSectionName([&](std::string_view name) {
+        if (holdsPassword)
+            return;
+        const std::optional<std::string> stored = ini.storedBytes(std::string(name), "ProxyPassword");
+        if (!stored || stored->empty())
+            return;
+        if (noPassword.empty())
+            noPassword = encodePassword({});
+        holdsPassword = *stored != noPassword;
+    });
+    return holdsPassword ? platform::FileAccess::OwnerOnly : platform::FileAccess::Shared;
 }
 
 // "(*)" and the marked form of the password's code page 936 bytes; the
@@ -199,6 +215,17 @@ ProcessLock &processLock() {
     return lock;
 }
 
+// A read after a writer was killed within a two-file step sees the step
+// ended, not half of it; a read never fails for it.
+void finishInterruptedStep() {
+    if (!platform::pathExists(ProxyStoreJournalFile()))
+        return;
+    try {
+        ProxyStoreLock lock;
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace
 
 TProxyInfor DefaultProxyInfor() { return TProxyInfor{}; }
@@ -213,13 +240,19 @@ bool PasswordFitsUserConfig(const std::string &password) {
 
 std::string ProxyStoreLockFile() { return host::ProxyIniFile() + ".lock"; }
 
+std::string ProxyStoreJournalFile() { return host::ProxyIniFile() + ".journal"; }
+
 ProxyStoreLock::ProxyStoreLock() {
     ProcessLock &lock = processLock();
     lock.mutex.lock();
     if (lock.depth == 0) {
         try {
             lock.file = std::make_unique<platform::FileLock>(ProxyStoreLockFile());
+            // A writer killed within a two-file step left it for us to end
+            // before anyone reads or writes those files again.
+            platform::finishWritesTogether(ProxyStoreJournalFile());
         } catch (...) {
+            lock.file.reset();
             lock.mutex.unlock();
             throw;
         }
@@ -235,6 +268,7 @@ ProxyStoreLock::~ProxyStoreLock() {
 }
 
 TProxyInfor ReadProxyInfor(const std::string &section, const std::string &file) {
+    finishInterruptedStep();
     const std::string path = proxyFile(file);
     if (!platform::fileExists(path))
         return DefaultProxyInfor();
@@ -252,7 +286,7 @@ void WriteProxyInfor(const TProxyInfor &record, const std::string &section,
     const unsigned keep = fieldsToKeep(ini, section, record);
     writeRecord(ini, record, section, keep & kPassword ? std::string() : encodePassword(record.password),
                 keep);
-    ini.save(newFileModeFor(record));
+    ini.save(accessFor(ini));
 }
 
 void WriteUserConfigNetWork(const TProxyInfor &record, const std::string &loadedFrom) {
@@ -269,7 +303,7 @@ void WriteUserConfigNetWork(const TProxyInfor &record, const std::string &loaded
     // The marked password is never read back here; only the text fields can
     // be told unreadable.
     putUserConfigNetWork(ini, record, keep | (fieldsToKeep(ini, "NetWork", record) & ~kPassword));
-    ini.save(newFileModeFor(record));
+    ini.save(accessFor(ini));
 }
 
 TProxyChange ProxyChangeBetween(const TProxyInfor &loaded, const TProxyInfor &edited) {
@@ -307,9 +341,11 @@ TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &sect
                              keep | (fieldsToKeep(*user, "NetWork", record) & ~kPassword &
                                      ~changedFields(change)));
     }
-    ini.save(newFileModeFor(record));
     if (user)
-        user->save(newFileModeFor(record));
+        platform::writeFilesTogether({ini.toWrite(accessFor(ini)), user->toWrite(accessFor(*user))},
+                                     ProxyStoreJournalFile());
+    else
+        ini.save(accessFor(ini));
     return record;
 }
 
@@ -322,10 +358,15 @@ void WriteProxyUseType(int32_t value, const std::string &section, const std::str
     const std::string path = proxyFile(file);
     if (auto why = platform::unwritableSectionName(section))
         throw std::invalid_argument(*why);
+    // What the host's write would refuse to replace is refused here with the
+    // reason, before the folder chain is made.
+    platform::refuseUnlessSettingsFile(path);
     if (!platform::fileExists(path) && !platform::folderOf(path).empty())
         platform::createFolderChain(platform::folderOf(path));
+    // The host says why in errno, as a C library does; EIO when it does not.
+    errno = 0;
     if (!host::WriteIniValueInt(path, section, "ProxyUseType", value))
-        throw std::system_error(EIO, std::generic_category(), "cannot write " + path);
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot write " + path);
 }
 
 } // namespace paramset::commconfig

@@ -64,8 +64,10 @@ TProxyChange ProxyChangeBetween(const TProxyInfor &loaded, const TProxyInfor &ed
 // all under the store's lock. With alsoUserConfig, UserConfig.ini [NetWork]
 // gets the same record in the same locked step (a field that could not be
 // read in the section and is not changed keeps its bytes there too). Returns
-// the record as written. A refused password or section name leaves both files
-// untouched.
+// the record as written. A refused password or section name, or any failure to
+// write (a full disk, a folder we may not write), leaves both files
+// untouched: both new files are written and synced before either replaces
+// its old one.
 TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &section,
                              const std::string &file = {}, bool alsoUserConfig = false);
 
@@ -86,5 +88,9 @@ public:
 
 // The lock file: "proxy.ini.lock" beside proxy.ini.
 std::string ProxyStoreLockFile();
+// The journal of a two-file step (proxy.ini or a host-named file, and
+// UserConfig.ini) that a killed writer left: "proxy.ini.journal" beside
+// proxy.ini. The next ProxyStoreLock, or read, ends that step.
+std::string ProxyStoreJournalFile();
 
 } // namespace paramset::commconfig

@@ -4,6 +4,7 @@
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/asciitext.h"
+#include "platform/files.h"
 
 #include <exception>
 #include <vector>
@@ -23,18 +24,24 @@ bool isReadOnly(const xmlNode *communication) {
     return readOnly;
 }
 
-void storeUserSetting(const char *name, const std::string &value) {
+// False when the host did not store it.
+bool storeUserSetting(const char *name, const std::string &value, std::string *failure) {
+    std::string cause;
     try {
-        host::SetUserConfigParam(kUpdateCommunication, name, value);
-    } catch (const std::exception &) {
-        // The file is still worth changing.
+        if (host::SetUserConfigParam(kUpdateCommunication, name, value))
+            return true;
+    } catch (const std::exception &e) {
+        cause = std::string("：") + e.what();
     }
+    if (failure && failure->empty())
+        *failure = std::string("用户设置[") + kUpdateCommunication + "]" + name + "保存失败" + cause;
+    return false;
 }
 
 } // namespace
 
 bool SaveUpdateServerToFile(const std::string &path, const std::string &address,
-                            const std::string &port) {
+                            const std::string &port, std::string *failure) {
     try {
         XmlFileEditor editor(path);
         xmlNode *communications = childElement(editor.documentElement(), "COMMUNICATIONS");
@@ -54,22 +61,33 @@ bool SaveUpdateServerToFile(const std::string &path, const std::string &address,
             editor.saveTo(path);
             return true;
         }
-    } catch (const std::exception &) {
-        // The caller's answer is false; the file is as it was.
+    } catch (const std::exception &e) {
+        // The file is as it was. Only a file that is not there holds no
+        // server to change.
+        if (failure && platform::pathExists(path))
+            *failure = "升级服务器文件[" + path + "]保存失败：" + e.what();
     }
     return false;
 }
 
-bool SaveUpdateServer(const std::string &address, const std::string &port) {
+bool SaveUpdateServer(const std::string &address, const std::string &port, std::string *failure) {
     const std::string trimmedAddress = platform::trimmed(address);
     const std::string trimmedPort = platform::trimmed(port);
-    storeUserSetting("ip", trimmedAddress);
-    storeUserSetting("port", trimmedPort);
+    std::string settings;
+    storeUserSetting("ip", trimmedAddress, &settings);
+    storeUserSetting("port", trimmedPort, &settings);
+    bool written = false;
     try {
-        return SaveUpdateServerToFile(host::MainCommunicationFile(), trimmedAddress, trimmedPort);
-    } catch (const std::exception &) {
-        return false;
+        written = SaveUpdateServerToFile(host::MainCommunicationFile(), trimmedAddress, trimmedPort,
+                                         failure);
+    } catch (const std::exception &e) {
+        if (failure)
+            *failure = std::string("升级服务器文件保存失败：") + e.what();
     }
+    // The file's failure names the file; the settings' comes first otherwise.
+    if (failure && failure->empty())
+        *failure = settings;
+    return written;
 }
 
 } // namespace paramset::commconfig

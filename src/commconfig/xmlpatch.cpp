@@ -263,7 +263,8 @@ std::string replaceElementTexts(std::string_view bytes,
 }
 
 XmlFileEditor::XmlFileEditor(const std::string &path) : name_(path) {
-    std::optional<std::string> bytes = platform::readFile(path);
+    // A file it edits is a settings file: a FIFO or a device is not opened.
+    std::optional<std::string> bytes = platform::readSettingsFile(path);
     if (!bytes)
         refuse("cannot read " + path);
     bytes_ = std::move(*bytes);

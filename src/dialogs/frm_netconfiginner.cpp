@@ -688,10 +688,8 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
         showCheckFailure(saved.check.field, saved.check.message);
         return;
     }
-    if (!saved.write.ok()) {
-        host::InfoMsgBox("保存代理信息发生异常。" + saved.write.message);
-        return;
-    }
+    // A store that failed does not stop the business servers, but the page
+    // says what failed and stays open.
     if (rowsBuilt())
         focusIfPossible(btnTestCon[0]);
     if (!business_.NetModifies().empty()) {
@@ -699,9 +697,16 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
             return;
         const settings::SaveResult applied = business_.ApplyAll();
         if (!applied.ok()) {
-            host::InfoMsgBox("保存业务服务器信息发生异常。" + applied.message);
+            host::InfoMsgBox((saved.write.ok() ? std::string()
+                                               : "保存代理信息发生异常。" + saved.write.message +
+                                                     "\n") +
+                             "保存业务服务器信息发生异常。" + applied.message);
             return;
         }
+    }
+    if (!saved.write.ok()) {
+        host::InfoMsgBox("保存代理信息发生异常。" + saved.write.message);
+        return;
     }
     saveOk_ = true;
     savedSnapshot_ = PageSnapshot();

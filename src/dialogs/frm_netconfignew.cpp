@@ -416,7 +416,7 @@ void Tfrm_NetConfignew::BtnSaveClick() {
     if (!result.saved) {
         host::WriteDebugLog("保存代理信息发生异常：" + result.write.failed + " " +
                             result.write.message);
-        host::InfoMsgBox("保存代理信息发生异常。");
+        host::InfoMsgBox("保存代理信息发生异常。" + result.write.message);
         return;
     }
     if (coopCreated_) {

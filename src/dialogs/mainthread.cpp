@@ -1,5 +1,6 @@
 #include "mainthread.h"
 
+#include <QApplication>
 #include <QObject>
 
 namespace paramset::dialogs {
@@ -45,6 +46,12 @@ void destroyFrame(QObject *frame) {
         delete frame;
         return 0;
     });
+}
+
+std::string windowsUnavailable() {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return "宿主进程还没有 QApplication，窗口无法创建";
+    return {};
 }
 
 } // namespace paramset::dialogs

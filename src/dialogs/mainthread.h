@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace paramset::dialogs {
 
@@ -34,5 +35,11 @@ template <typename T, typename... Args> T *createFrame(Args &&...args) {
 }
 
 void destroyFrame(QObject *frame);
+
+// Why no window can be made in this process now (the host has no Qt
+// application yet, or one without widgets), or empty text when one can.
+// Asked before any window work: Qt ends the process on a widget made without
+// an application.
+std::string windowsUnavailable();
 
 } // namespace paramset::dialogs

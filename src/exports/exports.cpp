@@ -7,6 +7,7 @@
 #include "host/resultbuffer.h"
 
 #include <exception>
+#include <mutex>
 
 namespace {
 
@@ -18,8 +19,13 @@ uint8_t finish(const InitResult &result, char **resultBuffer, bool alwaysWrite) 
     return result.ok ? 1 : 0;
 }
 
+// The host is to call one export at a time; one that calls these from two
+// threads at once waits instead of having both change the same records.
+std::mutex calls;
+
 template <typename Work> uint8_t runGuarded(Work work, char **resultBuffer, bool alwaysWrite) {
     try {
+        std::lock_guard lock(calls);
         return finish(work(), resultBuffer, alwaysWrite);
     } catch (const std::exception &e) {
         return finish({false, paramset::host::SetParamValue("", "ResultMsgStr", e.what())},

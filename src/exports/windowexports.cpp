@@ -1,5 +1,7 @@
 // The window exports: a thin layer that converts the arguments and shows the
-// window. Errors raised while a window is created or shown reach the caller.
+// window. Nothing may end the host's process: an error raised while a window
+// is created or shown is reported in the host's log and on stderr, and the
+// export returns.
 #include <paramset.h>
 
 #include "dialogs/applicationwindow.h"
@@ -17,18 +19,59 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
 namespace dialogs = paramset::dialogs;
 
-// A null string reference or a null address is an empty string.
-std::string parameters(char **params) {
+// The host's log may be what failed, and stderr is all that is left then.
+void report(const char *exportName, const std::string &reason) {
+    const std::string line = std::string(exportName) + ": " + reason;
+    std::fprintf(stderr, "libparamset: %s\n", line.c_str());
+    try {
+        paramset::host::WriteDebugLog(line);
+    } catch (...) {
+    }
+}
+
+// Runs the body of a window export: not at all when no window can be made in
+// this process, and never letting an error reach the host.
+template <typename Body> void guarded(const char *exportName, Body body) noexcept {
+    try {
+        const std::string missing = dialogs::windowsUnavailable();
+        if (!missing.empty()) {
+            report(exportName, missing);
+            return;
+        }
+        body();
+    } catch (const std::exception &e) {
+        report(exportName, e.what());
+    } catch (...) {
+        report(exportName, "unknown error");
+    }
+}
+
+// A null string reference or a null address is an empty string. Bytes that
+// are not code page 936 must not keep the window from opening: they read as
+// "?", and the log says where they stood.
+std::string parameters(const char *exportName, char **params) {
     if (!params || !*params)
         return "";
-    return paramset::platform::fromCp936(*params);
+    std::vector<size_t> undecoded;
+    std::string text = paramset::platform::fromCp936Leniently(*params, undecoded);
+    if (!undecoded.empty()) {
+        std::string offsets;
+        for (size_t offset : undecoded)
+            offsets += (offsets.empty() ? "" : ", ") + std::to_string(offset);
+        paramset::host::WriteDebugLog(std::string(exportName) + ": 参数中第 " + offsets +
+                                      " 字节不是 CP936 文字，按“?”读取");
+    }
+    return text;
 }
 
 void dock(QWidget *window, QWidget *parent) {
@@ -60,87 +103,115 @@ template <typename T> T *createDocked(void *parent) {
     return frame;
 }
 
+// A page handed to the host's show routine, which owns it from then on; the
+// module frees it if anything fails before.
+template <typename T, typename Prepare>
+void showThroughHost(const char *exportName, void *hostValue, char **params, Prepare prepare) {
+    const std::string text = parameters(exportName, params);
+    OwnedFrame<T> page = createOwnedFrame<T>(nullptr);
+    prepare(*page);
+    QWidget *shown = page.release();
+    paramset::host::ModuleFormShowProc(hostValue, shown, text);
+}
+
+template <typename T> void showThroughHost(const char *exportName, void *hostValue, char **params) {
+    showThroughHost<T>(exportName, hostValue, params, [](T &) {});
+}
+
 } // namespace
 
 extern "C" {
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_t, char **) {
-    dialogs::setApplicationWindow(appHandle);
-    createOwnedFrame<dialogs::Tfrm_DBConfig>(dialogs::applicationWindow())->exec();
+    guarded(__func__, [&] {
+        dialogs::setApplicationWindow(appHandle);
+        createOwnedFrame<dialogs::Tfrm_DBConfig>(dialogs::applicationWindow())->exec();
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t, char **) {
-    dialogs::setApplicationWindow(appHandle);
-    createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow())->exec();
+    guarded(__func__, [&] {
+        dialogs::setApplicationWindow(appHandle);
+        createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow())->exec();
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, void *parent,
                                                          uintptr_t, uintptr_t, uintptr_t,
                                                          uintptr_t, uintptr_t, uintptr_t,
                                                          uintptr_t) {
-    dialogs::setApplicationWindow(appHandle);
-    auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);
-    dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+    guarded(__func__, [&] {
+        dialogs::setApplicationWindow(appHandle);
+        auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);
+        dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParam(uintptr_t appHandle, void *hostValue,
                                                       char **params) {
-    dialogs::setApplicationWindow(appHandle);
-    auto *page = dialogs::createFrame<dialogs::Tfrm_SysRunParamInner>(nullptr);
-    paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
-                                       parameters(params));
+    guarded(__func__, [&, name = __func__] {
+        dialogs::setApplicationWindow(appHandle);
+        showThroughHost<dialogs::Tfrm_SysRunParamInner>(name, hostValue, params);
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParamCenter(uintptr_t appHandle, void *parent,
                                                             uintptr_t, uintptr_t, uintptr_t,
                                                             uintptr_t, uintptr_t, uintptr_t,
                                                             uintptr_t) {
-    dialogs::setApplicationWindow(appHandle);
-    createDocked<dialogs::Tfrm_SysRunParamInner>(parent);
+    guarded(__func__, [&] {
+        dialogs::setApplicationWindow(appHandle);
+        createDocked<dialogs::Tfrm_SysRunParamInner>(parent);
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *hostValue,
                                                      char **params) {
-    dialogs::setApplicationWindow(appHandle);
-    auto *page = dialogs::createFrame<dialogs::Tfrm_CertConfigInner>(nullptr);
-    page->Prepare();
-    paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
-                                       parameters(params));
+    guarded(__func__, [&, name = __func__] {
+        dialogs::setApplicationWindow(appHandle);
+        showThroughHost<dialogs::Tfrm_CertConfigInner>(
+            name, hostValue, params, [](dialogs::Tfrm_CertConfigInner &page) { page.Prepare(); });
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfig(uintptr_t appHandle, void *hostValue,
                                                     char **params) {
-    dialogs::setApplicationWindow(appHandle);
-    auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(nullptr);
-    paramset::host::ModuleFormShowProc(hostValue, static_cast<QWidget *>(page),
-                                       parameters(params));
+    guarded(__func__, [&, name = __func__] {
+        dialogs::setApplicationWindow(appHandle);
+        showThroughHost<dialogs::Tfrm_NetConfigInner>(name, hostValue, params);
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigEx(uintptr_t appHandle, void *parent, uintptr_t,
                                                       uintptr_t, uintptr_t, uintptr_t, uintptr_t,
                                                       uintptr_t, uintptr_t) {
-    dialogs::setApplicationWindow(appHandle);
-    auto *container = static_cast<QWidget *>(parent);
-    auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(container);
-    page->setWindowState(page->windowState() | Qt::WindowMaximized);
-    dock(page, container);
+    guarded(__func__, [&] {
+        dialogs::setApplicationWindow(appHandle);
+        auto *container = static_cast<QWidget *>(parent);
+        auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(container);
+        page->setWindowState(page->windowState() | Qt::WindowMaximized);
+        dock(page, container);
+    });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle, void *owner,
                                                             char **params) {
     namespace pc = paramset::paramcenter;
-    dialogs::setApplicationWindow(appHandle);
-    const std::string text = parameters(params);
-    paramset::host::WriteDebugLog("ShowFrmParamConfigCenter := " + text);
-    QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
-    std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
-        dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text),
-        [](pc::Tfrm_ParamCenter *c) { dialogs::destroyFrame(c); });
-    centre->exec();
-    if (params && *params) {
-        const std::string back = pc::PageBufferText(centre->ParamStr(), PARAMSET_RESULT_CAPACITY);
-        std::memcpy(*params, back.c_str(), back.size() + 1);
-    }
+    guarded(__func__, [&, name = __func__] {
+        dialogs::setApplicationWindow(appHandle);
+        const std::string text = parameters(name, params);
+        paramset::host::WriteDebugLog("ShowFrmParamConfigCenter := " + text);
+        QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
+        std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
+            dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text),
+            [](pc::Tfrm_ParamCenter *c) { dialogs::destroyFrame(c); });
+        centre->exec();
+        if (params && *params) {
+            const std::string back =
+                pc::PageBufferText(centre->ParamStr(), PARAMSET_RESULT_CAPACITY);
+            std::memcpy(*params, back.c_str(), back.size() + 1);
+        }
+    });
 }
 
 } // extern "C"

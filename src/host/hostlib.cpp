@@ -275,10 +275,22 @@ EnvUpdateObject::~EnvUpdateObject() {
         object_->Release();
 }
 
-void EnvUpdateObject::SetProxy(const EnvUpdateProxy &proxy) {
-    if (object_)
-        object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(),
-                          proxy.kind, proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
+std::string EnvUpdateObject::SetProxy(const EnvUpdateProxy &proxy) {
+    if (!object_)
+        return {};
+    object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(),
+                      proxy.kind, proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
+    // Only a host that offers the newer interface can say whether it kept it.
+    void *asked = nullptr;
+    if (object_->QueryInterface("IZVEnvUpdate2", &asked) != 0 || !asked)
+        return {};
+    auto *extended = static_cast<TZVEnvUpdate2 *>(asked);
+    char reason[1024] = {};
+    const bool failed = extended->SetProxyFailure(reason, sizeof reason) != 0;
+    extended->Release();
+    if (!failed)
+        return {};
+    return reason[0] ? std::string(reason) : std::string("not stored");
 }
 
 void EnvUpdateObject::PageOpened(const std::string &taxpayerNumber,

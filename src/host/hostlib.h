@@ -176,7 +176,9 @@ public:
     EnvUpdateObject &operator=(const EnvUpdateObject &) = delete;
 
     explicit operator bool() const { return object_ != nullptr; }
-    void SetProxy(const EnvUpdateProxy &proxy);
+    // Empty when the host kept the proxy, or cannot say whether it did;
+    // otherwise its reason.
+    std::string SetProxy(const EnvUpdateProxy &proxy);
     void PageOpened(const std::string &taxpayerNumber, const std::string &productCode);
     void PageClosed(const std::string &taxpayerNumber, const std::string &productCode);
 

@@ -35,6 +35,8 @@ void *ValueObject::GetObject(const std::string &name, void *defaultObject) const
 void ValueObject::SetObject(const std::string &name, void *object, DestroyProc destroy) {
     if (handle_)
         ::VOSetObject(handle_, name.c_str(), object, destroy);
+    else if (object && destroy)
+        destroy(object); // handed over to a collection that is not there
 }
 
 } // namespace paramset::host

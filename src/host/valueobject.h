@@ -21,6 +21,7 @@ public:
     std::string GetText(const std::string &name, const std::string &defaultText) const;
     void *GetObject(const std::string &name, void *defaultObject) const;
     // Stores an owned object (kind 7); the host calls destroy when it lets go.
+    // The object is handed over in every case: a null collection destroys it.
     void SetObject(const std::string &name, void *object, DestroyProc destroy);
 
 private:

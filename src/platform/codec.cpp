@@ -81,12 +81,13 @@ std::string toCp936(std::string_view utf8) {
     return convertText(utf8, "UTF-8", "CP936");
 }
 
-std::string fromCp936(std::string_view cp936) {
-    if (isAsciiText(cp936))
-        return std::string(cp936);
-    // The converter's own table (cp936gen): the same results and the same
-    // refusals as convertText(text, "CP936", "UTF-8"), with no converter to
-    // load at the first text.
+namespace {
+
+// The converter's own table (cp936gen): the same results and the same
+// refusals as convertText(text, "CP936", "UTF-8"), with no converter to load
+// at the first text. Without `undecoded` a byte that is not code page 936 is
+// an error; with it the byte reads as "?" and its offset is recorded.
+std::string decodeCp936(std::string_view cp936, std::vector<size_t> *undecoded) {
     std::string out;
     out.reserve(cp936.size() * 3 / 2 + 8);
     auto append = [&out](unsigned cp) {
@@ -109,12 +110,31 @@ std::string fromCp936(std::string_view cp936) {
             if (t >= 0x40 && t <= 0xFE && (cp = kCp936Pairs[(b - 0x81) * 191 + (t - 0x40)]) != 0)
                 ++i;
         }
-        if (cp == 0 && b != 0)
-            throw CodecError("text cannot be converted from CP936 to UTF-8 at byte " +
-                             std::to_string(i));
+        if (cp == 0 && b != 0) {
+            if (!undecoded)
+                throw CodecError("text cannot be converted from CP936 to UTF-8 at byte " +
+                                 std::to_string(i));
+            undecoded->push_back(i);
+            cp = '?';
+        }
         append(cp);
     }
     return out;
+}
+
+} // namespace
+
+std::string fromCp936(std::string_view cp936) {
+    if (isAsciiText(cp936))
+        return std::string(cp936);
+    return decodeCp936(cp936, nullptr);
+}
+
+std::string fromCp936Leniently(std::string_view cp936, std::vector<size_t> &undecoded) {
+    undecoded.clear();
+    if (isAsciiText(cp936))
+        return std::string(cp936);
+    return decodeCp936(cp936, &undecoded);
 }
 
 size_t cp936CutLength(std::string_view text, size_t maxBytes) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace paramset::platform {
 
@@ -22,6 +23,10 @@ std::string convertText(std::string_view text, const char *from, const char *to)
 
 std::string toCp936(std::string_view utf8);
 std::string fromCp936(std::string_view cp936);
+// For text from a caller that must not fail on it: every byte that is not
+// code page 936 reads as "?" (which travels back unchanged) and its offset
+// goes to `undecoded`, for the caller to report.
+std::string fromCp936Leniently(std::string_view cp936, std::vector<size_t> &undecoded);
 
 // The longest prefix of at most maxBytes bytes that ends on a character
 // boundary, so a cut text never tears a multi-byte character.

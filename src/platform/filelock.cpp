@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -15,12 +16,21 @@ FileLock::FileLock(const std::string &lockFile) {
     if (!folder.empty())
         createFolderChain(folder);
     // Read access suffices for flock: a lock file made by another user
-    // still serves when we may not write it.
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    // still serves when we may not write it. A link in its place is never
+    // followed: in a shared folder anyone could point it at a file of ours,
+    // which we would then create or lock.
+    // Nor does an open wait for a FIFO put there.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+    if (fd_ < 0 && errno != ELOOP)
+        fd_ = ::open(lockFile.c_str(), O_RDONLY | kFlags);
     if (fd_ < 0)
         throw std::system_error(errno, std::generic_category(), "cannot open the lock " + lockFile);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        throw std::system_error(settingsFileRefusal(st.st_mode), "cannot open the lock " + lockFile);
+    }
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR)
             continue;

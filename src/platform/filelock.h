@@ -2,7 +2,8 @@
 //
 // Advisory (flock): it orders the writers that take it and nothing else.
 // The lock file is created when missing and left in place afterwards, so
-// every writer always locks the same file.
+// every writer always locks the same file. A symbolic link in its place is
+// refused (ELOOP), never followed.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,74 @@ namespace {
 [[noreturn]] void throwErrno(const std::string &what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
+
+class FileRefusalCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "settings file"; }
+    std::string message(int value) const override {
+        switch (static_cast<FileRefusal>(value)) {
+        case FileRefusal::CharacterDevice: return "Not a regular file (a character device)";
+        case FileRefusal::BlockDevice: return "Not a regular file (a block device)";
+        case FileRefusal::Fifo: return "Not a regular file (a FIFO)";
+        case FileRefusal::Socket: return "Not a regular file (a socket)";
+        case FileRefusal::ForeignLink: return "Link owned by another user";
+        }
+        return "Refused file";
+    }
+};
+
+} // namespace
+
+std::error_code settingsFileRefusal(mode_t mode) {
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return std::error_code(EISDIR, std::generic_category());
+    if (S_ISCHR(mode))
+        return FileRefusal::CharacterDevice;
+    if (S_ISBLK(mode))
+        return FileRefusal::BlockDevice;
+    if (S_ISFIFO(mode))
+        return FileRefusal::Fifo;
+    if (S_ISSOCK(mode))
+        return FileRefusal::Socket;
+    return std::error_code(ELOOP, std::generic_category()); // a link put there meanwhile
+}
+
+namespace {
+
+bool ownedByUsOrRoot(const struct stat &st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+// A write past the process's file size limit raises SIGXFSZ, which ends the
+// process. Held blocked for the write, the signal only stays pending and the
+// write fails with EFBIG; the pending signal the write raised is then taken
+// back, so that nothing ends the process afterwards.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld() {
+        sigemptyset(&signal_);
+        sigaddset(&signal_, SIGXFSZ);
+        ::pthread_sigmask(SIG_BLOCK, &signal_, &old_);
+        sigset_t pending;
+        wasPending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+    }
+    ~FileSizeSignalHeld() {
+        const int saved = errno;
+        sigset_t pending;
+        if (!wasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+            const timespec now{};
+            ::sigtimedwait(&signal_, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        errno = saved;
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld &) = delete;
+    FileSizeSignalHeld &operator=(const FileSizeSignalHeld &) = delete;
+
+private:
+    sigset_t signal_{}, old_{};
+    bool wasPending_ = false;
+};
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 
@@ -63,6 +132,22 @@ bool isDigits(std::string_view text) {
     return true;
 }
 
+// The pid in a temporary file name that writeFileAtomically made for the
+// file `fileName`; nothing when `candidate` is no such name.
+std::optional<pid_t> writerOfTemporary(std::string_view fileName, std::string_view candidate) {
+    if (!candidate.starts_with(fileName) || !candidate.substr(fileName.size()).starts_with(kTemporaryMark))
+        return std::nullopt;
+    std::string_view rest = candidate.substr(fileName.size() + kTemporaryMark.size());
+    size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !isDigits(rest.substr(0, dash)) ||
+        !isDigits(rest.substr(dash + 1)) || dash > 9)
+        return std::nullopt;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    if (pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
 void removeDeadWritersLeftovers(const std::string &target) {
     const std::string folder = folderOf(target);
     const std::string name = baseNameOf(target);
@@ -77,15 +162,16 @@ void removeDeadWritersLeftovers(const std::string &target) {
 
 } // namespace
 
-std::optional<std::string> readFile(const std::string &path, std::error_code *error) {
+namespace {
+
+// Reads what the descriptor holds to its end, and closes it.
+std::optional<std::string> readOpened(int fd, std::error_code *error) {
     auto failed = [&](int code) -> std::optional<std::string> {
+        ::close(fd);
         if (error)
             *error = std::error_code(code, std::generic_category());
         return std::nullopt;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(errno);
     // Read straight into a string of the file's size: a large file costs its
     // size once, not a growing buffer's copies. One byte more shows the end
     // without another allocation; a file that grows meanwhile is read on.
@@ -100,9 +186,7 @@ std::optional<std::string> readFile(const std::string &path, std::error_code *er
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int saved = errno;
-            ::close(fd);
-            return failed(saved);
+            return failed(errno);
         }
         if (n == 0)
             break;
@@ -115,22 +199,135 @@ std::optional<std::string> readFile(const std::string &path, std::error_code *er
     return data;
 }
 
+std::optional<std::string> notRead(std::error_code why, std::error_code *error) {
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+// The new bytes of one file, written and synced beside it; nothing of the
+// file itself has changed yet.
+struct Replacement {
+    std::string path;      // as the caller named it
+    std::string target;    // where its links end
+    std::string temporary; // beside the target
+};
+
+Replacement writeReplacement(const std::string &path, std::string_view data, FileAccess access) {
+    Replacement r{path, resolveLinks(path), {}};
+    struct stat old {};
+    const bool replacing = ::lstat(r.target.c_str(), &old) == 0;
+    if (replacing) {
+        if (const std::error_code refused = settingsFileRefusal(old.st_mode))
+            throw std::system_error(refused, "cannot write " + path);
+    }
+    const std::string folder = folderOf(r.target);
+    if (!folder.empty())
+        createFolderChain(folder);
+    removeDeadWritersLeftovers(r.target);
+
+    r.temporary = temporaryNameBeside(r.target);
+    const mode_t newMode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+    // Private until the mode it should have is set: a secret is never readable
+    // by more than the file it replaces allowed.
+    int fd = ::open(r.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    replacing ? 0600 : newMode);
+    if (fd < 0)
+        throwErrno("cannot write " + path);
+    try {
+        if (replacing) {
+            // Another user's file stays theirs where we may; otherwise it
+            // becomes ours, as any rewrite by its editor would make it.
+            if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+                ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+                throwErrno("cannot write " + path);
+            const mode_t kept =
+                access == FileAccess::OwnerOnly ? old.st_mode & 0700 : old.st_mode & 07777;
+            if (::fchmod(fd, kept) != 0)
+                throwErrno("cannot write " + path);
+        }
+        if (!writeAllBytes(fd, data))
+            throwErrno("cannot write " + path);
+        if (::fsync(fd) != 0)
+            throwErrno("cannot flush " + path);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(r.temporary.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        int saved = errno;
+        ::unlink(r.temporary.c_str());
+        errno = saved;
+        throwErrno("cannot write " + path);
+    }
+    return r;
+}
+
+// Puts the new bytes in the file's place and makes that durable.
+void install(const Replacement &r) {
+    if (::rename(r.temporary.c_str(), r.target.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(r.temporary.c_str());
+        errno = saved;
+        throwErrno("cannot replace " + r.path);
+    }
+    syncFolder(folderOf(r.target), r.path);
+}
+
+// The journal of a step: the temporary file and the target of each file,
+// every name ended by a NUL byte (a path may hold any other byte).
+std::string journalText(const std::vector<Replacement> &files) {
+    std::string text;
+    for (const Replacement &r : files) {
+        text.append(r.temporary).push_back('\0');
+        text.append(r.target).push_back('\0');
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> readFile(const std::string &path, std::error_code *error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return notRead(std::error_code(errno, std::generic_category()), error);
+    return readOpened(fd, error);
+}
+
+std::optional<std::string> readSettingsFile(const std::string &path, std::error_code *error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (const std::error_code refused = settingsFileRefusal(st.st_mode))
+            return notRead(refused, error);
+    }
+    // Without waiting, should a FIFO have taken the file's place since.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return notRead(std::error_code(errno, std::generic_category()), error);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRead(settingsFileRefusal(st.st_mode), error);
+    }
+    return readOpened(fd, error);
+}
+
+const std::error_category &fileRefusalCategory() {
+    static const FileRefusalCategory category;
+    return category;
+}
+
+std::error_code make_error_code(FileRefusal refusal) {
+    return {static_cast<int>(refusal), fileRefusalCategory()};
+}
+
 bool isMissingFileError(const std::error_code &error) {
     return error == std::errc::no_such_file_or_directory;
 }
 
 bool isDeadWritersLeftover(std::string_view fileName, std::string_view candidate) {
-    if (!candidate.starts_with(fileName) || !candidate.substr(fileName.size()).starts_with(kTemporaryMark))
-        return false;
-    std::string_view rest = candidate.substr(fileName.size() + kTemporaryMark.size());
-    size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !isDigits(rest.substr(0, dash)) ||
-        !isDigits(rest.substr(dash + 1)) || dash > 9)
-        return false;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
-    if (pid <= 0)
-        return false;
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
+    const std::optional<pid_t> pid = writerOfTemporary(fileName, candidate);
+    return pid && ::kill(*pid, 0) != 0 && errno == ESRCH;
 }
 
 std::string resolveLinks(const std::string &path) {
@@ -140,6 +337,10 @@ std::string resolveLinks(const std::string &path) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
+        // Another user's link may point at any file we can write: the rule the
+        // kernel applies in sticky folders, here in every folder.
+        if (!ownedByUsOrRoot(st))
+            throw std::system_error(FileRefusal::ForeignLink, "cannot follow the link " + current);
         std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
         if (n < 0)
@@ -151,57 +352,100 @@ std::string resolveLinks(const std::string &path) {
     throwErrno("cannot follow the links of " + path);
 }
 
-void writeFileAtomically(const std::string &path, std::string_view data, mode_t newFileMode) {
-    const std::string target = resolveLinks(path);
-    const std::string folder = folderOf(target);
-    if (!folder.empty())
-        createFolderChain(folder);
-    removeDeadWritersLeftovers(target);
+void refuseUnlessSettingsFile(const std::string &path) {
+    struct stat st {};
+    if (::lstat(resolveLinks(path).c_str(), &st) != 0)
+        return;
+    if (const std::error_code refused = settingsFileRefusal(st.st_mode))
+        throw std::system_error(refused, "cannot write " + path);
+}
 
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    const std::string tmp = temporaryNameBeside(target);
-    // Private until the mode it should have is set: a secret is never readable
-    // by more than the file it replaces allowed.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    replacing ? 0600 : newFileMode);
-    if (fd < 0)
-        throwErrno("cannot write " + path);
+void writeFileAtomically(const std::string &path, std::string_view data, FileAccess access) {
+    install(writeReplacement(path, data, access));
+}
+
+void writeFilesTogether(const std::vector<FileWrite> &files, const std::string &journal) {
+    std::vector<Replacement> ready;
     try {
-        if (replacing) {
-            // Another user's file stays theirs where we may; otherwise it
-            // becomes ours, as any rewrite by its editor would make it.
-            if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-                ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-                throwErrno("cannot write " + path);
-            if (::fchmod(fd, old.st_mode & 07777) != 0)
-                throwErrno("cannot write " + path);
-        }
-        if (!writeAllBytes(fd, data))
-            throwErrno("cannot write " + path);
-        if (::fsync(fd) != 0)
-            throwErrno("cannot flush " + path);
+        for (const FileWrite &f : files)
+            ready.push_back(writeReplacement(f.path, f.data, f.access));
+        // The journal is the step's point of no return: before it, nothing
+        // has changed; after it, a later writer completes what a killed one
+        // began.
+        if (ready.size() > 1)
+            writeFileAtomically(journal, journalText(ready));
     } catch (...) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
+        for (const Replacement &r : ready)
+            ::unlink(r.temporary.c_str());
         throw;
     }
-    if (::close(fd) != 0) {
+    // A failure from here on leaves the journal, so the step is completed
+    // later rather than left half done.
+    for (const Replacement &r : ready)
+        install(r);
+    if (ready.size() > 1) {
+        const std::string file = resolveLinks(journal);
+        if (::unlink(file.c_str()) != 0)
+            throwErrno("cannot remove the journal " + journal);
+        syncFolder(folderOf(file), journal);
+    }
+}
+
+void finishWritesTogether(const std::string &journal) {
+    const std::string file = resolveLinks(journal);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ownedByUsOrRoot(st))
+        return;
+    std::error_code error;
+    const std::optional<std::string> text = readSettingsFile(file, &error);
+    if (!text)
+        throw std::system_error(error, "cannot read the journal " + journal);
+    std::vector<std::string> names;
+    for (size_t at = 0; at < text->size();) {
+        const size_t end = text->find('\0', at);
+        if (end == std::string::npos)
+            break;
+        names.push_back(text->substr(at, end - at));
+        at = end + 1;
+    }
+    for (size_t i = 0; i + 1 < names.size(); i += 2) {
+        const std::string &temporary = names[i], &target = names[i + 1];
+        // Only what our own writer would have named: a temporary file beside
+        // its target, of the journal's owner.
+        struct stat tmp {};
+        if (folderOf(temporary) != folderOf(target) ||
+            !writerOfTemporary(baseNameOf(target), baseNameOf(temporary)) ||
+            ::lstat(temporary.c_str(), &tmp) != 0 || !S_ISREG(tmp.st_mode) ||
+            tmp.st_uid != st.st_uid)
+            continue; // already in place
+        install({target, target, temporary});
+    }
+    if (::unlink(file.c_str()) != 0)
+        throwErrno("cannot remove the journal " + journal);
+    syncFolder(folderOf(file), journal);
+}
+
+void writeOutputFile(const std::string &path, std::string_view data) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+        writeFileAtomically(path, data);
+        return;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throwErrno("cannot write " + path);
+    if (!writeAllBytes(fd, data)) {
         int saved = errno;
-        ::unlink(tmp.c_str());
+        ::close(fd);
         errno = saved;
         throwErrno("cannot write " + path);
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-        throwErrno("cannot replace " + path);
-    }
-    syncFolder(folder, path);
+    if (::close(fd) != 0)
+        throwErrno("cannot write " + path);
 }
 
 bool writeAllBytes(int fd, std::string_view data) {
+    const FileSizeSignalHeld held;
     const char *p = data.data();
     size_t left = data.size();
     while (left > 0) {

@@ -97,7 +97,7 @@ std::optional<int32_t> parseInteger(const std::string &text) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::error_code error;
-    std::optional<std::string> data = readFile(path_, &error);
+    std::optional<std::string> data = readSettingsFile(path_, &error);
     existed_ = data.has_value();
     if (!data) {
         if (!isMissingFileError(error))
@@ -326,9 +326,14 @@ std::string IniFile::text() const {
     return out;
 }
 
-void IniFile::save(mode_t newFileMode) const {
+void IniFile::save(FileAccess access) const {
     throwIfUnreadable();
-    writeFileAtomically(path_, text(), newFileMode);
+    writeFileAtomically(path_, text(), access);
+}
+
+FileWrite IniFile::toWrite(FileAccess access) const {
+    throwIfUnreadable();
+    return {path_, text(), access};
 }
 
 std::optional<std::string> unwritableSectionName(const std::string &section) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/asciitext.h"
+#include "platform/files.h"
 #include "platform/slotindex.h"
 
 #include <cstdint>
@@ -18,15 +19,14 @@
 #include <utility>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace paramset::platform {
 
 class IniFile {
 public:
     // Reads the file now; a missing file is an empty one. A file that is
     // there but cannot be read also reads as empty, and save() refuses: a
-    // write must never replace what it could not see.
+    // write must never replace what it could not see. Anything but a regular
+    // file (a FIFO, a device) is not even opened: it reads as such a file.
     explicit IniFile(std::string path);
     // Over bytes already read from `path`.
     IniFile(std::string path, std::string_view bytes);
@@ -81,10 +81,13 @@ public:
     void writeString(const std::string &section, const std::string &key, const std::string &value);
     void writeInteger(const std::string &section, const std::string &key, int32_t value);
 
-    // Writes the whole file atomically, creating its folder chain; a new
-    // file gets newFileMode. Throws std::system_error, also when the file
-    // could not be read (then nothing is written).
-    void save(mode_t newFileMode = 0644) const;
+    // Writes the whole file atomically, creating its folder chain. Throws
+    // std::system_error, also when the file could not be read (then nothing
+    // is written).
+    void save(FileAccess access = FileAccess::Shared) const;
+    // The same write as one file of a writeFilesTogether step; throws when
+    // the file could not be read.
+    FileWrite toWrite(FileAccess access = FileAccess::Shared) const;
 
     // The file's bytes as they would be saved.
     std::string text() const;

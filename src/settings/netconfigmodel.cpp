@@ -344,10 +344,13 @@ std::string NetConfigModel::ProxyTestAddress() { return host::NetTestUrl(); }
 int32_t NetConfigModel::ProxyTestPort() { return host::NetTestPort(); }
 
 SaveResult NetConfigModel::SaveUpdateServer() const {
-    // False only says the file had no editable update server: the user
-    // settings hold it then.
-    commconfig::SaveUpdateServer(values.updateServer, values.updatePort);
-    return {};
+    // False alone only says the file had no editable update server: the
+    // user settings hold it then.
+    std::string failure;
+    commconfig::SaveUpdateServer(values.updateServer, values.updatePort, &failure);
+    if (failure.empty())
+        return {};
+    return {host::MainCommunicationFile(), failure};
 }
 
 SaveResult NetConfigModel::SaveProxy() {
@@ -377,7 +380,7 @@ SaveResult NetConfigModel::SaveProxy() {
             }
         }
     } catch (const std::exception &e) {
-        return {current, e.what()};
+        return {current, "代理服务器设置文件[" + current + "]保存失败：" + e.what()};
     }
     // The record saved is now the one a new load would show.
     proxySection_ = shownSection(useType);
@@ -393,7 +396,8 @@ SaveResult NetConfigModel::SaveProxy() {
         handed.author = proxyInfo_.author;
     }
     host::EnvUpdateObject updater("", "");
-    updater.SetProxy(handed);
+    if (const std::string failure = updater.SetProxy(handed); !failure.empty())
+        return {"UpdaterProxy", "升级程序的代理设置保存失败：" + failure};
     return {};
 }
 
@@ -406,9 +410,13 @@ NetSaveResult NetConfigModel::SaveNetConfig() {
         result.checksPassed = false;
         return result;
     }
-    result.write = SaveUpdateServer();
-    if (result.write.ok())
-        result.write = SaveProxy();
+    // The proxy is saved even when the update server could not be: each
+    // store stands alone, and the answer names every one that failed.
+    const SaveResult update = SaveUpdateServer();
+    const SaveResult proxy = SaveProxy();
+    result.write = update.ok() ? proxy : update;
+    if (!update.ok() && !proxy.ok())
+        result.write.message += "\n" + proxy.message;
     result.saved = result.write.ok();
     return result;
 }

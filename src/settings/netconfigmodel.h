@@ -86,8 +86,9 @@ struct TestTexts {
     std::string failure;
 };
 
-// What SaveNetConfig answers: a failed check (nothing written), or a write
-// that failed after the checks passed.
+// What SaveNetConfig answers: a failed check (nothing written), or the
+// writes that failed after the checks passed: the first in `failed`, every
+// one's text in `message`, one a line.
 struct NetSaveResult {
     bool saved = false;
     bool checksPassed = true;
@@ -153,9 +154,12 @@ class NetConfigModel {
 
     // The update server: user settings and the main communication file.
     SaveResult SaveUpdateServer() const;
-    // The proxy, per the use type, to every store and the host's updater.
+    // The proxy, per the use type, to every store and the host's updater;
+    // stops at the first file that fails. The updater's failure is told
+    // when the host says it.
     SaveResult SaveProxy();
-    // Checks, then the update server and the proxy.
+    // Checks, then the update server and the proxy, each whatever the
+    // other's outcome.
     NetSaveResult SaveNetConfig();
 
     NetConfigValues values;

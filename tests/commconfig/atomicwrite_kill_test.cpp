@@ -1,7 +1,9 @@
 // A writer killed at any moment leaves its file as it was before the write or
-// as the write made it, never a mixture: proxy.ini and a communication file.
+// as the write made it, never a mixture: proxy.ini, proxy.ini with
+// UserConfig.ini in one step, and a communication file.
 #include "commconfig/proxystore.h"
 #include "commconfig/updateserver.h"
+#include "platform/inifile.h"
 
 #include "support/installation.h"
 #include "support/killtrials.h"
@@ -48,6 +50,34 @@ TEST(AtomicWrite, AKilledProxyWriterLeavesTheOldOrTheNewFile) {
         textA, textB);
     expectSurvived(trials);
     EXPECT_EQ(cc::ReadProxyInfor("NetWork", file).server.substr(1), ".example");
+}
+
+TEST(AtomicWrite, AKilledWriterOfTheProxyAndUserConfigLeavesBothOldOrBothNew) {
+    testsupport::TempInstallation tmp;
+    // Large enough files that the step takes a moment between its files.
+    std::string filler;
+    for (int i = 0; i < 800; ++i)
+        filler += "[Group" + std::to_string(i) + "]\r\nProxyServer=host" + std::to_string(i) +
+                  ".example\r\n\r\n";
+    tmp.writeFile(kProxyIni, filler);
+    tmp.writeFile("AppComs/Main/UserConfig.ini", filler);
+    auto change = [](bool first) {
+        cc::TProxyChange c;
+        c.server = first ? "first.example" : "second.example";
+        cc::ChangeProxyInfor(c, "NetWork", {}, true);
+    };
+    // What the next user of the store sees: it ends a step a killed writer
+    // left, then reads both files.
+    auto look = [&]() -> std::string {
+        const std::string proxy = cc::ReadProxyInfor("NetWork").server;
+        const std::string user = paramset::platform::IniFile(tmp.path("AppComs/Main/UserConfig.ini"))
+                                     .readString("NetWork", "ProxyServer", "");
+        if (proxy != user)
+            return "proxy.ini holds " + proxy + ", UserConfig.ini " + user;
+        return proxy == "first.example" ? "first" : proxy == "second.example" ? "second" : proxy;
+    };
+    change(true);
+    expectSurvived(testsupport::runKillTrials(tmp.path("sysdrive/VelMora/common/"), change, look));
 }
 
 TEST(AtomicWrite, AKilledCommunicationFileWriterLeavesTheOldOrTheNewFile) {

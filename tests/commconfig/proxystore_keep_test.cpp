@@ -143,7 +143,7 @@ TEST(ProxyStoreKeeps, SectionNamesThatWouldNotReadBackAreRefused) {
     EXPECT_EQ(tmp.readFile(kProxyIni), "[NetWork]\r\nProxyPort=1\r\n");
 }
 
-TEST(ProxyStoreKeeps, ANewFileWithAPasswordIsPrivateAndAReplacedOneKeepsItsMode) {
+TEST(ProxyStoreKeeps, AFileHoldingAPasswordIsForItsOwnerOnlyHoweverThePasswordGotThere) {
     testsupport::TempInstallation tmp;
     const mode_t oldMask = ::umask(022);
     cc::WriteProxyInfor({true, 0, "p", 1, true, "u", "secret"}, "NetWork");
@@ -152,13 +152,46 @@ TEST(ProxyStoreKeeps, ANewFileWithAPasswordIsPrivateAndAReplacedOneKeepsItsMode)
     EXPECT_EQ(modeOf(tmp.path(kUserConfig)), 0600u);
     cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork", tmp.path("open.ini"));
     EXPECT_EQ(modeOf(tmp.path("open.ini")), 0644u);
-    // A 0600 proxy.ini stays 0600 through a write without a password, and a
-    // 0640 one stays 0640 through one with.
+    // A 0600 proxy.ini stays 0600 through a write without a password.
     cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork");
     EXPECT_EQ(modeOf(tmp.path(kProxyIni)), 0600u);
-    ::chmod(tmp.path("open.ini").c_str(), 0640);
-    cc::WriteProxyInfor({true, 0, "p", 1, true, "u", "pw"}, "NetWork", tmp.path("open.ini"));
-    EXPECT_EQ(modeOf(tmp.path("open.ini")), 0640u);
+
+    // A password added to an existing readable file: its owner's only, by
+    // every write that can add one.
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> write;
+    } cases[] = {
+        {"a whole record", [](const std::string &f) {
+             cc::WriteProxyInfor({true, 0, "p", 1, true, "u", "pw"}, "NetWork", f);
+         }},
+        {"a change", [](const std::string &f) {
+             cc::TProxyChange c;
+             c.password = "pw";
+             cc::ChangeProxyInfor(c, "NetWork", f);
+         }},
+        // One written before this rule: a write of another section, with no
+        // password of its own, still finds the password the file holds.
+        {"another section", [&](const std::string &f) {
+             std::filesystem::copy_file(tmp.path("keyed.ini"), f,
+                                        std::filesystem::copy_options::overwrite_existing);
+             ::chmod(f.c_str(), 0640);
+             cc::WriteProxyInfor({false, 0, "", 80, false, "", ""}, "PortalNetWork", f);
+         }},
+    };
+    cc::WriteProxyInfor({true, 0, "p", 1, true, "u", "pw"}, "NetWork", tmp.path("keyed.ini"));
+    for (const Case &c : cases) {
+        const std::string file = tmp.path(std::string("readable-") + c.name + ".ini");
+        cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork", file);
+        ::chmod(file.c_str(), 0640);
+        c.write(file);
+        EXPECT_EQ(modeOf(file), 0600u) << c.name;
+    }
+    cc::TProxyChange withPassword;
+    withPassword.password = "pw";
+    ::chmod(tmp.path(kUserConfig).c_str(), 0644);
+    cc::ChangeProxyInfor(withPassword, "NetWork", {}, true);
+    EXPECT_EQ(modeOf(tmp.path(kUserConfig)), 0600u);
     ::umask(oldMask);
 }
 

@@ -99,6 +99,19 @@ TEST_F(SubAppInit, AFileThatCannotBeLoadedKeepsTheListAndGoesToTheDebugLog) {
     EXPECT_EQ(log.find("missing.ncc"), std::string::npos) << log;
 }
 
+// A host record without a communication list: the loaded entries have
+// nowhere to go and are freed (the leak checker of the sanitizer build sees
+// any that are not).
+TEST_F(SubAppInit, ARecordWithoutACommunicationListLoadsNothingAndKeepsNothing) {
+    host::SubAppInfo *gs = host::GetpSubAppInfo("GS");
+    TesselValueObject *list = gs->CommInfo;
+    gs->CommInfo = nullptr;
+    EXPECT_TRUE(commconfig::InitSubModelParameter().ok);
+    gs->CommInfo = list;
+    EXPECT_EQ(host::ValueObject(list).Count(), 0);
+    EXPECT_NE(entry(host::GetMainFrameInfo(), "MAINBIZ"), nullptr); // the others loaded
+}
+
 class UpgradeScript : public ::testing::Test {
 protected:
     void script(const std::string &utf8) {

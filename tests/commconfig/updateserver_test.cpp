@@ -118,3 +118,30 @@ TEST_F(UpdateServer, WithoutAUsableFileOnlyTheUserSettingsChange) {
     EXPECT_FALSE(SaveUpdateServer("\xF0\x9F\x98\x80", "3"));
     EXPECT_EQ(inst.readFile("MainCommunication.ncc"), gb);
 }
+
+TEST_F(UpdateServer, EveryStoreThatCannotTakeTheServerIsNamed) {
+    const std::string file = inst.path("MainCommunication.ncc");
+    std::string failure;
+    // No file, or none with an editable update server: the user settings hold it.
+    EXPECT_FALSE(SaveUpdateServer("a.test", "1", &failure));
+    EXPECT_EQ(failure, "");
+    inst.writeFile("MainCommunication.ncc",
+                   kHead + communication("AUTHCOMMUNICATION", "<E name=\"readonly\" value=\"1\"/>", "ro") +
+                       kTail);
+    EXPECT_FALSE(SaveUpdateServer("a.test", "1", &failure));
+    EXPECT_EQ(failure, "");
+    // A file that is there and cannot be changed.
+    for (const std::string &bytes : {std::string("<ROOT><COMMUNICATIONS>"), testData("commfiles/main-gb2312.ncc")}) {
+        inst.writeFile("MainCommunication.ncc", bytes);
+        failure.clear();
+        EXPECT_FALSE(SaveUpdateServer("\xF0\x9F\x98\x80", "3", &failure));
+        EXPECT_EQ(failure.rfind("升级服务器文件[" + file + "]保存失败：", 0), 0u) << failure;
+        EXPECT_EQ(inst.readFile("MainCommunication.ncc"), bytes);
+    }
+    // The user settings refused, the file written.
+    inst.writeFile("MainCommunication.ncc", testData("commfiles/main-gb2312.ncc"));
+    inst.refuseUserSettingWrites();
+    failure.clear();
+    EXPECT_TRUE(SaveUpdateServer("b.test", "2", &failure));
+    EXPECT_EQ(failure, "用户设置[AUTHCOMMUNICATION]ip保存失败");
+}

@@ -18,6 +18,8 @@
 
 #include <tessel_control.h>
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -362,6 +364,41 @@ TEST_F(NetConfigPage, TheCloseQuestionFollowsTheSnapshot) {
         EXPECT_TRUE(watched.isNull());
         EXPECT_FALSE(inst.exists("users/default/apps/GS/GS.ncc"));
     }
+}
+
+// Folders where the update server's file and the updater's proxy file
+// belong: no write can replace them, not even root's.
+TEST_F(NetConfigPage, AStoreThatFailsIsNamedTheBusinessServersAreSavedAndThePageStaysOpen) {
+    inst.writeFile("MainCommunication.ncc",
+                   commFileXml("<COMMUNICATION><NAME>AUTHCOMMUNICATION</NAME><SERVERS>" +
+                               serverXml("10.0.0.1", 8001, "up/one") +
+                               "</SERVERS><EXT><ITEM name=\"readonly\" value=\"0\"/></EXT>"
+                               "</COMMUNICATION>"));
+    auto page = open();
+    click(*page, "申报");
+    type(page->edtaddr[0], "10.9.9.1");
+    const std::string mainFile = inst.path("MainCommunication.ncc");
+    std::filesystem::remove(mainFile);
+    std::filesystem::create_directories(mainFile);
+    std::filesystem::create_directories(testsupport::updaterProxyFile());
+
+    page->tbtnSaveClick();
+    EXPECT_FALSE(page->SaveOk());
+    const std::string shown = lastMessage();
+    EXPECT_EQ(shown.rfind("保存代理信息发生异常。升级服务器文件[" + mainFile + "]保存失败：", 0), 0u)
+        << shown;
+    EXPECT_NE(shown.find("\n升级程序的代理设置保存失败："), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Is a directory"), std::string::npos) << shown;
+    // The proxy and the business servers were saved all the same.
+    EXPECT_TRUE(inst.exists("sysdrive/VelMora/common/proxy.ini"));
+    EXPECT_NE(inst.readFile("users/default/apps/GS/GS.ncc").find("10.9.9.1"), std::string::npos);
+
+    // Closing asks, saves again, fails again: the page stays.
+    TesselClearShownMessages();
+    TesselQueueAnswer(1);
+    EXPECT_FALSE(page->close());
+    EXPECT_EQ(TesselShownMessageCount(), 2);
+    EXPECT_EQ(lastMessage(), shown);
 }
 
 // With no enabled sub-application the page ends its creation after loading:

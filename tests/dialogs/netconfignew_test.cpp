@@ -303,6 +303,27 @@ TEST_F(NetConfigNew, ASuccessfulModalSaveEndsTheRunWithOk) {
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"保存成功。"});
 }
 
+TEST_F(NetConfigNew, AFailedSaveNamesTheFileAndTheModalRunGoesOn) {
+    inst.writeFile("MainCommunication.ncc", mainCommunication("10.0.0.7", 8007, false));
+    // A folder where proxy.ini belongs: no write can replace it, not even root's.
+    const std::string proxyFile = inst.path("sysdrive/VelMora/common/proxy.ini");
+    std::filesystem::create_directories(proxyFile);
+    auto d = open();
+    bool openAfterSave = false;
+    QTimer::singleShot(0, d.get(), [&] {
+        d->BtnSave->click();
+        openAfterSave = d->isVisible();
+        d->reject();
+    });
+    EXPECT_EQ(d->exec(), QDialog::Rejected);
+    EXPECT_TRUE(openAfterSave);
+    const std::vector<std::string> shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("保存代理信息发生异常。代理服务器设置文件[" + proxyFile + "]保存失败：", 0),
+              0u)
+        << shown[0];
+}
+
 TEST_F(NetConfigNew, EveryInputIsNamedByItsLabelWithoutTheColonAndTheTabOrderFollowsTheLayout) {
     auto d = open();
     const std::pair<QWidget *, const char *> named[] = {

@@ -386,9 +386,9 @@ CentreExport centreExport() {
     return reinterpret_cast<CentreExport>(module->entry("ShowFrmParamConfigCenter"));
 }
 
-std::string runExport(const std::string &params, uintptr_t app) {
+// The string as the host passes it: code page 936 bytes.
+std::string runExportOnBytes(const std::string &bytes, uintptr_t app) {
     std::vector<char> buffer(10240 + 4096, '\0');
-    const std::string bytes = paramset::platform::toCp936(params);
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
     char *ref = buffer.data();
     QTimer::singleShot(100, [] {
@@ -397,6 +397,10 @@ std::string runExport(const std::string &params, uintptr_t app) {
     });
     centreExport()(app, nullptr, &ref);
     return std::string(buffer.data());
+}
+
+std::string runExport(const std::string &params, uintptr_t app) {
+    return runExportOnBytes(paramset::platform::toCp936(params), app);
 }
 
 TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
@@ -422,6 +426,21 @@ TEST_F(ParamCenter, TheExportHandsBackTheParameterStringWithTheCentresHandle) {
     EXPECT_EQ(paramset::host::GetParamValue(single, "caption"), "申报期限提醒") << single;
     EXPECT_EQ(paramset::host::GetParamValue(single, "width"), "640") << single;
     EXPECT_NE(paramset::host::GetParamValue(single, "ConfigCenterHandle"), "") << single;
+}
+
+// A string cut one byte short opens the centre all the same: the byte reads
+// as "?", which is what comes back, and the log says where it stood.
+TEST_F(ParamCenter, TheExportOpensOnAStringCutOneByteShort) {
+    const uintptr_t app = paramset::platform::windowHandle(mainFrame.get());
+    const std::string tax = paramset::platform::toCp936("税");
+    const std::string bytes =
+        "ConfigFuncCode=20010-01-01;memo=" + tax + "\xCE;caption=" + tax + "\xCE";
+    const std::string back = paramset::platform::fromCp936(runExportOnBytes(bytes, app));
+    EXPECT_EQ(back.rfind("ConfigFuncCode=20010-01-01;memo=税?;caption=", 0), 0u) << back;
+    EXPECT_NE(back.find("ConfigCenterHandle="), std::string::npos) << back; // it was open
+    EXPECT_NE(inst.readFile("log/Debug.log")
+                  .find("ShowFrmParamConfigCenter: 参数中第 34, 46 字节不是 CP936 文字"),
+              std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the host main window of paramhost receiving what they present.
 #include "windowtest.h"
 
+#include "platform/codec.h"
 #include "platform/dynlib.h"
 #include "platform/windowmessages.h"
 
@@ -65,6 +66,34 @@ TEST_F(WindowExports, AHostedPageIsPresentedInTheHostsPageAreaAndFreesItselfOnCl
         const auto notices = windowtest::mainFrameNotices();
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].rfind("CD_PAGEDESTROYED ", 0), 0u) << notices[0];
+    }
+}
+
+// A parameter string that is not all code page 936 (cut one byte short, or
+// a lead byte without its trail) opens the page all the same; the log says
+// which bytes read as "?".
+TEST_F(WindowExports, APageOpensOnBytesThatAreNotCodePage936AndTheLogSaysWhich) {
+    const std::string cut =
+        "ConfigFuncCode=20010-01-01;caption=" + paramset::platform::toCp936("税") + "\xCE";
+    const std::string torn = "a=\x81 b";
+    for (const auto &[name, className] :
+         {std::pair{"ShowFrmNetConfig", "Tfrm_NetConfigInner"},
+          std::pair{"ShowFrmSysRunParam", "Tfrm_SysRunParamInner"},
+          std::pair{"ShowFrmCertConfig", "Tfrm_CertConfigInner"}}) {
+        for (const auto &[bytes, offset] : {std::pair{cut, "37"}, std::pair{torn, "2"}}) {
+            SCOPED_TRACE(std::string(name) + " " + offset);
+            std::string text = bytes;
+            char *ref = text.data();
+            get<HostedExport>(name)(app(), nullptr, &ref);
+            QPointer<QWidget> page = presented(className);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_FALSE(page->isHidden());
+            delete page;
+            const std::string log = inst.readFile("log/Debug.log");
+            EXPECT_NE(log.find(std::string(name) + ": 参数中第 " + offset + " 字节不是 CP936 文字"),
+                      std::string::npos)
+                << log;
+        }
     }
 }
 

@@ -3,10 +3,14 @@
 #include "host/paramstring.h"
 #include "platform/codec.h"
 #include "platform/dynlib.h"
+#include "support/commfiles.h"
+#include "support/hostrecord.h"
 #include "support/installation.h"
 
 #include <paramset.h>
 #include <paramset_exports.h>
+#include <tessel.h>
+#include <tessel_control.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 using paramset::platform::DynamicLibrary;
 
@@ -142,5 +148,101 @@ TEST_F(ExportCalls, ALongFailureIsCutToTheAgreedCapacity) {
     EXPECT_EQ(buffer[PARAMSET_RESULT_CAPACITY], '#'); // nothing written past the capacity
     EXPECT_NO_THROW(paramset::platform::fromCp936(std::string(buffer.data(), length)));
 }
+
+
+std::string mainCommunication() {
+    using namespace testsupport;
+    return commFileXml(communicationXml("AUTHCOMMUNICATION", "", serverXml("10.0.0.1", 8001, ""),
+                                        false) +
+                       communicationXml("MAINBIZ", "", serverXml("10.0.0.2", 8002, ""), false));
+}
+
+// A host that unloads the module and only then closes its installation: the
+// records still hold the module's entries, which are freed through the
+// module's code.
+TEST(ExportUnload, TheHostMayCloseItsInstallationAfterUnloadingTheModule) {
+    testsupport::TempInstallation inst;
+    inst.writeFile("MainCommunication.ncc", mainCommunication());
+    {
+        DynamicLibrary module;
+        ASSERT_TRUE(module.open(kModule)) << module.error();
+        std::array<char, PARAMSET_RESULT_CAPACITY> buffer{};
+        char *ref = buffer.data();
+        auto init = reinterpret_cast<InitExport>(module.entry("InitSubModelParameter"));
+        ASSERT_NE(init, nullptr);
+        ASSERT_EQ(init(nullptr, &ref), 1);
+        ASSERT_EQ(VOCount(GetMainFrameInfo()->CommInfo), 2);
+    }
+    inst.reopen(); // frees the records, and with them the entries
+    EXPECT_EQ(VOCount(GetMainFrameInfo()->CommInfo), 0);
+}
+
+// The host is to call one export at a time; one that does not must get
+// waiting calls, not a double free in the records both change.
+TEST_F(ExportCalls, CallsFromSeveralThreadsAtOnceWaitForEachOther) {
+    inst.writeFile("MainCommunication.ncc", mainCommunication());
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini",
+                   "[SQLITE]\na=CREATE TABLE IF NOT EXISTS t(v)\nb=INSERT INTO t VALUES(1)\n");
+    const char *names[] = {"InitSubModelParameter", "ReInitAppNetConfig", "UpdateZVData"};
+    std::vector<std::thread> threads;
+    std::array<int, 6> failures{};
+    for (size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([&, t, call = get(names[t % 3])] {
+            std::array<char, PARAMSET_RESULT_CAPACITY> buffer{};
+            char *ref = buffer.data();
+            for (int i = 0; i < 40; ++i)
+                failures[t] += call(nullptr, &ref) != 1;
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(failures, (std::array<int, 6>{}));
+    EXPECT_EQ(VOCount(GetMainFrameInfo()->CommInfo), 2);
+}
+
+#ifdef PARAMSET_HAS_WINDOWS
+// What the host's debug log holds, joined.
+std::string debugLog() {
+    std::string all;
+    for (const std::string &line : testsupport::hostRecord(TesselDebugLogCount, TesselDebugLogLine))
+        all += line + "\n";
+    return all;
+}
+
+// This program has no Qt application: a window export returns at once and
+// says why, in the host's log and on stderr, whatever its arguments.
+TEST_F(ExportCalls, AWindowExportWithoutAQtApplicationReturnsAndSaysWhy) {
+    using Hosted = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
+    using Docked = void(PARAMSET_CALL *)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t,
+                                         uintptr_t, uintptr_t, uintptr_t, uintptr_t);
+    std::string text = "ConfigFuncCode=20010-01-01;caption=" + paramset::platform::toCp936("税") +
+                       "\xCE";
+    char *ref = text.data();
+    struct Call {
+        const char *name;
+        bool docked;
+    };
+    for (const Call &c : {Call{"ShowFrmParamConfigCenter", false}, Call{"ShowFrmNetConfig", false},
+                          Call{"ShowFrmSysRunParam", false}, Call{"ShowFrmCertConfig", false},
+                          Call{"ShowFrmDBConfig", false}, Call{"ShowFrmNetConfigNew", false},
+                          Call{"ShowFrmNetConfigEx", true}, Call{"ShowFrmNetConfigNewEx", true},
+                          Call{"ShowFrmSysRunParamCenter", true}}) {
+        SCOPED_TRACE(c.name);
+        void *entry = module.entry(c.name);
+        ASSERT_NE(entry, nullptr);
+        TesselClearDebugLog();
+        ::testing::internal::CaptureStderr();
+        if (c.docked)
+            reinterpret_cast<Docked>(entry)(1, nullptr, 1, 2, 3, 4, 5, 6, 7);
+        else
+            reinterpret_cast<Hosted>(entry)(1, nullptr, &ref);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string(c.name) + ": 宿主进程还没有 QApplication"), std::string::npos)
+            << err;
+        EXPECT_NE(debugLog().find(std::string(c.name) + ": 宿主进程还没有 QApplication"),
+                  std::string::npos)
+            << debugLog();
+    }
+}
+#endif
 
 } // namespace

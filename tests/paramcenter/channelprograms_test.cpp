@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +76,21 @@ TEST(ChannelTool, ChecksWhatTheModuleWouldLoad) {
         EXPECT_EQ(o.exitCode, 2);
         EXPECT_NE(o.err.find("usage: paramset-channel"), std::string::npos);
     }
+}
+
+TEST(ChannelTool, DecryptsIntoAFifoAsARedirectionWouldAndLeavesItAFifo) {
+    testsupport::TempInstallation inst;
+    const std::string fifo = inst.path("plain.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::string heard;
+    std::thread reader([&] { heard = paramset::platform::readFile(fifo).value_or("<unread>"); });
+    Outcome o = run(inst, "paramset-channel", {"decrypt", kData + "basic.chn", fifo});
+    reader.join();
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(heard, testData("channels/basic.xml"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 class ParamsetChannels : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace paramset::platform;
 
 TEST(Codec, RoundTripsChineseThroughCodePage936) {
@@ -51,6 +53,34 @@ TEST(Codec, DecodesCodePage936ExactlyAsTheSystemConverter) {
     EXPECT_EQ(differences, 0u);
     EXPECT_GT(refused, 0u); // the refusals were compared too
     EXPECT_EQ(fromCp936(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+// Text from a caller that must not fail on it: each byte that is not code
+// page 936 reads as "?" and is reported where it stood; the rest decodes as
+// the strict decoder would.
+TEST(Codec, LenientDecodingMarksAndReportsWhatDoesNotDecode) {
+    const std::string tax = toCp936("税"); // 0xCB 0xB0
+    struct Case {
+        std::string bytes, text;
+        std::vector<size_t> undecoded;
+    } cases[] = {
+        {"caption=" + tax + "\xCE", "caption=税?", {10}}, // cut one byte short
+        {"a\x81 b", "a? b", {1}},                         // a lead byte without its trail
+        {"\xFF" + tax + "\xFF", "?税?", {0, 3}},
+        {"plain", "plain", {}},
+        {tax, "税", {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<size_t> undecoded{99};
+        EXPECT_EQ(fromCp936Leniently(c.bytes, undecoded), c.text);
+        EXPECT_EQ(undecoded, c.undecoded) << c.text;
+        if (c.undecoded.empty())
+            EXPECT_EQ(fromCp936(c.bytes), c.text);
+        else
+            EXPECT_THROW(fromCp936(c.bytes), CodecError);
+        // What was read back encodes again.
+        EXPECT_NO_THROW(toCp936(c.text));
+    }
 }
 
 TEST(Codec, CutsNeverTearACharacter) {

@@ -3,6 +3,7 @@
 // the host's real files.
 #include "support/envupdate.h"
 #include "support/installation.h"
+#include "support/unprivileged.h"
 
 #include "settings/netconfigmodel.h"
 
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -199,6 +203,25 @@ TEST_F(NetConfigModelTest, EachUseTypeWritesEveryStoreAsItsTableSays) {
         EXPECT_EQ(reloaded.values.useType, useType);
         EXPECT_EQ(reloaded.values.proxyAddress, "proxy.local");
         EXPECT_EQ(reloaded.values.password, "密码 pw");
+    }
+}
+
+TEST_F(NetConfigModelTest, APageSaveOnAFreshInstallationLeavesThePasswordToItsOwnerOnly) {
+    const mode_t oldMask = ::umask(022);
+    NetConfigModel model;
+    model.Load();
+    enterProxy(model, 0);
+    ASSERT_TRUE(model.SaveProxy().ok());
+    // The host's own rewrite of proxy.ini (the use type) keeps it private.
+    ASSERT_TRUE(model.SaveProxy().ok());
+    ::umask(oldMask);
+    for (const std::string &file :
+         {paramset::host::ProxyIniFile(), paramset::host::UserConfigFile(),
+          paramset::host::GetSubAppUserConfigFile(""),
+          paramset::host::GetSubAppCommonUserConfigFile(""), testsupport::updaterProxyFile()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << file;
     }
 }
 
@@ -458,6 +481,62 @@ TEST_F(NetConfigModelTest, SavingTheUpdateServerWritesTheUserSettingsAndAnEditab
     reloaded.LoadUpdateServers();
     EXPECT_EQ(reloaded.updateServers().front().address, "10.9.9.9");
     EXPECT_EQ(reloaded.updateServers().front().port, 9001);
+}
+
+// The installation's folder, or the updater's, read-only to a user for whom
+// modes count (run as root, the save runs as nobody): the store that cannot
+// be written is named with the system's cause, every other is still written.
+TEST_F(NetConfigModelTest, AStoreThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten) {
+    namespace fs = std::filesystem;
+    inst.writeFile("MainCommunication.ncc",
+                   mainCommunication("<EXT><ITEM name=\"readonly\" value=\"0\"/></EXT>"));
+    for (const char *folder : {"AppComs/Main", "AppComs/Update"})
+        fs::create_directories(inst.path(folder));
+    const std::string updater = testsupport::updaterProxyFile();
+    struct Case {
+        const char *readOnly; // relative to the installation
+        std::string failed;
+        std::string message;
+    } cases[] = {
+        {"", paramset::host::MainCommunicationFile(),
+         "升级服务器文件[" + paramset::host::MainCommunicationFile() + "]保存失败：cannot write "},
+        {"AppComs/Update", "UpdaterProxy", "升级程序的代理设置保存失败：cannot write " + updater},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failed);
+        const std::string original = inst.readFile("MainCommunication.ncc");
+        fs::remove(updater);
+        for (const auto &entry : fs::recursive_directory_iterator(inst.home()))
+            if (entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::all);
+        fs::permissions(inst.home(), fs::perms::all);
+        fs::permissions(inst.path(c.readOnly), fs::perms::owner_read | fs::perms::owner_exec |
+                                                   fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+        const std::string problem = testsupport::runUnprivileged([&]() -> std::string {
+            NetConfigModel model;
+            model.Load();
+            model.values.updateServer = "10.9.9.9";
+            enterProxy(model, 0);
+            const auto result = model.SaveNetConfig();
+            if (result.saved || !result.checksPassed)
+                return "the save says it saved";
+            if (result.write.failed != c.failed)
+                return "failed: " + result.write.failed;
+            if (result.write.message.rfind(c.message, 0) != 0 ||
+                result.write.message.find("Permission denied") == std::string::npos)
+                return "message: " + result.write.message;
+            if (ReadProxyInfor("NetWork").server != "proxy.local")
+                return "the proxy was not saved";
+            return {};
+        });
+        fs::permissions(inst.path(c.readOnly), fs::perms::owner_all);
+        EXPECT_EQ(problem, "");
+        if (*c.readOnly == '\0')
+            EXPECT_EQ(inst.readFile("MainCommunication.ncc"), original);
+        else
+            EXPECT_FALSE(fs::exists(updater));
+    }
 }
 
 } // namespace

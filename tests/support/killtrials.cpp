@@ -61,6 +61,21 @@ std::string fileText(const std::string &file) {
 KillTrials runKillTrials(const std::string &file, const std::function<void(bool)> &write,
                          const std::string &first, const std::string &second, int maxRounds,
                          int seconds) {
+    return runKillTrials(
+        paramset::platform::folderOf(file), write,
+        [&]() -> std::string {
+            const std::string text = fileText(file);
+            if (text == first)
+                return "first";
+            if (text == second)
+                return "second";
+            return "a torn file of " + std::to_string(text.size()) + " bytes";
+        },
+        maxRounds, seconds);
+}
+
+KillTrials runKillTrials(const std::string &watchedFolder, const std::function<void(bool)> &write,
+                         const std::function<std::string()> &look, int maxRounds, int seconds) {
     KillTrials result;
     const auto started = std::chrono::steady_clock::now();
     write(true);
@@ -68,9 +83,9 @@ KillTrials runKillTrials(const std::string &file, const std::function<void(bool)
 
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0 ||
-        ::inotify_add_watch(watch, paramset::platform::folderOf(file).c_str(),
+        ::inotify_add_watch(watch, watchedFolder.c_str(),
                             IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-        result.failure = "cannot watch the folder of " + file;
+        result.failure = "cannot watch " + watchedFolder;
         return result;
     }
     std::mt19937 rng{std::random_device{}()};
@@ -120,13 +135,12 @@ KillTrials runKillTrials(const std::string &file, const std::function<void(bool)
             result.failure = "the writer stopped by itself, status " + std::to_string(status);
             break;
         }
-        const std::string text = fileText(file);
-        if (text != first && text != second) {
-            result.failure = "round " + std::to_string(result.rounds) + ": a torn file of " +
-                             std::to_string(text.size()) + " bytes";
+        const std::string seen = look();
+        if (seen != "first" && seen != "second") {
+            result.failure = "round " + std::to_string(result.rounds) + ": " + seen;
             break;
         }
-        (text == first ? result.sawFirst : result.sawSecond)++;
+        (seen == "first" ? result.sawFirst : result.sawSecond)++;
     }
     ::close(watch);
     return result;

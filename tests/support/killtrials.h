@@ -26,4 +26,11 @@ KillTrials runKillTrials(const std::string &file, const std::function<void(bool)
                          const std::string &first, const std::string &second,
                          int maxRounds = 80, int seconds = 8);
 
+// The same for a write of several files, the kills timed by the changes in
+// `watchedFolder`: after every kill, `look()` tells what the files hold
+// together: "first", "second", or what is wrong with them.
+KillTrials runKillTrials(const std::string &watchedFolder, const std::function<void(bool)> &write,
+                         const std::function<std::string()> &look, int maxRounds = 80,
+                         int seconds = 8);
+
 } // namespace testsupport

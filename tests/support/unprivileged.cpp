@@ -1,5 +1,7 @@
 #include "support/unprivileged.h"
 
+#include "support/child.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <grp.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -41,46 +42,12 @@ UnprivilegedFolder::~UnprivilegedFolder() {
 }
 
 std::string runUnprivileged(const std::function<std::string()> &body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "cannot make a pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "cannot fork";
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::string result;
+    return runInChild([&]() -> std::string {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 ||
                                  ::setuid(kNobody) != 0))
-            result = std::string("cannot become nobody: ") + std::strerror(errno);
-        else {
-            try {
-                result = body();
-            } catch (const std::exception &e) {
-                result = std::string("exception: ") + e.what();
-            }
-        }
-        if (result.empty())
-            result = "ok";
-        (void)!::write(pipeFds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string result;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        result.append(buf, static_cast<size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (result.empty())
-        return "the child died without a word (status " + std::to_string(status) + ")";
-    return result == "ok" ? std::string() : result;
+            return std::string("cannot become nobody: ") + std::strerror(errno);
+        return body();
+    });
 }
 
 } // namespace testsupport

@@ -26,7 +26,8 @@ const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] I
                       "  decrypt  IN is a channel file; writes its plaintext\n"
                       "  check    IN is a channel file; says whether the module can load it\n"
                       "\n"
-                      "OUT defaults to standard output. --key gives the key text (the\n"
+                      "OUT defaults to standard output; a regular file is replaced whole, a\n"
+                      "FIFO or device is written as it is. --key gives the key text (the\n"
                       "installation's ChannelFileKey); only its first 8 characters count.\n"
                       "The default is the key installations use unless they set their own.\n"
                       "\n"
@@ -76,7 +77,7 @@ int writeOut(const Arguments &a, const std::string &bytes) {
                                         : failure("cannot write to standard output", kWriteFailed);
     }
     try {
-        platform::writeFileAtomically(a.files[1], bytes);
+        platform::writeOutputFile(a.files[1], bytes);
         return 0;
     } catch (const std::exception &e) {
         return failure(a.files[1] + ": " + e.what(), kWriteFailed);

@@ -9,45 +9,6 @@
 
 namespace paramset::listmenu {
 
-void TOptions::EndUpdate() {
-    --updateLock_;
-    Changed();
-}
-
-void TOptions::Changed() {
-    for (TOptions *o = this; o; o = o->owner_)
-        ++o->generation_;
-    if (updateLock_ > 0)
-        return;
-    if (onChange_)
-        (*onChange_)();
-    else if (owner_)
-        owner_->Changed();
-}
-
-void TOptions::Assign(const TOptions &source) {
-    if (&source == this)
-        return;
-    BeginUpdate();
-    AssignFrom(source);
-    EndUpdate();
-}
-
-void TMargins::SetAll(TUISize left, TUISize top, TUISize right, TUISize bottom) {
-    BeginUpdate();
-    SetLeft(left);
-    SetTop(top);
-    SetRight(right);
-    SetBottom(bottom);
-    EndUpdate();
-}
-
-void TMargins::AssignFrom(const TOptions &source) {
-    if (auto s = dynamic_cast<const TMargins *>(&source))
-        SetAll(s->left_, s->top_, s->right_, s->bottom_);
-    TOptions::AssignFrom(source);
-}
-
 void TContainerOptions::AssignFrom(const TOptions &source) {
     if (auto s = dynamic_cast<const TContainerOptions *>(&source)) {
         SetWidth(s->width_);

@@ -9,6 +9,7 @@
 // whole copy reports once.
 #pragma once
 
+#include "paramcenter/menucommon/optionset.h"
 #include "platform/colourvalues.h"
 
 #include <QFont>
@@ -22,105 +23,34 @@
 
 namespace paramset::listmenu {
 
-// Sizes and margins: never negative (a negative value reads as 0).
-using TUISize = int;
+// The types both menu controls share: sizes (never negative), alignments,
+// picture effects, sides and exclusive-edge rectangles, and the option base
+// (menucommon).
+using namespace menucommon;
 
 // Colours as the stored styles give them, and RGB() (platform/colourvalues.h).
 using namespace platform::colours;
 
 enum TShowStyle { ssPopup, ssPanel };
 enum TPopupWay { pwFocus, pwClick };
-enum TMenuItemAlign { miaTop, miaBottom, miaLeft, miaRight };
-enum TGlyphLayout { glGlyphLeft, glGlyphRight, glGlyphTop, glGlyphBottom };
 enum TScrollBarType { stSlider, stSideButton, stSpinButton };
 enum TSpinButtonPosition { spFirst, spLast };
 enum TSliderPosition { spLeft, spRight, spTop, spBottom };
 enum TMenuType { mtMenu, mtDivider };
-enum TStretchEffect { seNone, seStretchX, seStretchY, seStretchAll, seStretchProportional };
-enum TRepeatEffect { reNone, reRepeatX, reRepeatY, reRepeatAll };
-enum THorzAlign { haLeft, haCenter, haRight };
-enum TVertAlign { vaTop, vaCenter, vaBottom };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TGradientDirection {
     gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox,
     gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox, gdBigSquareBox
 };
 
-// Sets of sides and of corners, as bit masks.
-enum TSide : unsigned { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
-using TSides = unsigned;
-constexpr TSides allSides = sdLeft | sdTop | sdRight | sdBottom;
+constexpr TSides allSides = TSides::all();
+// Sets of corners, as bit masks.
 enum TRound : unsigned { rdLeftTop = 1, rdTopRight = 2, rdLeftBottom = 4, rdRightBottom = 8 };
 using TRounds = unsigned;
 constexpr TRounds allRounds = rdLeftTop | rdTopRight | rdLeftBottom | rdRightBottom;
 
-class TOptions {
-public:
-    using ChangeHandler = std::function<void()>;
+using TOptions = menucommon::TOptionSet;
 
-    TOptions() = default;
-    TOptions(const TOptions &) = delete;
-    TOptions &operator=(const TOptions &) = delete;
-    virtual ~TOptions() = default;
-
-    void SetOnChange(ChangeHandler handler) {
-        onChange_ = handler ? std::make_unique<ChangeHandler>(std::move(handler)) : nullptr;
-    }
-    void BeginUpdate() { ++updateLock_; }
-    void EndUpdate();
-    // Reports to the handler unless an update is open.
-    virtual void Changed();
-    // Copies the part of `source` this object shares with it, reporting once.
-    void Assign(const TOptions &source);
-    // Counts the changes made anywhere in this object's tree, an open update
-    // holding back only their report: a copy taken at one count is still
-    // the same options while the count stays.
-    unsigned Generation() const { return generation_; }
-
-protected:
-    // Copies this class's own properties when `source` has them, then the
-    // base's. Every override calls its base.
-    virtual void AssignFrom(const TOptions &source) { (void)source; }
-    template <class T> void set(T &field, T value) {
-        if (field == value)
-            return;
-        field = value;
-        Changed();
-    }
-    void setSize(TUISize &field, TUISize value) { set(field, value < 0 ? 0 : value); }
-    // Makes `child`'s changes this object's changes (a handler set on the
-    // child itself would take their place).
-    void own(TOptions &child) { child.owner_ = this; }
-
-private:
-    // Only the top of a tree has a handler; an item holds dozens of these.
-    std::unique_ptr<ChangeHandler> onChange_;
-    int updateLock_ = 0;
-    TOptions *owner_ = nullptr;
-    unsigned generation_ = 0;
-};
-
-class TMargins : public TOptions {
-public:
-    TUISize Left() const { return left_; }
-    TUISize Top() const { return top_; }
-    TUISize Right() const { return right_; }
-    TUISize Bottom() const { return bottom_; }
-    void SetLeft(TUISize v) { setSize(left_, v); }
-    void SetTop(TUISize v) { setSize(top_, v); }
-    void SetRight(TUISize v) { setSize(right_, v); }
-    void SetBottom(TUISize v) { setSize(bottom_, v); }
-    void SetAll(TUISize left, TUISize top, TUISize right, TUISize bottom);
-    int Horizontal() const { return left_ + right_; }
-    int Vertical() const { return top_ + bottom_; }
-
-protected:
-    void AssignFrom(const TOptions &source) override;
-
-private:
-    TUISize left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-};
+class TMargins : public menucommon::TMarginSet {};
 
 class TPadding : public TMargins {};
 
@@ -246,11 +176,11 @@ public:
     TSides BorderSides() const { return sides_; }
     TUISize Width() const { return width_; }
     TColor Color() const { return color_; }
-    void SetBorderSides(TSides v) { set(sides_, v & allSides); }
+    void SetBorderSides(TSides v) { set(sides_, v); }
     void SetWidth(TUISize v) { setSize(width_, v); }
     void SetColor(TColor v) { set(color_, v); }
     // The width on one side: 0 when that side is not listed.
-    int On(TSide side) const { return (sides_ & side) ? width_ : 0; }
+    int On(TSide side) const { return sides_.has(side) ? width_ : 0; }
     int Horizontal() const { return On(sdLeft) + On(sdRight); }
     int Vertical() const { return On(sdTop) + On(sdBottom); }
 

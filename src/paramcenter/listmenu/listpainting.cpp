@@ -1,6 +1,7 @@
 // listpainting.cpp: painting of borders, containers, pictures and captions.
 #include "paramcenter/listmenu/listpainting.h"
 
+#include "paramcenter/menucommon/picturefit.h"
 #include "platform/systemcolour.h"
 
 #include <QFontMetrics>
@@ -66,14 +67,6 @@ QImage forDrawing(const QImage &picture, bool transparent) {
     return picture.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
 }
 
-int aligned(int start, int extent, int box, int how) { // how: 0 start, 1 centre, 2 end
-    if (how == 1)
-        return start + (extent - box) / 2;
-    if (how == 2)
-        return start + extent - box;
-    return start;
-}
-
 // Inside a rounded clip: the straight parts as bands, and each corner whose
 // two sides carry the border as an arc twice as thick, half of which the
 // clip takes away.
@@ -91,7 +84,7 @@ void paintRoundedBorder(QPainter &painter, const TGraphicContainerOptions &o, co
     const int cw = round.Width(), ch = round.Height();
     const int right = r.x() + r.width(), bottom = r.y() + r.height();
     auto arc = [&](TRound corner, TSides sides, int x, int y, int angle) {
-        if ((round.Rounds() & corner) && (b.BorderSides() & sides) == sides)
+        if ((round.Rounds() & corner) && b.BorderSides().hasAll(sides))
             painter.drawArc(QRect(x, y, cw, ch), angle * 16, 90 * 16);
     };
     arc(rdLeftTop, sdLeft | sdTop, r.x(), r.y(), 90);
@@ -104,10 +97,6 @@ void paintRoundedBorder(QPainter &painter, const TGraphicContainerOptions &o, co
 
 QColor toQColor(TColor color, const QPalette &palette) {
     return platform::platformColour(color, palette);
-}
-
-QRect edgesRect(int left, int top, int right, int bottom) {
-    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
 QRect shrunk(const QRect &r, const TMargins &m) {
@@ -123,17 +112,17 @@ QRect borderInner(const TBorderOptions &b, const QRect &r) {
 
 void paintBorder(QPainter &painter, const TBorderOptions &b, const QRect &r, const QPalette &palette) {
     const int w = b.Width();
-    if (w == 0 || b.BorderSides() == 0 || r.isEmpty())
+    if (w == 0 || b.BorderSides().empty() || r.isEmpty())
         return;
     const QColor c = toQColor(b.Color(), palette);
     const int hw = std::min(w, r.height()), vw = std::min(w, r.width());
-    if (b.BorderSides() & sdTop)
+    if (b.BorderSides().has(sdTop))
         painter.fillRect(QRect(r.x(), r.y(), r.width(), hw), c);
-    if (b.BorderSides() & sdBottom)
+    if (b.BorderSides().has(sdBottom))
         painter.fillRect(QRect(r.x(), r.y() + r.height() - hw, r.width(), hw), c);
-    if (b.BorderSides() & sdLeft)
+    if (b.BorderSides().has(sdLeft))
         painter.fillRect(QRect(r.x(), r.y(), vw, r.height()), c);
-    if (b.BorderSides() & sdRight)
+    if (b.BorderSides().has(sdRight))
         painter.fillRect(QRect(r.x() + r.width() - vw, r.y(), vw, r.height()), c);
 }
 
@@ -194,62 +183,22 @@ void paintContainerBorder(QPainter &painter, const TGraphicContainerOptions &o, 
     painter.restore();
 }
 
+namespace {
+
+TPictureFit fitOf(const TPictureOptions &fit) {
+    return {fit.StretchEffect(), fit.RepeatEffect(), fit.HorzAlign(), fit.VertAlign()};
+}
+
+} // namespace
+
 std::vector<QRect> pictureBoxes(const TPictureOptions &fit, QSize picture, const QRect &r) {
-    std::vector<QRect> boxes;
-    const int w = picture.width(), h = picture.height(), rw = r.width(), rh = r.height();
-    if (r.isEmpty() || w <= 0 || h <= 0)
-        return boxes;
-    const TStretchEffect se = fit.StretchEffect();
-    const TRepeatEffect re = fit.RepeatEffect();
-    if (se == seStretchAll) {
-        boxes.push_back(r);
-        return boxes;
-    }
-    QSize p(w, h);
-    if (se == seStretchX)
-        p = QSize(rw, h);
-    else if (se == seStretchY)
-        p = QSize(w, rh);
-    else if (se == seStretchProportional) {
-        p = QSize(rw, static_cast<int>(static_cast<long long>(rw) * h / w));
-        if (p.height() > rh)
-            p = QSize(static_cast<int>(static_cast<long long>(rh) * w / h), rh);
-    }
-    if (p.isEmpty())
-        return boxes;
-    const int ax = aligned(r.x(), rw, p.width(), fit.HorzAlign());
-    const int ay = aligned(r.y(), rh, p.height(), fit.VertAlign());
-    const int right = r.x() + rw, bottom = r.y() + rh;
-    bool repeatX = false, repeatY = false;
-    if (se == seNone || se == seStretchProportional) {
-        repeatX = re == reRepeatX || re == reRepeatAll;
-        repeatY = re == reRepeatY || re == reRepeatAll;
-    } else if (se == seStretchX) {
-        repeatY = re == reRepeatY || re == reRepeatAll;
-    } else if (se == seStretchY) {
-        repeatX = re == reRepeatX || re == reRepeatAll;
-    }
-    const int x0 = repeatX ? r.x() : ax;
-    const int y0 = repeatY ? r.y() : ay;
-    for (int x = x0; x == x0 || (repeatX && x < right); x += p.width())
-        for (int y = y0; y == y0 || (repeatY && y < bottom); y += p.height())
-            boxes.emplace_back(QPoint(x, y), p);
-    return boxes;
+    return menucommon::pictureBoxes(fitOf(fit), picture, r);
 }
 
 void paintPicture(QPainter &painter, const TPictureOptions &fit, const QImage &picture, const QRect &r) {
     if (picture.isNull())
         return;
-    const auto boxes = pictureBoxes(fit, picture.size(), r);
-    if (boxes.empty())
-        return;
-    const QImage image = forDrawing(picture, fit.Transparent());
-    painter.save();
-    painter.setClipRect(r, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const QRect &box : boxes)
-        painter.drawImage(box, image);
-    painter.restore();
+    menucommon::drawFittedPicture(painter, forDrawing(picture, fit.Transparent()), fitOf(fit), r);
 }
 
 namespace {

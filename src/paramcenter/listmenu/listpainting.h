@@ -18,9 +18,7 @@ namespace paramset::listmenu {
 // the palette.
 QColor toQColor(TColor color, const QPalette &palette);
 
-// A rectangle from its four edges, right and bottom exclusive; empty when
-// an edge passes the opposite one.
-QRect edgesRect(int left, int top, int right, int bottom);
+// edgesRect (menucommon/menutypes.h) gives a rectangle by its four edges.
 // `r` with each edge moved inward by the margin on that side.
 QRect shrunk(const QRect &r, const TMargins &m);
 // `r` less the border's width on each listed side; each edge stops at the

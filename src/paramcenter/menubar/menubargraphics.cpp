@@ -1,5 +1,6 @@
 #include "paramcenter/menubar/menubargraphics.h"
 
+#include "paramcenter/menucommon/picturefit.h"
 #include "platform/debuglog.h"
 
 #include <QPainter>
@@ -9,59 +10,40 @@
 
 namespace paramset::menubar {
 
-void TMargins::SetAll(int left, int top, int right, int bottom) {
-    BeginUpdate();
-    SetLeft(left);
-    SetTop(top);
-    SetRight(right);
-    SetBottom(bottom);
-    EndUpdate();
-}
-
-void TMargins::AssignProperties(const TPersistentSet &source) {
-    if (const auto *m = dynamic_cast<const TMargins *>(&source)) {
-        Left_ = m->Left_;
-        Top_ = m->Top_;
-        Right_ = m->Right_;
-        Bottom_ = m->Bottom_;
-    }
-    TPersistentSet::AssignProperties(source);
-}
-
 TRect TBorder::ContentRect(const TRect &r) const {
     TRect inner = r;
     if (Width_ == 0)
         return inner;
-    if (BorderSides_.top)
+    if (BorderSides_.has(sdTop))
         inner.Top = std::min(r.Top + Width_, r.Bottom);
-    if (BorderSides_.bottom)
+    if (BorderSides_.has(sdBottom))
         inner.Bottom = std::max(r.Bottom - Width_, r.Top);
-    if (BorderSides_.left)
+    if (BorderSides_.has(sdLeft))
         inner.Left = std::min(r.Left + Width_, r.Right);
-    if (BorderSides_.right)
+    if (BorderSides_.has(sdRight))
         inner.Right = std::max(r.Right - Width_, r.Left);
     return inner;
 }
 
 TRect TBorder::Grow(const TRect &r) const {
     TRect outer = r;
-    if (BorderSides_.top)
+    if (BorderSides_.has(sdTop))
         outer.Top -= Width_;
-    if (BorderSides_.bottom)
+    if (BorderSides_.has(sdBottom))
         outer.Bottom += Width_;
-    if (BorderSides_.left)
+    if (BorderSides_.has(sdLeft))
         outer.Left -= Width_;
-    if (BorderSides_.right)
+    if (BorderSides_.has(sdRight))
         outer.Right += Width_;
     return outer;
 }
 
 int TBorder::HorzWidth() const {
-    return Width_ == 0 ? 0 : (BorderSides_.left ? Width_ : 0) + (BorderSides_.right ? Width_ : 0);
+    return Width_ == 0 ? 0 : (BorderSides_.has(sdLeft) ? Width_ : 0) + (BorderSides_.has(sdRight) ? Width_ : 0);
 }
 
 int TBorder::VertWidth() const {
-    return Width_ == 0 ? 0 : (BorderSides_.top ? Width_ : 0) + (BorderSides_.bottom ? Width_ : 0);
+    return Width_ == 0 ? 0 : (BorderSides_.has(sdTop) ? Width_ : 0) + (BorderSides_.has(sdBottom) ? Width_ : 0);
 }
 
 TRect TBorder::Paint(QPainter &canvas, const TRect &r) const {
@@ -75,13 +57,13 @@ TRect TBorder::Paint(QPainter &canvas, const TRect &r) const {
         auto band = [&](int left, int top, int right, int bottom) {
             canvas.fillRect(TRect{left, top, right, bottom}.toQRect(), colour);
         };
-        if (BorderSides_.top)
+        if (BorderSides_.has(sdTop))
             band(r.Left, r.Top, r.Right, std::min(r.Top + Width_, r.Bottom));
-        if (BorderSides_.bottom)
+        if (BorderSides_.has(sdBottom))
             band(r.Left, std::max(r.Bottom - Width_, r.Top), r.Right, r.Bottom);
-        if (BorderSides_.left)
+        if (BorderSides_.has(sdLeft))
             band(r.Left, r.Top, std::min(r.Left + Width_, r.Right), r.Bottom);
-        if (BorderSides_.right)
+        if (BorderSides_.has(sdRight))
             band(std::max(r.Right - Width_, r.Left), r.Top, r.Right, r.Bottom);
     } else {
         QPen pen(colour);
@@ -95,19 +77,19 @@ TRect TBorder::Paint(QPainter &canvas, const TRect &r) const {
         auto hline = [&](int y) { canvas.drawLine(QPoint(r.Left, y), QPoint(r.Right - 1, y)); };
         auto vline = [&](int x) { canvas.drawLine(QPoint(x, r.Top), QPoint(x, r.Bottom - 1)); };
         for (int i = 0; i < Width_; ++i) {
-            if (BorderSides_.top)
+            if (BorderSides_.has(sdTop))
                 hline(r.Top + i);
         }
         for (int i = 0; i < Width_; ++i) {
-            if (BorderSides_.bottom)
+            if (BorderSides_.has(sdBottom))
                 hline(r.Bottom - 1 - i);
         }
         for (int i = 0; i < Width_; ++i) {
-            if (BorderSides_.left)
+            if (BorderSides_.has(sdLeft))
                 vline(r.Left + i);
         }
         for (int i = 0; i < Width_; ++i) {
-            if (BorderSides_.right)
+            if (BorderSides_.has(sdRight))
                 vline(r.Right - 1 - i);
         }
     }
@@ -115,24 +97,24 @@ TRect TBorder::Paint(QPainter &canvas, const TRect &r) const {
     return ContentRect(r);
 }
 
-void TBorder::AssignProperties(const TPersistentSet &source) {
+void TBorder::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const TBorder *>(&source)) {
         Style_ = b->Style_;
         BorderSides_ = b->BorderSides_;
         Width_ = b->Width_;
         Color_ = b->Color_;
     }
-    TPersistentSet::AssignProperties(source);
+    TPersistentSet::AssignFrom(source);
 }
 
-void TSizeConstraints::AssignProperties(const TPersistentSet &source) {
+void TSizeConstraints::AssignFrom(const TPersistentSet &source) {
     if (const auto *c = dynamic_cast<const TSizeConstraints *>(&source)) {
         MaxHeight_ = c->MaxHeight_;
         MaxWidth_ = c->MaxWidth_;
         MinHeight_ = c->MinHeight_;
         MinWidth_ = c->MinWidth_;
     }
-    TPersistentSet::AssignProperties(source);
+    TPersistentSet::AssignFrom(source);
 }
 
 TFont::TFont() : font_(QFont()) {}
@@ -170,22 +152,22 @@ void TFont::SetItalic(bool italic) {
     SetFont(f);
 }
 
-void TFont::AssignProperties(const TPersistentSet &source) {
+void TFont::AssignFrom(const TPersistentSet &source) {
     if (const auto *f = dynamic_cast<const TFont *>(&source)) {
         font_ = f->font_;
         Color_ = f->Color_;
     }
-    TPersistentSet::AssignProperties(source);
+    TPersistentSet::AssignFrom(source);
 }
 
 TLayer::TLayer() {
-    Own(margins_);
-    Own(padding_);
+    own(margins_);
+    own(padding_);
 }
 
 void TLayer::Paint(QPainter &, const TRect &) const {}
 
-void TLayer::AssignProperties(const TPersistentSet &source) {
+void TLayer::AssignFrom(const TPersistentSet &source) {
     if (const auto *l = dynamic_cast<const TLayer *>(&source)) {
         Width_ = l->Width_;
         Height_ = l->Height_;
@@ -193,10 +175,10 @@ void TLayer::AssignProperties(const TPersistentSet &source) {
         margins_.Assign(l->margins_);
         padding_.Assign(l->padding_);
     }
-    TPersistentSet::AssignProperties(source);
+    TPersistentSet::AssignFrom(source);
 }
 
-TGraphicLayer::TGraphicLayer(bool transparent) : Transparent_(transparent) { Own(border_); }
+TGraphicLayer::TGraphicLayer(bool transparent) : Transparent_(transparent) { own(border_); }
 
 TRect TGraphicLayer::PaintLayer(QPainter &canvas, const TRect &r) const {
     const TRect inner = border_.Paint(canvas, r);
@@ -207,13 +189,13 @@ TRect TGraphicLayer::PaintLayer(QPainter &canvas, const TRect &r) const {
 
 void TGraphicLayer::Paint(QPainter &canvas, const TRect &r) const { PaintLayer(canvas, r); }
 
-void TGraphicLayer::AssignProperties(const TPersistentSet &source) {
+void TGraphicLayer::AssignFrom(const TPersistentSet &source) {
     if (const auto *g = dynamic_cast<const TGraphicLayer *>(&source)) {
         Color_ = g->Color_;
         Transparent_ = g->Transparent_;
         border_.Assign(g->border_);
     }
-    TLayer::AssignProperties(source);
+    TLayer::AssignFrom(source);
 }
 
 void TPictureLayer::SetPicture(const QImage &picture) {
@@ -226,38 +208,8 @@ void TPictureLayer::SetPicture(const QImage &picture) {
 }
 
 QSize TPictureLayer::PictureBox(const TRect &r) const {
-    const int w = picture_.width(), h = picture_.height();
-    const int rw = r.Width(), rh = r.Height();
-    switch (StretchEffect_) {
-    case seNone: return {w, h};
-    case seStretchX: return {rw, h};
-    case seStretchY: return {w, rh};
-    case seStretchAll: return {rw, rh};
-    case seStretchProportional: {
-        int bw = rw;
-        int bh = int(static_cast<long long>(rw) * h / w);
-        if (bh > rh) {
-            bh = rh;
-            bw = int(static_cast<long long>(rh) * w / h);
-        }
-        return {bw, bh};
-    }
-    }
-    return {w, h};
+    return menucommon::pictureBox(StretchEffect_, picture_.size(), QSize(r.Width(), r.Height()));
 }
-
-namespace {
-
-int alignedStart(int start, int extent, int boxExtent, int where) {
-    // where: 0 start, 1 centre, 2 end; the centre truncates toward zero.
-    if (where == 1)
-        return start + (extent - boxExtent) / 2;
-    if (where == 2)
-        return start + extent - boxExtent;
-    return start;
-}
-
-} // namespace
 
 void TPictureLayer::Paint(QPainter &canvas, const TRect &r) const {
     if (picture_.isNull() || picture_.width() == 0 || picture_.height() == 0 || r.IsEmpty())
@@ -267,65 +219,13 @@ void TPictureLayer::Paint(QPainter &canvas, const TRect &r) const {
     // transparent parts included.
     canvas.setCompositionMode(Transparent_ ? QPainter::CompositionMode_SourceOver
                                            : QPainter::CompositionMode_Source);
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (StretchEffect_ == seStretchAll) {
-        canvas.drawImage(r.toQRect(), picture_);
-        canvas.restore();
-        return;
-    }
-    // Tiles never spill outside R.
-    canvas.setClipRect(r.toQRect(), Qt::IntersectClip);
-    const QSize box = PictureBox(r);
-    const int bw = box.width(), bh = box.height();
-    // A box that rounds down to nothing would repeat forever.
-    if (bw <= 0 || bh <= 0) {
-        canvas.restore();
-        return;
-    }
-    const int hx = alignedStart(r.Left, r.Width(), bw, HorzAlign_);
-    const int vy = alignedStart(r.Top, r.Height(), bh, VertAlign_);
-    auto draw = [&](int x, int y) { canvas.drawImage(QRect(x, y, bw, bh), picture_); };
-    auto repeatX = [&](int y) {
-        for (int x = r.Left; x < r.Right; x += bw)
-            draw(x, y);
-    };
-    auto repeatY = [&](int x) {
-        for (int y = r.Top; y < r.Bottom; y += bh)
-            draw(x, y);
-    };
-    auto repeatAll = [&] {
-        for (int x = r.Left; x < r.Right; x += bw)
-            for (int y = r.Top; y < r.Bottom; y += bh)
-                draw(x, y);
-    };
-    switch (StretchEffect_) {
-    case seNone:
-    case seStretchProportional:
-        switch (RepeatEffect_) {
-        case reNone: draw(hx, vy); break;
-        case reRepeatX: repeatX(vy); break;
-        case reRepeatY: repeatY(hx); break;
-        case reRepeatAll: repeatAll(); break;
-        }
-        break;
-    case seStretchX:
-        if (RepeatEffect_ == reNone || RepeatEffect_ == reRepeatX)
-            draw(r.Left, vy);
-        else
-            repeatY(r.Left);
-        break;
-    case seStretchY:
-        if (RepeatEffect_ == reNone || RepeatEffect_ == reRepeatY)
-            draw(hx, r.Top);
-        else
-            repeatX(r.Top);
-        break;
-    case seStretchAll: break;
-    }
+    menucommon::drawFittedPicture(canvas, picture_,
+                                  {StretchEffect_, RepeatEffect_, HorzAlign_, VertAlign_},
+                                  r.toQRect());
     canvas.restore();
 }
 
-void TPictureLayer::AssignProperties(const TPersistentSet &source) {
+void TPictureLayer::AssignFrom(const TPersistentSet &source) {
     if (const auto *p = dynamic_cast<const TPictureLayer *>(&source)) {
         StretchEffect_ = p->StretchEffect_;
         RepeatEffect_ = p->RepeatEffect_;
@@ -338,11 +238,11 @@ void TPictureLayer::AssignProperties(const TPersistentSet &source) {
             platform::debugOutput(std::string("[TPictureLayer.SetPicture]") + e.what());
         }
     }
-    TLayer::AssignProperties(source);
+    TLayer::AssignFrom(source);
 }
 
 TGraphicContainer::TGraphicContainer(bool transparent) : TGraphicLayer(transparent) {
-    Own(background_);
+    own(background_);
 }
 
 void TGraphicContainer::Paint(QPainter &canvas, const TRect &r) const {
@@ -350,10 +250,10 @@ void TGraphicContainer::Paint(QPainter &canvas, const TRect &r) const {
     background_.Paint(canvas, Border().ContentRect(r));
 }
 
-void TGraphicContainer::AssignProperties(const TPersistentSet &source) {
+void TGraphicContainer::AssignFrom(const TPersistentSet &source) {
     if (const auto *c = dynamic_cast<const TGraphicContainer *>(&source))
         background_.Assign(c->background_);
-    TGraphicLayer::AssignProperties(source);
+    TGraphicLayer::AssignFrom(source);
 }
 
 } // namespace paramset::menubar

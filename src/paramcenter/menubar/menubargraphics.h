@@ -6,6 +6,7 @@
 #pragma once
 
 #include "paramcenter/menubar/menutypes.h"
+#include "paramcenter/menucommon/optionset.h"
 
 #include <QFont>
 #include <QImage>
@@ -22,10 +23,19 @@ namespace paramset::menubar {
 #define MENUBAR_PROPERTY(Type, Name)                                                               \
 public:                                                                                            \
     Type Name() const { return Name##_; }                                                          \
-    void Set##Name(Type value) { SetValue(Name##_, value); }                                       \
+    void Set##Name(Type value) { set(Name##_, value); }                                            \
                                                                                                    \
 private:                                                                                           \
     Type Name##_
+
+// A size: 0 to 2147483647, a negative value stored as 0.
+#define MENUBAR_SIZE_PROPERTY(Name)                                                                \
+public:                                                                                            \
+    TUISize Name() const { return Name##_; }                                                       \
+    void Set##Name(TUISize value) { setSize(Name##_, value); }                                     \
+                                                                                                   \
+private:                                                                                           \
+    TUISize Name##_
 
 // Stored without any change report: options the layout reads when it next
 // runs, never a reason to repaint.
@@ -37,83 +47,18 @@ public:                                                                         
 private:                                                                                           \
     Type Name##_
 
-class TPersistentSet {
+// The option base both menu controls share (menucommon/optionset.h).
+using TPersistentSet = menucommon::TOptionSet;
+
+class TMargins : public menucommon::TMarginSet {
 public:
-    using ChangeHandler = std::function<void()>;
-
-    virtual ~TPersistentSet() = default;
-    TPersistentSet(const TPersistentSet &) = delete;
-    TPersistentSet &operator=(const TPersistentSet &) = delete;
-
-    // Where the top of a tree reports; an owned object reports to its owner.
-    void SetOnChange(ChangeHandler handler) {
-        onChange_ = handler ? std::make_unique<ChangeHandler>(std::move(handler)) : nullptr;
-    }
-    void BeginUpdate() { ++lock_; }
-    void EndUpdate() {
-        --lock_;
-        Changed();
-    }
-    virtual void Changed() {
-        if (lock_ > 0)
-            return;
-        if (owner_)
-            owner_->Changed();
-        else if (onChange_)
-            (*onChange_)();
-    }
-    // Copies what this object shares with the source's class; one report.
-    void Assign(const TPersistentSet &source) {
-        if (&source == this)
-            return;
-        BeginUpdate();
-        AssignProperties(source);
-        EndUpdate();
-    }
-
-protected:
-    TPersistentSet() = default;
-    // Each class copies its own properties when the source is of its class,
-    // then hands on to its base: so the nearest common base decides.
-    virtual void AssignProperties(const TPersistentSet &) {}
-    template <typename T> void SetValue(T &field, const T &value) {
-        if (field == value)
-            return;
-        field = value;
-        Changed();
-    }
-    void Own(TPersistentSet &child) { child.owner_ = this; }
-
-private:
-    // An item holds some ninety of these: an owner pointer each, and a
-    // handler only at the top of a tree.
-    TPersistentSet *owner_ = nullptr;
-    std::unique_ptr<ChangeHandler> onChange_;
-    int lock_ = 0;
-};
-
-class TMargins : public TPersistentSet {
-public:
-    TMargins() = default;
-    TMargins(int left, int top, int right, int bottom)
-        : Left_(left), Top_(top), Right_(right), Bottom_(bottom) {}
-    void SetAll(int left, int top, int right, int bottom);
-    int Horizontal() const { return Left_ + Right_; }
-    int Vertical() const { return Top_ + Bottom_; }
+    using TMarginSet::TMarginSet;
     TRect Reduce(const TRect &r) const {
-        return {r.Left + Left_, r.Top + Top_, r.Right - Right_, r.Bottom - Bottom_};
+        return {r.Left + Left(), r.Top + Top(), r.Right - Right(), r.Bottom - Bottom()};
     }
     TRect Grow(const TRect &r) const {
-        return {r.Left - Left_, r.Top - Top_, r.Right + Right_, r.Bottom + Bottom_};
+        return {r.Left - Left(), r.Top - Top(), r.Right + Right(), r.Bottom + Bottom()};
     }
-
-protected:
-    void AssignProperties(const TPersistentSet &source) override;
-
-    MENUBAR_PROPERTY(TUISize, Left) = 0;
-    MENUBAR_PROPERTY(TUISize, Top) = 0;
-    MENUBAR_PROPERTY(TUISize, Right) = 0;
-    MENUBAR_PROPERTY(TUISize, Bottom) = 0;
 };
 
 // A distinct class so that a layer's margins and padding are distinct objects.
@@ -134,22 +79,22 @@ public:
     int VertWidth() const; // top + bottom widths
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TPenStyle, Style) = psSolid;
     MENUBAR_PROPERTY(TSides, BorderSides) = TSides::all();
-    MENUBAR_PROPERTY(TUISize, Width) = 0;
+    MENUBAR_SIZE_PROPERTY(Width) = 0;
     MENUBAR_PROPERTY(TColor, Color) = clInactiveBorder;
 };
 
 class TSizeConstraints : public TPersistentSet {
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
-    MENUBAR_PROPERTY(TUISize, MaxHeight) = 0;
-    MENUBAR_PROPERTY(TUISize, MaxWidth) = 0;
-    MENUBAR_PROPERTY(TUISize, MinHeight) = 0;
-    MENUBAR_PROPERTY(TUISize, MinWidth) = 0;
+    MENUBAR_SIZE_PROPERTY(MaxHeight) = 0;
+    MENUBAR_SIZE_PROPERTY(MaxWidth) = 0;
+    MENUBAR_SIZE_PROPERTY(MinHeight) = 0;
+    MENUBAR_SIZE_PROPERTY(MinWidth) = 0;
 
 public:
     friend bool operator==(const TSizeConstraints &a, const TSizeConstraints &b) {
@@ -166,7 +111,7 @@ public:
     // asking for it again.
     explicit TFont(const QFont &font) : font_(font) {}
     QFont font() const { return font_; }
-    void SetFont(const QFont &font) { SetValue(font_, font); }
+    void SetFont(const QFont &font) { set(font_, font); }
     QString Name() const { return font_.family(); }
     void SetName(const QString &name);
     int Size() const { return font_.pointSize(); }
@@ -179,7 +124,7 @@ public:
     void SetItalic(bool italic);
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TColor, Color) = clWindowText;
 
@@ -203,11 +148,11 @@ public:
     }
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
-    MENUBAR_PROPERTY(TUISize, Width) = 32;
-    MENUBAR_PROPERTY(TUISize, Height) = 32;
-    MENUBAR_PROPERTY(TUISize, Size) = 32;
+    MENUBAR_SIZE_PROPERTY(Width) = 32;
+    MENUBAR_SIZE_PROPERTY(Height) = 32;
+    MENUBAR_SIZE_PROPERTY(Size) = 32;
 
 private:
     TMargins margins_;
@@ -222,7 +167,7 @@ public:
     void Paint(QPainter &canvas, const TRect &r) const override;
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
     // The border and the fill; gives the border's inner rectangle.
     TRect PaintLayer(QPainter &canvas, const TRect &r) const;
 
@@ -242,7 +187,7 @@ public:
     QSize PictureBox(const TRect &r) const;
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TStretchEffect, StretchEffect) = seNone;
     MENUBAR_PROPERTY(TRepeatEffect, RepeatEffect) = reNone;
@@ -264,7 +209,7 @@ public:
     void Paint(QPainter &canvas, const TRect &r) const override;
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
 private:
     TBackgroundImage background_;

@@ -127,9 +127,9 @@ const TTitlePaintScope *openScope = nullptr;
 
 } // namespace
 
-TMenuTitle::TMenuTitle() : TGraphicLayer(true) { Own(font_); }
+TMenuTitle::TMenuTitle() : TGraphicLayer(true) { own(font_); }
 
-TMenuTitle::TMenuTitle(const QFont &font) : TGraphicLayer(true), font_(font) { Own(font_); }
+TMenuTitle::TMenuTitle(const QFont &font) : TGraphicLayer(true), font_(font) { own(font_); }
 
 int TMenuTitle::TextFlags() const {
     int flags = Qt::TextExpandTabs;
@@ -203,7 +203,7 @@ void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &titl
     canvas.restore();
 }
 
-void TMenuTitle::AssignProperties(const TPersistentSet &source) {
+void TMenuTitle::AssignFrom(const TPersistentSet &source) {
     if (const auto *t = dynamic_cast<const TMenuTitle *>(&source)) {
         Alignment_ = t->Alignment_;
         Layout_ = t->Layout_;
@@ -212,15 +212,15 @@ void TMenuTitle::AssignProperties(const TPersistentSet &source) {
         Visible_ = t->Visible_;
         font_.Assign(t->font_);
     }
-    TGraphicLayer::AssignProperties(source);
+    TGraphicLayer::AssignFrom(source);
 }
 
 TMenuIcon::TMenuIcon() : TGraphicContainer(true) { SetSize(32); }
 
-void TMenuIcon::AssignProperties(const TPersistentSet &source) {
+void TMenuIcon::AssignFrom(const TPersistentSet &source) {
     if (const auto *i = dynamic_cast<const TMenuIcon *>(&source))
         Visible_ = i->Visible_;
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TSubMenuSign::TSubMenuSign() : TGraphicContainer(true) {
@@ -230,32 +230,32 @@ TSubMenuSign::TSubMenuSign() : TGraphicContainer(true) {
     Border().SetColor(clInactiveBorder);
 }
 
-void TSubMenuSign::AssignProperties(const TPersistentSet &source) {
+void TSubMenuSign::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TSubMenuSign *>(&source))
         Visible_ = s->Visible_;
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TScrollBarStyle::TScrollBarStyle() {
     SetColor(clMenuBar);
-    Own(slider_);
-    Own(firstArrow_);
-    Own(lastArrow_);
+    own(slider_);
+    own(firstArrow_);
+    own(lastArrow_);
 }
 
-void TScrollBarStyle::AssignProperties(const TPersistentSet &source) {
+void TScrollBarStyle::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TScrollBarStyle *>(&source)) {
         slider_.Assign(s->slider_);
         firstArrow_.Assign(s->firstArrow_);
         lastArrow_.Assign(s->lastArrow_);
     }
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TScrollBar::TScrollBar() {
     SetSize(20);
     for (TScrollBarStyle *s : {&normal_, &focused_, &disable_, &down_})
-        Own(*s);
+        own(*s);
 }
 
 const TScrollBarStyle &TScrollBar::CurrentStyle() const {
@@ -272,7 +272,7 @@ void TScrollBar::Paint(QPainter &canvas, const TRect &r) const {
     CurrentStyle().Paint(canvas, Margins().Reduce(r));
 }
 
-void TScrollBar::AssignProperties(const TPersistentSet &source) {
+void TScrollBar::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const TScrollBar *>(&source)) {
         Increment_ = b->Increment_;
         Visible_ = b->Visible_;
@@ -284,23 +284,23 @@ void TScrollBar::AssignProperties(const TPersistentSet &source) {
         disable_.Assign(b->disable_);
         down_.Assign(b->down_);
     }
-    TLayer::AssignProperties(source);
+    TLayer::AssignFrom(source);
 }
 
-void THorzScrollBar::AssignProperties(const TPersistentSet &source) {
+void THorzScrollBar::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const THorzScrollBar *>(&source)) {
         ScrollBarPosition_ = b->ScrollBarPosition_;
         SliderMinWidth_ = b->SliderMinWidth_;
     }
-    TScrollBar::AssignProperties(source);
+    TScrollBar::AssignFrom(source);
 }
 
-void TVertScrollBar::AssignProperties(const TPersistentSet &source) {
+void TVertScrollBar::AssignFrom(const TPersistentSet &source) {
     if (const auto *b = dynamic_cast<const TVertScrollBar *>(&source)) {
         ScrollBarPosition_ = b->ScrollBarPosition_;
         SliderMinHeight_ = b->SliderMinHeight_;
     }
-    TScrollBar::AssignProperties(source);
+    TScrollBar::AssignFrom(source);
 }
 
 TMenuDivider::TMenuDivider() {
@@ -310,17 +310,17 @@ TMenuDivider::TMenuDivider() {
     Border().SetColor(clInactiveBorder);
 }
 
-void TMenuDivider::AssignProperties(const TPersistentSet &source) {
+void TMenuDivider::AssignFrom(const TPersistentSet &source) {
     if (const auto *d = dynamic_cast<const TMenuDivider *>(&source))
         DividerPosion_ = d->DividerPosion_;
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TMenuContainer::TMenuContainer() {
     SetWidth(200);
     SetHeight(100);
-    Own(divider_);
-    Own(constraints_);
+    own(divider_);
+    own(constraints_);
 }
 
 TScrollBar &TMenuContainer::AxisScrollBar() {
@@ -335,7 +335,7 @@ const TScrollBar &TMenuContainer::AxisScrollBar() const {
     return HorzScrollBar();
 }
 
-void TMenuContainer::AssignProperties(const TPersistentSet &source) {
+void TMenuContainer::AssignFrom(const TPersistentSet &source) {
     if (const auto *c = dynamic_cast<const TMenuContainer *>(&source)) {
         // Everything but AutoHide.
         ItemAlign_ = c->ItemAlign_;
@@ -358,7 +358,7 @@ void TMenuContainer::AssignProperties(const TPersistentSet &source) {
         if (vert_ || c->vert_)
             VertScrollBar().Assign(c->VertScrollBar());
     }
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TMenuStyle::TMenuStyle() : TMenuStyle(QFont()) {}
@@ -366,19 +366,19 @@ TMenuStyle::TMenuStyle() : TMenuStyle(QFont()) {}
 TMenuStyle::TMenuStyle(const QFont &font) : title_(font) {
     SetSize(48);
     SetColor(clMenuBar);
-    Own(title_);
-    Own(icon_);
-    Own(sign_);
+    own(title_);
+    own(icon_);
+    own(sign_);
 }
 
-void TMenuStyle::AssignProperties(const TPersistentSet &source) {
+void TMenuStyle::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TMenuStyle *>(&source)) {
         GlyphLayout_ = s->GlyphLayout_;
         title_.Assign(s->title_);
         icon_.Assign(s->icon_);
         sign_.Assign(s->sign_);
     }
-    TGraphicContainer::AssignProperties(source);
+    TGraphicContainer::AssignFrom(source);
 }
 
 TMenuStyles::TMenuStyles()
@@ -392,7 +392,7 @@ TMenuStyles::TMenuStyles()
     for (const auto &d : defaults) {
         d.style->SetColor(d.color);
         d.style->Border().SetWidth(1);
-        Own(*d.style);
+        own(*d.style);
     }
 }
 
@@ -403,7 +403,7 @@ TMenuStyle &TMenuStyles::Made(std::unique_ptr<TMenuStyle> &style, TColor colour)
         auto made = std::make_unique<TMenuStyle>(builtWith_);
         made->SetColor(colour);
         made->Border().SetWidth(1);
-        const_cast<TMenuStyles *>(this)->Own(*made);
+        const_cast<TMenuStyles *>(this)->own(*made);
         style = std::move(made);
     }
     return *style;
@@ -420,7 +420,7 @@ const TMenuStyle &TMenuStyles::ForState(TMenuItemState state) const {
     return normal_;
 }
 
-void TMenuStyles::AssignProperties(const TPersistentSet &source) {
+void TMenuStyles::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TMenuStyles *>(&source)) {
         normal_.Assign(s->normal_);
         focused_.Assign(s->focused_);
@@ -432,13 +432,13 @@ void TMenuStyles::AssignProperties(const TPersistentSet &source) {
         if (expanded_ || s->expanded_ || !sameDefaults)
             ExpandedStyle().Assign(s->ForState(msExpanded));
     }
-    TPersistentSet::AssignProperties(source);
+    TPersistentSet::AssignFrom(source);
 }
 
-void TDefaultMenuStyles::AssignProperties(const TPersistentSet &source) {
+void TDefaultMenuStyles::AssignFrom(const TPersistentSet &source) {
     if (const auto *s = dynamic_cast<const TDefaultMenuStyles *>(&source))
         Hereditary_ = s->Hereditary_;
-    TMenuStyles::AssignProperties(source);
+    TMenuStyles::AssignFrom(source);
 }
 
 } // namespace paramset::menubar

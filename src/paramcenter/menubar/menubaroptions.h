@@ -41,7 +41,7 @@ public:
     int TextFlags() const;
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TAlignment, Alignment) = taLeftJustify;
     MENUBAR_PROPERTY(TTextLayout, Layout) = tlCenter;
@@ -61,7 +61,7 @@ public:
     const TBackgroundImage &IconImage() const { return BackgroundImage(); }
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(bool, Visible) = true;
 };
@@ -71,7 +71,7 @@ public:
     TSubMenuSign();
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(bool, Visible) = true;
 };
@@ -97,7 +97,7 @@ public:
     const TScrollArrow &LastArrow() const { return lastArrow_; }
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
 private:
     TSlider slider_;
@@ -119,7 +119,7 @@ public:
     void Paint(QPainter &canvas, const TRect &r) const override;
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_QUIET_PROPERTY(int, Increment) = 8;
     MENUBAR_PROPERTY(bool, Visible) = false;
@@ -134,18 +134,18 @@ private:
 
 class THorzScrollBar : public TScrollBar {
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_QUIET_PROPERTY(THorzScrollBarPosition, ScrollBarPosition) = hpBottom;
-    MENUBAR_PROPERTY(TUISize, SliderMinWidth) = 20;
+    MENUBAR_SIZE_PROPERTY(SliderMinWidth) = 20;
 };
 
 class TVertScrollBar : public TScrollBar {
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_QUIET_PROPERTY(TVertScrollBarPosition, ScrollBarPosition) = vpRight;
-    MENUBAR_PROPERTY(TUISize, SliderMinHeight) = 20;
+    MENUBAR_SIZE_PROPERTY(SliderMinHeight) = 20;
 };
 
 class TMenuDivider : public TGraphicContainer {
@@ -153,7 +153,7 @@ public:
     TMenuDivider();
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TDividerPosion, DividerPosion) = dpEnd;
 };
@@ -177,7 +177,7 @@ public:
     const TScrollBar &AxisScrollBar() const;
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TMenuItemAlign, ItemAlign) = miaTop;
     MENUBAR_PROPERTY(TDisplayStyle, DisplayStyle) = dsExpand;
@@ -197,7 +197,7 @@ private:
     template <typename Bar> Bar &MadeBar(std::unique_ptr<Bar> &bar) {
         if (!bar) {
             bar = std::make_unique<Bar>();
-            Own(*bar);
+            own(*bar);
         }
         return *bar;
     }
@@ -226,7 +226,7 @@ public:
     const TSubMenuSign &SubMenuSign() const { return sign_; }
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_PROPERTY(TGlyphLayout, GlyphLayout) = glGlyphLeft;
 
@@ -258,7 +258,7 @@ public:
     }
 
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
 private:
     // The disabled and expanded looks, which most items never show, are made
@@ -275,7 +275,7 @@ private:
 
 class TDefaultMenuStyles : public TMenuStyles {
 protected:
-    void AssignProperties(const TPersistentSet &source) override;
+    void AssignFrom(const TPersistentSet &source) override;
 
     MENUBAR_QUIET_PROPERTY(bool, Hereditary) = true;
 };

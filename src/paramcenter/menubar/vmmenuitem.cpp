@@ -2,6 +2,7 @@
 // painting, and what the mouse and the selection and expansion rules do to it.
 #include "paramcenter/menubar/hintwindow.h"
 #include "paramcenter/menubar/popuppanel.h"
+#include "paramcenter/menubar/stackaxis.h"
 #include "paramcenter/menubar/vmmenus.h"
 
 #include <QCursor>
@@ -15,40 +16,20 @@ namespace paramset::menubar {
 
 namespace {
 
-int axisMargins(const TMargins &m, TMenuItemAlign a) {
-    return isColumn(a) ? m.Vertical() : m.Horizontal();
-}
-
 // r cut to `length` at its leading edge along the stacking axis.
-TRect cutLeading(TRect r, TMenuItemAlign a, int length) {
-    switch (a) {
-    case miaTop: r.Bottom = r.Top + length; break;
-    case miaBottom: r.Top = r.Bottom - length; break;
-    case miaLeft: r.Right = r.Left + length; break;
-    case miaRight: r.Left = r.Right - length; break;
-    }
+TRect cutLeading(TRect r, const TStackAxis &axis, int length) {
+    axis.Trailing(r) = axis.Leading(r) + axis.Step() * length;
     return r;
 }
 
 // The edge of r on the far side of the stacking direction, past margins m.
-int farEdge(const TRect &r, const TMargins &m, TMenuItemAlign a) {
-    switch (a) {
-    case miaTop: return r.Bottom + m.Bottom();
-    case miaBottom: return r.Top - m.Top();
-    case miaLeft: return r.Right + m.Right();
-    case miaRight: return r.Left - m.Left();
-    }
-    return 0;
+int farEdge(const TRect &r, const TMargins &m, const TStackAxis &axis) {
+    return axis.Trailing(r) + axis.Step() * axis.TrailingMargin(m);
 }
 
 // Moves the item's trailing edge and the remaining rectangle's leading edge.
-void advance(TRect &bounds, TRect &remaining, TMenuItemAlign a, int edge) {
-    switch (a) {
-    case miaTop: bounds.Bottom = remaining.Top = edge; break;
-    case miaBottom: bounds.Top = remaining.Bottom = edge; break;
-    case miaLeft: bounds.Right = remaining.Left = edge; break;
-    case miaRight: bounds.Left = remaining.Right = edge; break;
-    }
+void advance(TRect &bounds, TRect &remaining, const TStackAxis &axis, int edge) {
+    axis.Trailing(bounds) = axis.Leading(remaining) = edge;
 }
 
 int textFlagsForMeasure(const TMenuTitle &title) {
@@ -359,7 +340,7 @@ TRect TVmMenuItem::Layout(TRect r) {
     ClearGeometry();
     if (!visible_)
         return r;
-    const TMenuItemAlign a = collection_.MenuContainer().ItemAlign();
+    const TStackAxis a(collection_.MenuContainer().ItemAlign());
     const TMenuDivider &divider = collection_.MenuContainer().Divider();
     bounds_ = r;
     auto placeDivider = [&] {
@@ -370,7 +351,7 @@ TRect TVmMenuItem::Layout(TRect r) {
         placeDivider();
     const TMenuStyle &style = CurrentStyle();
     auto placeBody = [&] {
-        content_ = cutLeading(r, a, style.Size() + axisMargins(style.Margins(), a));
+        content_ = cutLeading(r, a, style.Size() + a.Margins(style.Margins()));
         advance(bounds_, r, a, farEdge(content_, TMargins(), a));
     };
     auto placeSubList = [&] {
@@ -384,7 +365,7 @@ TRect TVmMenuItem::Layout(TRect r) {
             state_ = msNormal;
         sub.viewRect_ = sub.usedRect_;
     };
-    if (a == miaTop || a == miaLeft) {
+    if (!a.FromLast()) {
         placeBody();
         placeSubList();
     } else {

@@ -5,6 +5,7 @@
 #include "paramcenter/menubar/hintwindow.h"
 #include "paramcenter/menubar/menucontrol.h"
 #include "paramcenter/menubar/popuppanel.h"
+#include "paramcenter/menubar/stackaxis.h"
 #include "platform/debuglog.h"
 
 #include <QPainter>
@@ -20,29 +21,6 @@ namespace paramset::menubar {
 namespace {
 
 int axisExtent(const TRect &r, TMenuItemAlign a) { return isColumn(a) ? r.Height() : r.Width(); }
-
-int axisMargins(const TMargins &m, TMenuItemAlign a) {
-    return isColumn(a) ? m.Vertical() : m.Horizontal();
-}
-
-int axisBorder(const TBorder &b, TMenuItemAlign a) {
-    return isColumn(a) ? b.VertWidth() : b.HorzWidth();
-}
-
-// Moves r against the stacking direction by o.
-void scrollBack(TRect &r, TMenuItemAlign a, int o) {
-    int dx = 0, dy = 0;
-    switch (a) {
-    case miaTop: dy = -o; break;
-    case miaBottom: dy = o; break;
-    case miaLeft: dx = -o; break;
-    case miaRight: dx = o; break;
-    }
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
-    r.Bottom += dy;
-}
 
 } // namespace
 
@@ -180,17 +158,17 @@ bool TVmMenus::HasVisibleItems() const {
 }
 
 int TVmMenus::ContentExtent() const {
-    const TMenuItemAlign a = container_.ItemAlign();
-    int e = axisMargins(container_.Margins(), a) + axisMargins(container_.Padding(), a) +
-            axisBorder(container_.Border(), a);
+    const TStackAxis a(container_.ItemAlign());
+    int e = a.Margins(container_.Margins()) + a.Margins(container_.Padding()) +
+            a.Borders(container_.Border());
     const TMenuDivider &divider = container_.Divider();
     for (const auto &item : items_) {
         if (!item->Visible())
             continue;
         const TMenuStyle &style = item->CurrentStyle();
-        e += axisMargins(style.Margins(), a) + style.Size();
+        e += a.Margins(style.Margins()) + style.Size();
         if (item->ShowDivider())
-            e += axisMargins(divider.Margins(), a) + divider.Size();
+            e += a.Margins(divider.Margins()) + divider.Size();
         if (item->ShowsInline())
             e += item->SubList()->ContentExtent();
     }
@@ -222,6 +200,7 @@ void TVmMenus::LayoutItems(const TRect &rect) {
     const QScopedValueRollback busy(busy_, true);
 
     const TMenuItemAlign a = container_.ItemAlign();
+    const TStackAxis axis(a);
     viewRect_ = container_.Margins().Reduce(rect);
     TRect work = viewRect_;
     barRect_ = {};
@@ -273,7 +252,8 @@ void TVmMenus::LayoutItems(const TRect &rect) {
         const int offset = scrollPosition_ == scrollMax_
                                ? extent - axisExtent(viewRect_, a)
                                : int(scrollPosition_ * scrollRatio_);
-        scrollBack(work, a, offset);
+        // The items move against the stacking direction.
+        axis.Move(work, -axis.Step() * offset);
     }
 
     TRect inner = container_.Border().ContentRect(container_.Padding().Reduce(work));
@@ -285,36 +265,11 @@ void TVmMenus::LayoutItems(const TRect &rect) {
         if (!item.Visible())
             return;
         placed = true;
-        const TRect &b = item.BoundsRect();
-        switch (a) {
-        case miaTop: inner.Bottom = b.Bottom; break;
-        case miaBottom: inner.Top = b.Top; break;
-        case miaLeft: inner.Right = b.Right; break;
-        case miaRight: inner.Left = b.Left; break;
-        }
+        axis.Trailing(inner) = axis.Trailing(item.BoundsRect());
     };
-    switch (a) {
-    case miaTop:
-        remaining.Bottom = 10000;
-        for (int i = 0; i < n; ++i)
-            place(*items_[size_t(i)]);
-        break;
-    case miaBottom:
-        remaining.Top = -10000;
-        for (int i = n - 1; i >= 0; --i)
-            place(*items_[size_t(i)]);
-        break;
-    case miaLeft:
-        remaining.Right = 10000;
-        for (int i = 0; i < n; ++i)
-            place(*items_[size_t(i)]);
-        break;
-    case miaRight:
-        remaining.Left = -10000;
-        for (int i = n - 1; i >= 0; --i)
-            place(*items_[size_t(i)]);
-        break;
-    }
+    axis.Trailing(remaining) = axis.Step() * 10000;
+    for (int k = 0; k < n; ++k)
+        place(*items_[size_t(axis.FromLast() ? n - 1 - k : k)]);
     usedRect_ = placed ? container_.Border().Grow(container_.Padding().Grow(inner)) : TRect{};
 }
 
