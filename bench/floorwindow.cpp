@@ -2,7 +2,7 @@
 // process. It builds the widgets that paramhost described in TREE (see
 // refhost/paramhost/widgettree.h) from Qt's own classes, with the same
 // places, sizes, texts, items and shown state, shows the windows, renders
-// them as paramhost's screenshot does and writes the PNG. No module, no
+// them as paramhost's screenshot does and writes the picture. No module, no
 // host library, no style: what any program showing those widgets must do.
 #include <QApplication>
 #include <QCheckBox>
@@ -285,7 +285,7 @@ int main(int argc, char **argv) {
         if (w != main)
             painter.drawPixmap(w->geometry().topLeft() - main->geometry().topLeft(), w->grab());
     painter.end();
-    const bool saved = image.save(QString::fromLocal8Bit(argv[2]), "PNG");
+    const bool saved = image.save(QString::fromLocal8Bit(argv[2])); // as its suffix says
     qDeleteAll(windows);
     return saved ? 0 : 1;
 }

@@ -135,11 +135,16 @@ void BM_Libxml2ParseOneFile(benchmark::State &state) {
 }
 
 // Argument: communications in the one file.
+// As `paramhost init` loads it: into fresh records, which are freed again
+// outside the timing.
 void BM_InitOneFile(benchmark::State &state) {
-    installation(-static_cast<int>(state.range(0)));
+    Installation &shared = installation(-static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto result = paramset::commconfig::InitSubModelParameter();
         benchmark::DoNotOptimize(result.ok);
+        state.PauseTiming();
+        shared.inst.reopen();
+        state.ResumeTiming();
     }
 }
 

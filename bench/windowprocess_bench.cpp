@@ -3,7 +3,9 @@
 // against the floor of a fresh stock-Qt process that builds the same widgets
 // (classes, places, sizes, texts, shown state), as paramhost described them
 // from the window itself, and writes the same screenshot. Processor time of
-// the whole process, first opening only.
+// the whole process, first opening only. The screenshots are BMP: encoding
+// a PNG costs most of an opening and more for a richer picture, which is
+// no cost of the window.
 //
 //   bench_windowprocess   prints window/op and floor/op of each window in
 //                         processor time and the ratio window : floor (goal:
@@ -48,7 +50,7 @@ Workplace &workplace() {
 
 std::vector<std::string> showWords(const std::string &window) {
     return {std::string(PARAMSET_BIN_DIR) + "/paramhost", "--home", workplace().home, "show",
-            window, "--screenshot", workplace().file(window + ".png")};
+            window, "--screenshot", workplace().file(window + ".bmp")};
 }
 
 void runTimed(benchmark::State &state, const std::vector<std::string> &words) {
@@ -79,7 +81,7 @@ void BM_Floor(benchmark::State &state, const std::string &window) {
         }
     }
     runTimed(state, {std::string(PARAMSET_BIN_DIR) + "/bench_floorwindow", tree,
-                     workplace().file(window + "-floor.png")});
+                     workplace().file(window + "-floor.bmp")});
 }
 
 } // namespace

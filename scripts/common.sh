@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev libxml2-dev nettle-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tinyproxy microsocks dante-server
-  fonts-wqy-microhei openssl xxd libc-bin time curl valgrind
+  libxcb1-dev fonts-wqy-microhei openssl xxd libc-bin time curl valgrind
   dpkg-dev file help2man lintian python3 xvfb xauth
 )
 

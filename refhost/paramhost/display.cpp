@@ -91,29 +91,34 @@ struct Probe {
     std::string problem;
 };
 
+struct DisplayKind {
+    const char *variable; // where the display is named
+    const char *plugin;   // the file name of Qt's platform plugin begins so
+    const char *what;
+    bool (*answers)();
+    const char *platform;
+};
+
 // Wayland first, as Qt itself prefers it when both are there.
+constexpr DisplayKind kDisplayKinds[] = {
+    {"WAYLAND_DISPLAY", "libqwayland", "Wayland", waylandAnswers, "wayland"},
+    {"DISPLAY", "libqxcb", "X11", x11Answers, "xcb"},
+};
+
 Probe probe() {
     Probe found;
-    const std::string wayland = environment("WAYLAND_DISPLAY");
-    const std::string x11 = environment("DISPLAY");
-    auto problem = [&](const std::string &what) {
-        found.problem += (found.problem.empty() ? "" : "; ") + what;
-    };
-    if (!wayland.empty()) {
-        if (!hasPlatformPlugin("libqwayland"))
-            problem("WAYLAND_DISPLAY " + wayland + " is set but Qt has no Wayland plugin");
-        else if (!waylandAnswers())
-            problem("WAYLAND_DISPLAY " + wayland + " cannot be opened");
+    for (const DisplayKind &kind : kDisplayKinds) {
+        const std::string named = environment(kind.variable);
+        if (named.empty())
+            continue;
+        std::string problem = std::string(kind.variable) + " " + named;
+        if (!hasPlatformPlugin(kind.plugin))
+            problem += " is set but Qt has no " + std::string(kind.what) + " plugin";
+        else if (!kind.answers())
+            problem += " cannot be opened";
         else
-            return {"wayland", ""};
-    }
-    if (!x11.empty()) {
-        if (!hasPlatformPlugin("libqxcb"))
-            problem("DISPLAY " + x11 + " is set but Qt has no X11 plugin");
-        else if (!x11Answers())
-            problem("DISPLAY " + x11 + " cannot be opened");
-        else
-            return {"xcb", ""};
+            return {kind.platform, ""};
+        found.problem += (found.problem.empty() ? "" : "; ") + problem;
     }
     if (found.problem.empty())
         found.problem = "no display";

@@ -7,8 +7,10 @@
 #include <tessel_control.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace paramhost {
@@ -106,6 +108,17 @@ MainFrame::~MainFrame() {
 }
 
 QString MainFrame::statusText() const { return status_->text(); }
+
+void MainFrame::closeEvent(QCloseEvent *event) {
+    for (QWidget *child : pageArea_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QPointer<QWidget> page = child;
+        if (!page->isHidden() && !page->close() && page && !page->isHidden()) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
+}
 
 void MainFrame::install() {
     installedFrame = this;

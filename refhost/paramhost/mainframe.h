@@ -27,6 +27,9 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // The pages docked in the page area close first: one that asks whether
+    // to save and is told to stay keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void note(const QString &notice);

@@ -19,6 +19,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -173,6 +175,15 @@ void printShown(CommandContext &context, const std::string *params, const std::s
 
 namespace {
 
+// In the format the file's suffix names (shot.bmp, shot.jpg), PNG when it
+// names none that Qt writes.
+bool writePicture(const QImage &image, const std::string &file) {
+    const QString name = QString::fromStdString(file);
+    const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
+    const bool known = QImageWriter::supportedImageFormats().contains(suffix);
+    return image.save(name, known ? suffix.constData() : "PNG");
+}
+
 // The main window, with a top-level window of the module centred on it.
 bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialog) {
     writeWidgetTreeIfAsked();
@@ -183,7 +194,7 @@ bool saveScreenshot(const std::string &file, QWidget *mainWindow, QWidget *dialo
         painter.drawPixmap((image.width() - picture.width()) / 2,
                            (image.height() - picture.height()) / 2, picture);
     }
-    return image.save(QString::fromStdString(file), "PNG");
+    return writePicture(image, file);
 }
 
 // The main window with every other window of the process that shows (the
@@ -215,7 +226,7 @@ bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
     for (QWidget *w : windows)
         if (w->isVisible() && floats(w) && !isShadow(w) && w != modal)
             draw(w);
-    return image.save(QString::fromStdString(file), "PNG");
+    return writePicture(image, file);
 }
 
 // A left click in the middle of `at` on `widget`, as the user gives it.

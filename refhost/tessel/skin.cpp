@@ -8,8 +8,13 @@
 #include "platform/codec.h"
 #include "platform/inifile.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace {
@@ -52,14 +57,34 @@ std::string current(const char *name, const char *defaultValue) {
     return schemeValue(currentScheme(), name, defaultValue, false);
 }
 
-// "#RRGGBB" in the scheme file.
+// A value of the scheme that cannot be used as it stands goes to the log,
+// once for each installation: the values are read at every call.
+void logOnce(const std::string &line) {
+    static std::mutex guard;
+    static std::set<std::string> logged;
+    const tessel::Installation *installation = tessel::currentInstallation();
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!logged.insert((installation ? installation->home : "") + '\n' + line).second)
+            return;
+    }
+    WriteDebugLog(line.c_str());
+}
+
+// "#RRGGBB" in the scheme file: six hexadecimal digits, nothing else.
 int32_t colour(const char *name, int32_t defaultColour) {
     const std::string text = platform::trimmed(current(name, ""));
-    if (text.size() != 7 || text[0] != '#')
+    if (text.empty())
         return defaultColour;
-    char *end = nullptr;
-    long value = std::strtol(text.c_str() + 1, &end, 16);
-    return end && *end == '\0' ? static_cast<int32_t>(value) : defaultColour;
+    const bool valid = text.size() == 7 && text[0] == '#' &&
+                       std::all_of(text.begin() + 1, text.end(),
+                                   [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!valid) {
+        logOnce("Skins.ini: " + std::string(name) + "=" + text +
+                " is no colour #RRGGBB; the default is used");
+        return defaultColour;
+    }
+    return static_cast<int32_t>(std::strtol(text.c_str() + 1, nullptr, 16));
 }
 
 int32_t number(const char *name, int32_t defaultNumber) {
@@ -67,6 +92,24 @@ int32_t number(const char *name, int32_t defaultNumber) {
     char *end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && end && *end == '\0' ? static_cast<int32_t>(value) : defaultNumber;
+}
+
+// Font sizes a window can be drawn in; the windows add to it, so an
+// outlandish size must not reach them.
+constexpr long kSmallestFont = 6, kLargestFont = 72;
+
+int32_t fontSize(int32_t defaultSize) {
+    const std::string text = platform::trimmed(current("SysFontSize", ""));
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end != '\0')
+        return defaultSize;
+    const long size = errno == ERANGE ? kLargestFont : std::clamp(value, kSmallestFont, kLargestFont);
+    if (errno == ERANGE || size != value)
+        logOnce("Skins.ini: SysFontSize=" + text + " is outside " + std::to_string(kSmallestFont) +
+                " to " + std::to_string(kLargestFont) + "; " + std::to_string(size) + " is used");
+    return static_cast<int32_t>(size);
 }
 
 int32_t text(const char *name, const char *defaultValue, char *out, int32_t size) {
@@ -82,7 +125,7 @@ int32_t TESSEL_CALL gsSysSkinScheme(char *out, int32_t size) {
 int32_t TESSEL_CALL gclModuleBackColor(void) { return colour("ModuleBackColor", 0xFFFFFF); }
 int32_t TESSEL_CALL gclModuleToolBarColor(void) { return colour("ModuleToolBarColor", 0xDAE8D8); }
 int32_t TESSEL_CALL gclSysFontColor(void) { return colour("SysFontColor", 0x000000); }
-int32_t TESSEL_CALL giSysFontSize(void) { return number("SysFontSize", 9); }
+int32_t TESSEL_CALL giSysFontSize(void) { return fontSize(9); }
 // 134 is the GB2312 character set.
 int32_t TESSEL_CALL giSysFontCharSet(void) { return number("SysFontCharSet", 134); }
 int32_t TESSEL_CALL gsSysFont(char *out, int32_t size) {

@@ -240,6 +240,17 @@ void applyFlatStyle(QWidget *root) {
     }
 }
 
+void drawFocusFrame(QPainter *painter, const QRect &rect, const QColor &colour) {
+    if (rect.width() < 3 || rect.height() < 3)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(colour, 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
 void setComboEditable(QComboBox *combo, bool editable) {
     if (!editable || combo->isEditable() || hasDropDownList(combo)) {
         combo->setEditable(editable);
@@ -307,11 +318,15 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         }
         drawBox(painter, option->rect, down ? kButtonBorder : hover ? kButtonHover : kButtonFill,
                 kButtonBorder);
+        // White on the blue face, inside the border: the face's colour
+        // does not change with the focus.
+        if (option->state & State_HasFocus)
+            drawFocusFrame(painter, option->rect.adjusted(3, 3, -3, -3), Qt::white);
         return;
     }
     case PE_FrameFocusRect:
         if (qobject_cast<const QPushButton *>(widget))
-            return; // the white text on blue says enough
+            return; // the face draws its own (above)
         break;
     case PE_PanelToolBar:
         // The skin gives a toolbar its colour through its palette.
@@ -356,6 +371,14 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption *option,
 
 void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                    QPainter *painter, const QWidget *widget) const {
+    if (control == CC_ToolButton) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // On the toolbar's light colour the frame is the focus blue; a flat
+        // tool button draws no panel to show the focus on otherwise.
+        if (option->state & State_HasFocus)
+            drawFocusFrame(painter, option->rect.adjusted(1, 1, -1, -1), kFocusBorder);
+        return;
+    }
     if (control == CC_ComboBox) {
         const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
         const bool enabled = option->state & State_Enabled;

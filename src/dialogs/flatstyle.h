@@ -76,4 +76,7 @@ void applyFlatStyle(QWidget *root);
 // it is first opened.
 void setComboEditable(QComboBox *combo, bool editable);
 
+// The frame a focused button draws inside itself: a dotted line, one pixel.
+void drawFocusFrame(QPainter *painter, const QRect &rect, const QColor &colour);
+
 } // namespace paramset::dialogs

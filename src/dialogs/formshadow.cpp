@@ -1,5 +1,7 @@
 #include "formshadow.h"
 
+#include "platform/compositor.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -21,17 +23,29 @@ void TFormShadow::attach(QWidget *dialog) {
         dialog_->installEventFilter(this);
 }
 
+bool TFormShadow::wanted() const {
+    return dialog_ && dialog_->isWindow() && platform::desktopComposesWindows();
+}
+
 void TFormShadow::activate() {
-    if (!dialog_)
+    if (!wanted()) {
+        hide();
         return;
+    }
     follow();
     show();
     dialog_->raise();
 }
 
+// The shadow is a window: its place is on the screen, wherever the dialog's
+// parent puts the dialog.
 void TFormShadow::follow() {
-    if (dialog_)
-        setGeometry(dialog_->frameGeometry().adjusted(-kSpread, -kSpread, kSpread, kSpread));
+    if (!dialog_)
+        return;
+    const QRect frame = dialog_->isWindow()
+                            ? dialog_->frameGeometry()
+                            : QRect(dialog_->mapToGlobal(QPoint(0, 0)), dialog_->size());
+    setGeometry(frame.adjusted(-kSpread, -kSpread, kSpread, kSpread));
 }
 
 bool TFormShadow::eventFilter(QObject *watched, QEvent *event) {
@@ -51,9 +65,17 @@ bool TFormShadow::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Rings of falling opacity around the dialog's rectangle.
-void TFormShadow::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
+// Rings of falling opacity around the dialog's rectangle, drawn once for a
+// size: antialiased rounded rings cost far more than copying them.
+void TFormShadow::drawPicture() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture_.size() == pixels && picture_.devicePixelRatio() == ratio)
+        return;
+    picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    QPainter painter(&picture_);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF inner = QRectF(rect()).adjusted(kSpread, kSpread, -kSpread, -kSpread);
     for (int i = 0; i < kSpread; ++i) {
@@ -62,6 +84,13 @@ void TFormShadow::paintEvent(QPaintEvent *) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(inner.adjusted(-i, -i, i, i), i, i);
     }
+}
+
+void TFormShadow::paintEvent(QPaintEvent *) {
+    drawPicture();
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture_);
 }
 
 } // namespace paramset::dialogs

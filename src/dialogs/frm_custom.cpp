@@ -104,7 +104,7 @@ void Tfrm_Custom::applyFrameSkin() {
     // controls: its styling then finds the frame in that font already.
     if (const std::string family = host::gsSysFont(); !family.empty())
         f.setFamily(QString::fromStdString(family));
-    f.setPixelSize(host::giSysFontSize() + 3);
+    f.setPixelSize(skinFontPixelSize());
     setFont(f);
 }
 

@@ -350,6 +350,25 @@ void Tfrm_CustomDlgNew::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (shadow_)
         shadow_->activate();
+    if (!focusPlaced_) {
+        focusPlaced_ = true;
+        focusFirstField();
+    }
+}
+
+// The dialog's own first field, not the title bar's buttons that come
+// first in the chain; a field the dialog chose itself keeps the focus.
+void Tfrm_CustomDlgNew::focusFirstField() {
+    QWidget *focused = focusWidget();
+    if (focused && pnl_client->isAncestorOf(focused))
+        return;
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (pnl_client->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this) && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace paramset::dialogs

@@ -58,11 +58,13 @@ protected:
 
 private:
     void applyPanelSkin();
+    void focusFirstField();
 
     TFormShadow *shadow_ = nullptr;
     bool maxAllowed_ = false;
     bool maximised_ = false;
     bool placed_ = false;
+    bool focusPlaced_ = false;
     QRect normalGeometry_;
     TImeState ime_;
 };

@@ -1,5 +1,7 @@
 #include "pngimagebutton.h"
 
+#include "flatstyle.h"
+
 #include <QPainter>
 
 namespace paramset::dialogs {
@@ -42,6 +44,9 @@ void TPNGImageButtonEx::paintEvent(QPaintEvent *) {
         const QPoint at((width() - picture.width()) / 2, (height() - picture.height()) / 2);
         painter.drawImage(at, picture);
     }
+    // The pictures sit on the title bar's blue.
+    if (hasFocus())
+        drawFocusFrame(&painter, rect().adjusted(2, 2, -2, -2), Qt::white);
 }
 
 void TPNGImageButtonEx::enterEvent(QEnterEvent *event) {

@@ -12,6 +12,9 @@ class QWidget;
 namespace paramset::dialogs {
 
 QColor skinColour(int32_t rgb); // 0xRRGGBB
+// The pixel size of the skin's font as the frames use it: the host's size
+// plus 3, with a size no window can be drawn in held to 6 to 72 (and logged).
+int skinFontPixelSize();
 // The file a skin picture path names: the path itself if such a file exists,
 // else the installation folder followed by the path; empty when neither.
 QString skinPictureFile(const std::string &path);

@@ -7,17 +7,21 @@
 #include "paramcenter/channelloader.h"
 #include "paramcenter/listmenu/velmorapopupmenu.h"
 #include "paramcenter/menubar/menubar.h"
+#include "platform/colourvalues.h"
 #include "platform/files.h"
 #include "platform/windowmessages.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <optional>
@@ -150,6 +154,29 @@ void stretchedBackground(TMenuStyle &s, const QImage &loaded) {
     image.SetTransparent(true);
 }
 
+// A slim bar, shown only while the items do not fit: grey track, darker
+// slider, short arrows at its ends.
+void slimScrollBar(menubar::TScrollBar &bar) {
+    bar.BeginUpdate();
+    bar.SetVisible(true);
+    bar.SetAutoShow(true);
+    bar.SetSize(8);
+    bar.SetIncrement(12);
+    const menubar::TColor track = menubar::RGB(0xe4, 0xea, 0xf1);
+    for (menubar::TScrollBarStyle *s : {&bar.NormalStyle(), &bar.FocusedStyle(), &bar.DisableStyle(),
+                                        &bar.DownStyle()}) {
+        s->SetColor(track);
+        s->Slider().SetColor(s == &bar.NormalStyle() || s == &bar.DisableStyle()
+                                 ? menubar::RGB(0xa9, 0xbc, 0xd0)
+                                 : menubar::RGB(0x6f, 0x8f, 0xb3));
+        for (menubar::TScrollArrow *arrow : {&s->FirstArrow(), &s->LastArrow()}) {
+            arrow->SetSize(8);
+            arrow->SetColor(menubar::RGB(0xc6, 0xd3, 0xe0));
+        }
+    }
+    bar.EndUpdate();
+}
+
 // How the centre dresses one state of a bar's items. What is left empty
 // keeps the style's default.
 struct StateLook {
@@ -172,6 +199,8 @@ struct BarLook {
     // The channel strip: the item's icon centred over its title.
     bool iconAbove = false;
     StateLook normal, focused, selected;
+    // Room between a left-aligned title and the item's left edge.
+    int titleIndent = 0;
 };
 
 const BarLook kChannelLook{81,
@@ -213,7 +242,8 @@ const BarLook kSubMenuLook{114,
                             .borderWidth = 0,
                             .iconSize = 0},
                            {.transparent = true, .borderWidth = 0, .iconSize = 0,
-                            .focusPicture = true}};
+                            .focusPicture = true},
+                           8};
 
 // Dresses an item's normal, focused and selected styles, with one change
 // report.
@@ -245,8 +275,13 @@ void applyLook(menubar::TMenuStyles &styles, const BarLook &look, const QString 
             s->Margins().SetLeft(20);
             s->Icon().IconImage().SetPicture(icon);
             s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
+            // Pictures larger than the icon box (the 40 x 40 ones) are
+            // scaled into it whole rather than cut.
+            s->Icon().IconImage().SetStretchEffect(menubar::seStretchProportional);
         }
         styleTitle(*s, fontName, look.titleColour, look.titleAlignment);
+        if (look.titleIndent > 0)
+            s->Title().Margins().SetLeft(look.titleIndent);
         if (state->focusPicture)
             stretchedBackground(*s, focus);
     }
@@ -307,6 +342,7 @@ void Tfrm_ParamCenter::buildLayout() {
     imgLeftTop->setGeometry(0, 0, 34, 60);
     TopMenuList = new menubar::TMenuBar(imgTopRight);
     TopMenuList->setObjectName(QStringLiteral("TopMenuList"));
+    TopMenuList->setAccessibleDescription(QString::fromUtf8("频道"));
     TopMenuList->setAccessibleName(QString::fromUtf8("频道"));
     TopMenuList->SetAlign(menubar::alLeft);
     TopMenuList->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
@@ -347,10 +383,12 @@ void Tfrm_ParamCenter::buildLayout() {
     leftLayout->setContentsMargins(0, 0, 1, 0);
     menubarLeft = new menubar::TMenuBar(imgLeftMenu);
     menubarLeft->setObjectName(QStringLiteral("menubarLeft"));
+    menubarLeft->setAccessibleDescription(QString::fromUtf8("菜单"));
     menubarLeft->setAccessibleName(QString::fromUtf8("菜单"));
     menubarLeft->SetAlign(menubar::alClient);
     menubarLeft->Menus().MenuContainer().SetItemAlign(menubar::miaTop);
     menubarLeft->Menus().MenuContainer().SetTransparent(true);
+    slimScrollBar(menubarLeft->Menus().MenuContainer().VertScrollBar());
     leftLayout->addWidget(menubarLeft);
 
     pnlClient = panel(pnlCenter, "pnlClient");
@@ -384,10 +422,15 @@ void Tfrm_ParamCenter::buildLayout() {
     rectLayout->setContentsMargins(0, 0, 0, 0);
     mnbrSubMenu = new menubar::TMenuBar(imgSubMenuRect);
     mnbrSubMenu->setObjectName(QStringLiteral("mnbrSubMenu"));
+    mnbrSubMenu->setAccessibleDescription(QString::fromUtf8("子菜单"));
     mnbrSubMenu->setAccessibleName(QString::fromUtf8("子菜单"));
     mnbrSubMenu->SetAlign(menubar::alLeft);
     mnbrSubMenu->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
     mnbrSubMenu->Menus().MenuContainer().SetTransparent(true);
+    // The row is at most as wide as its place; the rest scrolls.
+    slimScrollBar(mnbrSubMenu->Menus().MenuContainer().HorzScrollBar());
+    imgSubMenuRect->installEventFilter(this);
+    mnbrSubMenu->installEventFilter(this);
     rectLayout->addWidget(mnbrSubMenu);
     rectLayout->addStretch(1);
     imgSubMenuTopLeft = panel(imgsubTopbg, "imgSubMenuTopLeft");
@@ -430,6 +473,13 @@ void Tfrm_ParamCenter::buildLayout() {
     // read on from the ones the strip shows.
     PopMenuList->MenuOptions().SetAlign(listmenu::miaLeft);
     PopMenuList->MenuOptions().SetGlyphLayout(listmenu::glGlyphTop);
+    // More channels than that width holds wrap to further rows, so the
+    // list stays on the screen; a thin frame sets it off from the page.
+    PopMenuList->MenuOptions().SetWrapable(true);
+    auto &frame = PopMenuList->MenuOptions().ContainerOptions();
+    frame.BorderOptions().SetWidth(1);
+    frame.BorderOptions().SetColor(platform::colours::RGB(0x8f, 0xa9, 0xc6));
+    frame.Padding().SetAll(4, 4, 4, 4);
 }
 
 void Tfrm_ParamCenter::FormCreate() {
@@ -477,6 +527,11 @@ void Tfrm_ParamCenter::InitChannelMenu() {
             TConfigChannel *channel = channels.Items(i);
             if (ChannelHiddenByFrame(channel->ID, rules))
                 continue;
+            // A channel with neither a caption nor a picture would be an
+            // empty slot that still takes clicks.
+            if (QString::fromStdString(channel->DisplayName).trimmed().isEmpty() &&
+                pictureOf(channel->IconNormal).isNull())
+                continue;
             TVmMenuItem *item = bar.Add();
             item->Data = channel;
             item->SetTitle(qt(channel->DisplayName));
@@ -496,10 +551,10 @@ void Tfrm_ParamCenter::InitChannelMenu() {
                 s->CaptionOptions().SetAlignment(listmenu::taCenter);
             }
             item->OnSelected = [this](TVmMenuItem *sender, bool &can) {
-                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
+                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can, false);
             };
             listed->OnSelected = [this](listmenu::TVelmoraMenuItem *sender, bool &can) {
-                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can);
+                ChannelSelected(static_cast<TConfigChannel *>(sender->Data), can, true);
             };
             if (i == 0)
                 first = item;
@@ -543,12 +598,39 @@ void Tfrm_ParamCenter::pnlChannelResize() {
 }
 
 void Tfrm_ParamCenter::btnMoreClick() {
-    const QPoint at = TopMenuList->parentWidget()->mapToGlobal(
+    // The strip's width, and an item wide enough for its caption: captions
+    // wider than the strip's slots must not run into their neighbours.
+    PopMenuList->SetAutoWidth(false);
+    auto &overflow = PopMenuList->Menus();
+    int widest = 0;
+    for (int i = 0; i < overflow.Count(); ++i) {
+        listmenu::TVelmoraMenuItem *item = overflow.Items(i);
+        if (!item->Visible())
+            continue;
+        const QFontMetrics metrics(item->Styles().NormalStyle().CaptionOptions().Font());
+        widest = std::max(widest, metrics.horizontalAdvance(item->Caption()) + 16);
+    }
+    const int size = std::max(100, widest);
+    PopMenuList->MenuOptions().SetSize(size);
+    // No wider than its channels need, nor than the strip.
+    int shown = 0;
+    for (int i = 0; i < overflow.Count(); ++i)
+        shown += overflow.Items(i)->Visible() ? 1 : 0;
+    const auto &frame = PopMenuList->MenuOptions().ContainerOptions();
+    const int needed = shown * size + frame.Padding().Horizontal() + frame.BorderOptions().Horizontal();
+    PopMenuList->SetWidth(std::min(needed, TopMenuList->width() + btnMore->width()));
+    QPoint at = TopMenuList->parentWidget()->mapToGlobal(
         QPoint(TopMenuList->x(), TopMenuList->height()));
+    // A centre reaching past the screen's edge keeps its list on the screen.
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + PopMenuList->Width() > room.right() + 1)
+            at.setX(std::max(room.left(), room.right() + 1 - PopMenuList->Width()));
+    }
     PopMenuList->Popup(at.x(), at.y());
 }
 
-void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelected) {
+void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelected, bool listed) {
     if (!channel)
         return;
     // The overflow list asks the page too: otherwise the left menu would show
@@ -557,7 +639,19 @@ void Tfrm_ParamCenter::ChannelSelected(TConfigChannel *channel, bool &canSelecte
         canSelected = false;
         return;
     }
+    // One channel is chosen in the strip and the list together: the other
+    // control lets its choice go, so that choosing it there again works.
+    if (listed) {
+        TopMenuList->Menus().ClearSelection();
+    } else {
+        auto &overflow = PopMenuList->Menus();
+        for (int i = 0; i < overflow.Count(); ++i)
+            overflow.Items(i)->SetSelected(false);
+    }
     ShowChannel(channel->ID);
+    // The choice is made: the list gives the page back.
+    if (listed)
+        PopMenuList->ClosePopup();
 }
 
 void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
@@ -582,6 +676,7 @@ void Tfrm_ParamCenter::ShowChannel(const std::string &id) {
         item->SetTitle(QStringLiteral("     ") + qt(menu->DisplayName));
         applyLook(item->Styles(), look, fontName, {}, {});
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { MenuSelected(sender, can); };
+        item->OnClick = [this](TVmMenuItem *sender) { RunChosenAgain(sender, false); };
     }
     menubarLeft->show();
     menus.EndUpdate();
@@ -599,6 +694,7 @@ void Tfrm_ParamCenter::MenuSelected(TVmMenuItem *item, bool &canSelected) {
     }
     ClosePages();
     // The arrow goes back to the strip with the sub-menu row it pointed into.
+    tipsIndex_ = -1;
     btnTips->hide();
     btnTips->setParent(imgTopRight);
     pnlSubMenu->hide();
@@ -623,6 +719,7 @@ void Tfrm_ParamCenter::MenuSelected(TVmMenuItem *item, bool &canSelected) {
 }
 
 void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
+    tipsIndex_ = -1;
     btnTips->hide();
     auto &menus = mnbrSubMenu->Menus();
     menus.BeginUpdate();
@@ -637,6 +734,7 @@ void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
         item->SetTitle(qt(sub->DisplayName));
         applyLook(item->Styles(), kSubMenuLook, fontName, {}, pictureOf(sub->IconFocus));
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { SubMenuSelected(sender, can); };
+        item->OnClick = [this](TVmMenuItem *sender) { RunChosenAgain(sender, true); };
     }
     mnbrSubMenu->show();
     menus.EndUpdate();
@@ -665,13 +763,35 @@ void Tfrm_ParamCenter::SubMenuSelected(TVmMenuItem *item, bool &canSelected) {
     model_.ResetLeaveCheck();
 }
 
+void Tfrm_ParamCenter::RunChosenAgain(TVmMenuItem *item, bool subMenu) {
+    // Only the chosen item: a click on another one selects it as usual.
+    if (!item->Selected() || hasPage())
+        return;
+    bool ignored = true;
+    if (subMenu)
+        SubMenuSelected(item, ignored);
+    else
+        MenuSelected(item, ignored);
+}
+
 void Tfrm_ParamCenter::PlaceTipsArrow(TVmMenuItem *item) {
     btnTips->setParent(kavoSubMenuLittle);
-    const int size = item->Styles().NormalStyle().Size();
-    const int left = mnbrSubMenu->x() + item->Index() * size + size / 2 +
-                     imgSubMenuLittleLeft->width() - btnTips->width() / 2;
-    btnTips->move(left, 0);
+    tipsIndex_ = item->Index();
     btnTips->show();
+    FollowTipsArrow();
+}
+
+void Tfrm_ParamCenter::FollowTipsArrow() {
+    auto &menus = mnbrSubMenu->Menus();
+    if (tipsIndex_ < 0 || tipsIndex_ >= menus.Count() || btnTips->parentWidget() != kavoSubMenuLittle)
+        return;
+    TVmMenuItem *item = menus.Items(tipsIndex_);
+    const int size = item->Styles().NormalStyle().Size();
+    // The tab's left edge as laid out: index x size until the row scrolls.
+    const int middle = item->BoundsRect().Left + size / 2;
+    btnTips->move(mnbrSubMenu->x() + middle + imgSubMenuLittleLeft->width() - btnTips->width() / 2,
+                  0);
+    btnTips->setVisible(middle >= 0 && middle <= mnbrSubMenu->width());
 }
 
 TPageRun Tfrm_ParamCenter::RunFunction(const std::string &code) {
@@ -723,7 +843,9 @@ void Tfrm_ParamCenter::InitSingleForm() {
 }
 
 void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::string &incoming) {
-    const TWindowParams window = model_.ApplyWindowParams(answer, incoming);
+    const QRect area = screen()->availableGeometry();
+    const TWindowParams window = model_.ApplyWindowParams(
+        answer, incoming, {area.width(), area.height() - pnl_Titile->height()});
     const int height = window.heightIncludesTitle
                            ? kCenterHeight
                            : window.clientHeight + pnl_Titile->height();
@@ -741,17 +863,50 @@ void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::s
 bool Tfrm_ParamCenter::event(QEvent *event) {
     if (platform::WindowMessageEvent *message = platform::asWindowMessage(event)) {
         if (message->message == WM_CLOSECENTER) {
+            // The page itself asks to go: nothing to ask it.
             if (model_.SingleMode)
-                reject();
+                Tfrm_CustomDlgNew::reject();
             return true;
         }
     }
     return Tfrm_CustomDlgNew::event(event);
 }
 
+void Tfrm_ParamCenter::reject() {
+    if (!CanLeavePage())
+        return;
+    // A page with a question of its own (whether to save) answers it as it
+    // closes; one that stays keeps the centre.
+    for (QWidget *child : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QPointer<QWidget> page = child;
+        if (!page->isHidden() && !page->close() && page && !page->isHidden())
+            return;
+    }
+    Tfrm_CustomDlgNew::reject();
+}
+
+void Tfrm_ParamCenter::hideEvent(QHideEvent *event) {
+    // However the centre goes, an open overflow list goes with it: its loop
+    // would otherwise outlive the modal run it was opened in.
+    PopMenuList->ClosePopup();
+    Tfrm_CustomDlgNew::hideEvent(event);
+}
+
 bool Tfrm_ParamCenter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == pnlChannel && event->type() == QEvent::Resize) {
         pnlChannelResize();
+        return false;
+    }
+    // The arrow keeps under its tab as the row scrolls.
+    if (watched == mnbrSubMenu && event->type() == QEvent::Paint) {
+        FollowTipsArrow();
+        return false;
+    }
+    if (watched == imgSubMenuRect && event->type() == QEvent::Resize) {
+        mnbrSubMenu->Menus().MenuContainer().Constraints().SetMaxWidth(
+            std::max(1, imgSubMenuRect->width()));
+        mnbrSubMenu->SetBounds(mnbrSubMenu->x(), mnbrSubMenu->y(), mnbrSubMenu->width(),
+                               mnbrSubMenu->height());
         return false;
     }
     if (watched == imgTopRight || watched == imgLeftTop) {
@@ -776,7 +931,9 @@ void Tfrm_ParamCenter::showEvent(QShowEvent *event) {
         if (QWidget *main = platform::findWindow(host::GetMainFrameHandle())) {
             QRect frame = geometry();
             frame.moveCenter(main->geometry().center());
-            move(frame.topLeft());
+            // The title bar, which moves the window, stays on the screen.
+            const QRect area = screen()->availableGeometry();
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
         }
     }
 }

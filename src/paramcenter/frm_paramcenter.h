@@ -42,6 +42,9 @@ public:
 
     void FormCreate() override;
     void ApplySkinScheme() override;
+    // Escape, the close button and the window manager's close: the page is
+    // asked first, as when another menu is chosen, and may keep the centre.
+    void reject() override;
 
     TParamCenterModel &Model() { return model_; }
     const std::string &ParamStr() const { return model_.ParamStr; }
@@ -53,6 +56,9 @@ public:
     void ShowChannel(const std::string &id);
     void BuildSubMenuBar(TChannelMenu *menu);
     void PlaceTipsArrow(menubar::TVmMenuItem *item);
+    // Keeps the arrow under its tab where the row has scrolled; hidden while
+    // the tab is out of sight.
+    void FollowTipsArrow();
     void ClosePages();
     bool CanLeavePage();
     void InitSingleForm();
@@ -86,11 +92,16 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void ChannelSelected(TConfigChannel *channel, bool &canSelected);
+    // `listed`: chosen in the overflow list rather than on the strip.
+    void ChannelSelected(TConfigChannel *channel, bool &canSelected, bool listed);
     void MenuSelected(menubar::TVmMenuItem *item, bool &canSelected);
     void SubMenuSelected(menubar::TVmMenuItem *item, bool &canSelected);
+    // A click on the chosen menu or sub-menu whose page is not there (it
+    // could not run, or it was a dialog that has closed) runs it again.
+    void RunChosenAgain(menubar::TVmMenuItem *item, bool subMenu);
     TPageRun RunFunction(const std::string &code);
     void buildLayout();
     bool hasPage() const;
@@ -98,6 +109,7 @@ private:
     TParamCenterModel model_;
     TConfigChannel *currentChannel_ = nullptr;
     bool topRightDoubleClick_ = true;
+    int tipsIndex_ = -1; // the tab the arrow points at
     bool centred_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/codec.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -51,6 +52,20 @@ int pageDimension(const std::string &answer, const std::string &params, const ch
     if (value != 0 && value != defaultValue)
         return value;
     return integerOr(host::GetParamValue(params, name), defaultValue);
+}
+
+// The least window a page can be used in.
+constexpr int kLeastPageWidth = 200, kLeastPageHeight = 100;
+
+// A size a page asked for, as the window can take it: the screen wins over
+// the least size on a screen smaller than that.
+int fittedDimension(const char *name, int asked, int least, int most) {
+    const int used = std::min(std::max(asked, least), most);
+    if (used != asked)
+        host::WriteDebugLog(std::string("Tfrm_ParamCenter: the page's ") + name + " " +
+                            std::to_string(asked) + " does not fit; " + std::to_string(used) +
+                            " is used");
+    return used;
 }
 
 } // namespace
@@ -199,7 +214,8 @@ void TParamCenterModel::RegsterTrackEvent(const std::string &code, TrackKind kin
 }
 
 TWindowParams TParamCenterModel::ApplyWindowParams(const std::string &answer,
-                                                   const std::string &incoming) {
+                                                   const std::string &incoming,
+                                                   const TScreenArea &area) {
     PageWidth = pageDimension(answer, incoming, "width", kCenterWidth);
     PageHeight = pageDimension(answer, incoming, "height", kCenterHeight);
     const std::string caption = host::GetParamValue(answer, "caption");
@@ -212,9 +228,12 @@ TWindowParams TParamCenterModel::ApplyWindowParams(const std::string &answer,
         CanResize = host::StrToBoolFormat(resize);
 
     TWindowParams window;
-    window.width = PageWidth == 0 ? kCenterWidth : PageWidth;
+    window.width = PageWidth == 0 ? kCenterWidth
+                                  : fittedDimension("width", PageWidth, kLeastPageWidth, area.width);
     window.heightIncludesTitle = PageHeight == 0;
-    window.clientHeight = PageHeight == 0 ? kCenterHeight : PageHeight;
+    window.clientHeight =
+        PageHeight == 0 ? kCenterHeight
+                        : fittedDimension("height", PageHeight, kLeastPageHeight, area.clientHeight);
     window.caption = WindowCaption;
     window.canResize = CanResize;
     return window;

@@ -7,6 +7,7 @@
 
 #include "host/hostlib.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,13 @@ struct TWindowParams {
     bool canResize = true;
 };
 
+// Where the window must fit: the screen's free area, the client height
+// without the title bar.
+struct TScreenArea {
+    int width = INT_MAX;
+    int clientHeight = INT_MAX;
+};
+
 // A background the skin names: a path as it stands if such a file exists,
 // else relative to the installation (and the micro portal's folder); empty
 // when neither exists.
@@ -82,8 +90,10 @@ public:
     void RegsterTrackEvent(const std::string &code, TrackKind kind) const;
     // The window size, caption and resizability of a page's answer; where
     // the answer gives the default or nothing, the parameters the centre was
-    // opened with (`incoming`) decide.
-    TWindowParams ApplyWindowParams(const std::string &answer, const std::string &incoming);
+    // opened with (`incoming`) decide. A size a page asks for is held to
+    // what `area` can show, and to a usable least size; a change is logged.
+    TWindowParams ApplyWindowParams(const std::string &answer, const std::string &incoming,
+                                    const TScreenArea &area = {});
 
     std::string ParamStr;
     std::string ConfigFuncCode;

@@ -28,6 +28,10 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && isValid())
             return list_->itemName(index_);
+        // Which control the item belongs to, where the same caption stands
+        // in another one too (a channel in the strip and in a page's tree).
+        if (t == QAccessible::Description && isValid())
+            return static_cast<const QWidget *>(list_->object())->accessibleDescription();
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}

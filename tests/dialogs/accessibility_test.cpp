@@ -140,11 +140,18 @@ protected:
     }
 };
 
-TEST_F(Accessibility, EveryStopOfTheDialogsIsNamed) {
-    for (const char *name : {"ShowFrmDBConfig", "ShowFrmNetConfigNew"}) {
+// The focus starts on the first field, not on the title bar's buttons.
+TEST_F(Accessibility, EveryStopOfTheDialogsIsNamedAndTheFocusStartsOnTheFirstField) {
+    for (const auto &[name, first] :
+         {std::pair{"ShowFrmDBConfig", "tv"}, std::pair{"ShowFrmNetConfigNew", "UpdateServer"}}) {
         SCOPED_TRACE(name);
         whileModal([&] { reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr); },
-                   [](QWidget *dialog) { expectEveryStopNamed(walkWindow(dialog)); });
+                   [first = first](QWidget *dialog) {
+                       expectEveryStopNamed(walkWindow(dialog));
+                       QWidget *focused = QApplication::focusWidget();
+                       ASSERT_NE(focused, nullptr);
+                       EXPECT_EQ(focused->objectName().toStdString(), first);
+                   });
     }
 }
 

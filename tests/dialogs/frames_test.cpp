@@ -2,6 +2,7 @@
 
 #include "dialogs/flatedit.h"
 #include "dialogs/flatstyle.h"
+#include "dialogs/formshadow.h"
 #include "dialogs/frm_custom.h"
 #include "dialogs/frm_customdlgnew.h"
 #include "dialogs/mainthread.h"
@@ -9,6 +10,7 @@
 #include "dialogs/pngimagebutton.h"
 #include "dialogs/skinstyle.h"
 #include "host/hostlib.h"
+#include "platform/compositor.h"
 #include "platform/files.h"
 #include "platform/screenarea.h"
 #include "platform/windowmessages.h"
@@ -21,7 +23,9 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -45,6 +49,7 @@ class Frames : public windowtest::WindowTest {};
 class EditPage : public Tfrm_CustomEx {
 public:
     EditPage() { edit = new TFlatEdit(this); }
+    using Tfrm_CustomEx::addToolButton;
     TFlatEdit *edit;
 };
 
@@ -339,6 +344,120 @@ TEST_F(Frames, EveryControlTakesTheFlatLookAlsoWhenAddedLater) {
     const int middle = image.height() / 2;
     EXPECT_EQ(QColor(image.pixel(0, middle)), QColor(0xc8, 0xd2, 0xde));
     EXPECT_EQ(QColor(image.pixel(image.width() - 1, middle)), QColor(0xc8, 0xd2, 0xde));
+}
+
+// A button the keyboard is on shows it: the bottom bar's flat buttons and
+// the title bar's picture buttons draw a dotted white frame inside, a page's
+// toolbar buttons a blue one, and nothing else of them changes.
+TEST_F(Frames, AFocusedButtonDrawsAFocusFrameInsideItself) {
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    auto *bar = new QHBoxLayout(dialog->pnl_bottom);
+    auto *first = new QPushButton(QStringLiteral("保存"), dialog->pnl_bottom);
+    auto *second = new QPushButton(QStringLiteral("测试连接"), dialog->pnl_bottom);
+    bar->addWidget(first);
+    bar->addWidget(second);
+    dialog->show();
+    QCoreApplication::processEvents();
+    auto picture = [](QWidget *w) {
+        QImage image(w->size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        w->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    // A page's toolbar button, on the toolbar's lighter colour.
+    std::unique_ptr<EditPage> page(createFrame<EditPage>());
+    QToolButton *tool = page->addToolButton("tbtnSave", "保存");
+    page->show();
+    QCoreApplication::processEvents();
+    struct Case {
+        QWidget *button, *other;
+        QColor frame;
+    };
+    for (const Case &c : {Case{second, first, Qt::white}, Case{dialog->sbtn_Close, first, Qt::white},
+                          Case{tool, page->edit, QColor(0x3c, 0x8c, 0xe6)}}) {
+        QWidget *button = c.button;
+        SCOPED_TRACE(button->objectName().toStdString() + " " +
+                     button->metaObject()->className());
+        button->activateWindow();
+        QCoreApplication::processEvents();
+        c.other->setFocus(Qt::OtherFocusReason);
+        const QImage plain = picture(button);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage focused = picture(button);
+        int changed = 0, white = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != focused.pixel(x, y)) {
+                    ++changed;
+                    white += QColor(focused.pixel(x, y)) == c.frame ? 1 : 0;
+                    // Inside the button's border, never on it.
+                    EXPECT_TRUE(x > 0 && y > 0 && x < plain.width() - 1 && y < plain.height() - 1)
+                        << x << "," << y;
+                }
+        // A dotted frame around most of the face: a good part of its perimeter.
+        EXPECT_GT(white, (button->width() + button->height()) / 2);
+        EXPECT_EQ(white, changed);
+    }
+}
+
+// Without a compositor a translucent window's clear pixels are black: off
+// screen nothing composes, so no dialog shows a shadow. The shadow follows
+// the dialog in screen coordinates, also for a dialog inside another window.
+TEST_F(Frames, TheShadowShowsOnlyWhereTheDesktopComposesAndSitsOnTheScreen) {
+    ASSERT_FALSE(paramset::platform::desktopComposesWindows());
+    std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(false));
+    dialog->show();
+    QCoreApplication::processEvents();
+    auto *shadow = dialog->findChild<TFormShadow *>();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(shadow->wanted());
+    EXPECT_FALSE(shadow->isVisible());
+    dialog->move(120, 90);
+    QCoreApplication::processEvents();
+    const int s = TFormShadow::kSpread;
+    EXPECT_EQ(shadow->geometry(), dialog->frameGeometry().adjusted(-s, -s, s, s));
+
+    // Docked: a child of the host's container, never shadowed, and placed by
+    // the container's place on the screen, not the dialog's inside it.
+    QWidget container;
+    container.setGeometry(200, 150, 700, 500);
+    container.show();
+    std::unique_ptr<MaxDialog> docked(createFrame<MaxDialog>(false));
+    docked->setParent(&container);
+    docked->setGeometry(30, 40, 600, 400);
+    docked->show();
+    QCoreApplication::processEvents();
+    auto *dockedShadow = docked->findChild<TFormShadow *>();
+    ASSERT_NE(dockedShadow, nullptr);
+    EXPECT_FALSE(dockedShadow->wanted());
+    EXPECT_FALSE(dockedShadow->isVisible());
+    EXPECT_EQ(dockedShadow->geometry(),
+              QRect(container.mapToGlobal(QPoint(30, 40)), QSize(600, 400)).adjusted(-s, -s, s, s));
+}
+
+// The rings are drawn once for a size and copied at every paint after.
+TEST_F(Frames, TheShadowIsDrawnOncePerSize) {
+    TFormShadow shadow(nullptr);
+    shadow.resize(300, 200);
+    QImage target(300, 200, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    shadow.render(&target);
+    const qint64 first = shadow.picture().cacheKey();
+    ASSERT_FALSE(shadow.picture().isNull());
+    // The corner is clear, the ring beside the dialog's edge is not.
+    EXPECT_EQ(qAlpha(target.pixel(0, 0)), 0);
+    EXPECT_GT(qAlpha(target.pixel(150, TFormShadow::kSpread - 1)), 0);
+    EXPECT_EQ(qAlpha(target.pixel(150, 100)), 0);
+    target.fill(Qt::transparent);
+    shadow.render(&target);
+    EXPECT_EQ(shadow.picture().cacheKey(), first);
+    shadow.resize(320, 200);
+    QImage wider(320, 200, QImage::Format_ARGB32_Premultiplied);
+    shadow.render(&wider);
+    EXPECT_NE(shadow.picture().cacheKey(), first);
+    EXPECT_EQ(shadow.picture().size(), QSize(320, 200));
 }
 
 // A list box's drop-down list is built on first use, not by the look or the

@@ -27,20 +27,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace pc = paramset::paramcenter;
 using paramset::menubar::TMenuStyle;
 using paramset::menubar::TVmMenus;
-
-const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
 
 using windowtest::shownMessages;
 
@@ -73,13 +70,7 @@ int selectedIndex(TVmMenus &menus) {
 class ParamCenter : public windowtest::WindowTest {
 protected:
     ParamCenter() {
-        for (const auto &entry : fs::directory_iterator(kDemo)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "log" && name != "data")
-                fs::copy(entry.path(), inst.path(name),
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        inst.reopen();
+        windowtest::copyDemoInstallation(inst);
         TesselClearEnvUpdateCalls();
         TesselClearFunctionCalls();
     }
@@ -270,6 +261,28 @@ TEST_F(ParamCenter, ASinglePagesDefaultAnswerFallsBackToTheIncomingSize) {
     EXPECT_EQ(centre->height(), 480 + centre->pnl_Titile->height());
     EXPECT_TRUE(centre->sbtn_Max->isHidden()) << "canResize 1 falls back to the incoming 0";
     EXPECT_EQ(centre->lblSysTitle->text().toStdString(), "提醒");
+}
+
+// A page may ask for any size: the window takes what the screen offers, and
+// its title bar stays on the screen even over a main window near its top.
+TEST_F(ParamCenter, ASinglePageLargerThanTheScreenGetsTheScreen) {
+    mainFrame->setGeometry(0, 0, 1000, 100);
+    for (const char *size : {"width=2147483647,height=2147483647", "width=640,height=5000"}) {
+        SCOPED_TRACE(size);
+        TesselClearDebugLog();
+        open(std::string("ConfigFuncCode=20010-01-01^") + size);
+        const QRect area = centre->screen()->availableGeometry();
+        EXPECT_LE(centre->width(), area.width());
+        EXPECT_EQ(centre->height(), area.height());
+        EXPECT_GE(centre->geometry().top(), area.top());
+        EXPECT_GE(centre->geometry().left(), area.left());
+        bool logged = false;
+        for (const std::string &line :
+             testsupport::hostRecord(TesselDebugLogCount, TesselDebugLogLine))
+            logged = logged || line.find("does not fit") != std::string::npos;
+        EXPECT_TRUE(logged);
+        centre.reset();
+    }
 }
 
 TEST_F(ParamCenter, ThePageClosesOnlyASingleFunctionCentre) {

@@ -5,6 +5,8 @@
 
 #include <tessel_control.h>
 
+#include <filesystem>
+
 namespace windowtest {
 
 std::vector<std::string> mainFrameNotices() {
@@ -13,6 +15,18 @@ std::vector<std::string> mainFrameNotices() {
 
 std::vector<std::string> shownMessages() {
     return testsupport::hostRecord(TesselShownMessageCount, TesselShownMessage);
+}
+
+void copyDemoInstallation(testsupport::TempInstallation &inst) {
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::path(PARAMSET_BIN_DIR) / ".." / "demo-installation";
+    for (const auto &entry : fs::directory_iterator(demo)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "log" && name != "data")
+            fs::copy(entry.path(), inst.path(name),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    inst.reopen();
 }
 
 WindowTest::WindowTest() {

@@ -26,6 +26,10 @@ std::vector<std::string> mainFrameNotices();
 // The texts of the message boxes shown so far.
 std::vector<std::string> shownMessages();
 
+// The build's demo installation (channel files, function catalogue, demo
+// pages) copied into `inst`, which is then opened again.
+void copyDemoInstallation(testsupport::TempInstallation &inst);
+
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest();

@@ -88,6 +88,7 @@ TEST_P(BarAccessibility, PressingAnItemOrClickingItSelectsItAsTheReaderSees) {
 
 TEST_P(BarAccessibility, AFocusedBarHasTheItemItIsOnAsItsFocusedChild) {
     form.bar->setFocusPolicy(Qt::StrongFocus);
+    form.bar->clearFocus();
     menus().Items(1)->SetSelected(true);
     QAccessibleInterface *iface = bar();
     EXPECT_EQ(iface->focusChild(), nullptr);

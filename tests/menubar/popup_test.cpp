@@ -363,9 +363,15 @@ TEST_F(Tips, AColumnItemTooNarrowForItsTitleShowsItWholeAtOnce) {
     EXPECT_TRUE(item(0)->TitleTip()->isVisible());
     EXPECT_EQ(item(0)->TitleTip()->Caption(), item(0)->Title());
     EXPECT_EQ(item(0)->TitleTip()->width(), item(0)->MeasureItem());
+    // Over its own row: the next item stays uncovered, and the mouse passes
+    // through the tip to whatever it does cover.
     const QPoint corner = form.bar->mapToGlobal(QPoint(item(0)->BoundsRect().Left + 1,
-                                                       item(0)->ContentRect().Bottom - 1));
+                                                       item(0)->ContentRect().Top));
     EXPECT_EQ(item(0)->TitleTip()->pos(), corner + QPoint(10, 0));
+    const QRect next(form.bar->mapToGlobal(item(1)->ContentRect().toQRect().topLeft()),
+                     item(1)->ContentRect().toQRect().size());
+    EXPECT_FALSE(item(0)->TitleTip()->geometry().intersects(next));
+    EXPECT_TRUE(item(0)->TitleTip()->windowFlags() & Qt::WindowTransparentForInput);
     menutest::moveTo(form.bar, at(1));
     EXPECT_FALSE(item(0)->TitleTip()->isVisible());
     // "item 1" fits.
@@ -390,6 +396,11 @@ TEST_F(Tips, TheHintShowsAfterTheFirstTimerAndGoesAfterTheSecond) {
     menus.HintShowTimerFired();
     EXPECT_FALSE(menus.HintShowTimer().isActive());
     EXPECT_TRUE(menus.HintWindow()->isVisible());
+    // Beside the column: below the item it would cover the next one.
+    const QRect next(form.bar->mapToGlobal(item(1)->ContentRect().toQRect().topLeft()),
+                     item(1)->ContentRect().toQRect().size());
+    EXPECT_FALSE(menus.HintWindow()->geometry().intersects(next));
+    EXPECT_GE(menus.HintWindow()->x(), form.bar->mapToGlobal(QPoint(form.bar->width(), 0)).x());
     EXPECT_EQ(menus.HintWindow()->Caption(), QStringLiteral("what this does"));
     EXPECT_EQ(menus.HintWindow()->font().pointSize(), 9);
     EXPECT_TRUE(menus.HintHideTimer().isActive());

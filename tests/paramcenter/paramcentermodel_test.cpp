@@ -121,6 +121,32 @@ TEST_F(CenterModel, ASingleFunctionsWindowFallsBackToTheIncomingParameters) {
     EXPECT_TRUE(zero.ApplyWindowParams("height=0", zero.ParamStr).heightIncludesTitle);
 }
 
+// The size a page asks for, or the centre's size it falls back to, is held
+// to the screen's area and to a usable least size.
+TEST_F(CenterModel, APagesSizeIsHeldToTheScreen) {
+    struct Case {
+        const char *answer;
+        int width;
+        int clientHeight;
+    };
+    const Case cases[] = {
+        {"width=2147483647;height=2147483647", 800, 570},
+        {"width=-5;height=1", 200, 100},
+        {"width=640;height=5000", 640, 570},
+        {"width=0;height=0", 800, 560},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        pc::TParamCenterModel model("ConfigFuncCode=f");
+        const pc::TWindowParams w = model.ApplyWindowParams(c.answer, model.ParamStr, {800, 570});
+        EXPECT_EQ(w.width, c.width);
+        EXPECT_EQ(w.clientHeight, c.clientHeight);
+    }
+    // On a screen smaller than the least size, the screen wins.
+    pc::TParamCenterModel tiny("ConfigFuncCode=f");
+    EXPECT_EQ(tiny.ApplyWindowParams("width=5", tiny.ParamStr, {150, 80}).width, 150);
+}
+
 TEST_F(CenterModel, FramesHideTheirChannels) {
     EXPECT_FALSE(pc::CurrentFrameRules().a02);
     inst.setIniValue("Tessel.ini", "MainFrame", "Code", "ZVA02");

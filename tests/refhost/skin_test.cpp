@@ -48,6 +48,43 @@ TEST_F(Skin, TheChosenSchemeIsReadAtEveryCallAndBadValuesGiveTheDefaults) {
     EXPECT_EQ(gclFormBottomBarColor(), 0xF0F3F7);
 }
 
+// What the scheme file holds reaches the windows only as a colour and a
+// font size they can use; anything else is logged once.
+TEST_F(Skin, ColoursAndFontSizesAreHeldToWhatAWindowCanUse) {
+    struct Case {
+        const char *colour;
+        int32_t expectedColour;
+        const char *size;
+        int32_t expectedSize;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"#0a0B0c", 0x0A0B0C, "12", 12, false},
+        {"#-00001", 0xFFFFFF, "2147483647", 72, true},
+        {"#+12345", 0xFFFFFF, "99999999999999999999", 72, true},
+        {"#12345G", 0xFFFFFF, "-4", 6, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colour);
+        inst.setIniValue("Skins.ini", "blue", "ModuleBackColor", c.colour);
+        inst.setIniValue("Skins.ini", "blue", "SysFontSize", c.size);
+        EXPECT_EQ(gclModuleBackColor(), c.expectedColour);
+        EXPECT_EQ(giSysFontSize(), c.expectedSize);
+        EXPECT_EQ(giSysFontSize(), c.expectedSize);
+        const std::string log = inst.readFile("log/Debug.log");
+        const std::string colourLine =
+            std::string("Skins.ini: ModuleBackColor=") + c.colour + " is no colour #RRGGBB";
+        const std::string sizeLine = std::string("Skins.ini: SysFontSize=") + c.size +
+                                     " is outside 6 to 72; " + std::to_string(c.expectedSize) +
+                                     " is used";
+        EXPECT_EQ(log.find(colourLine) != std::string::npos, c.logged) << log;
+        EXPECT_EQ(log.find(sizeLine) != std::string::npos, c.logged) << log;
+        if (c.logged) {
+            EXPECT_EQ(log.find(sizeLine), log.rfind(sizeLine)) << "logged once";
+        }
+    }
+}
+
 TEST_F(Skin, ASchemesValuesAreReadByKey) {
     auto value = [](const char *scheme, const char *name) {
         return hostText([&](char *o, int32_t s) {

@@ -200,6 +200,12 @@ TEST_F(StoreCommands, DecryptChannelEscapesControlsOnATerminalAndKeepsTheBytesFo
         EXPECT_EQ(piped.exitCode, 0) << piped.err;
         EXPECT_EQ(piped.out, c.plain);
     }
+    // The failure line too, when it reaches a terminal.
+    const auto failed = testsupport::runProgramOnTerminal(
+        "paramset", {"--home", inst.home(), "decrypt-channel", inst.path("no\x1B[2Jsuch.chn")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.out.find("no\\x1B[2Jsuch.chn"), std::string::npos) << failed.out;
+    EXPECT_EQ(failed.out.find('\x1B'), std::string::npos) << failed.out;
 }
 
 TEST_F(StoreCommands, JsonIsValidUtf8WhateverTheBytesItCarries) {

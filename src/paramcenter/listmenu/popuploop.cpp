@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,6 +25,23 @@ bool isPress(QEvent::Type type) {
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isListKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
         return true;
     default:
         return false;
@@ -87,6 +105,25 @@ bool PopupLoop::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (isDropped(type))
         return true;
+    // The keyboard speaks to the innermost list, which never takes the
+    // focus from the window under it: Escape closes that list alone (the
+    // window under it must not close over a running loop), the keys that
+    // move and choose go to its panel.
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        PopupLoop *inner = loops.back();
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            if (type == QEvent::KeyPress)
+                inner->quit();
+            event->accept();
+            return true;
+        }
+        if (type == QEvent::KeyPress && isListKey(key) && inner->panel_ && watched != inner->panel_ &&
+            inner->panel_->isVisible()) {
+            QCoreApplication::sendEvent(inner->panel_, event);
+            return true;
+        }
+    }
     if (type == QEvent::Hide || type == QEvent::Destroy) {
         for (PopupLoop *loop : loops)
             if (loop->panel_ == watched)

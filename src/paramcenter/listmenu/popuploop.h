@@ -4,7 +4,9 @@
 // goes on to where it landed), when the panel is hidden or destroyed, or
 // when the application quits. Focus loss and deactivation are dropped
 // while it runs, so that the window under the list does not react to the
-// list taking the mouse. Loops nest (a sub-list inside a list): only the
+// list taking the mouse. The keyboard goes to the innermost list: Escape
+// closes it alone, the arrows, Home, End, Enter and Space move over and
+// choose its items. Loops nest (a sub-list inside a list): only the
 // innermost one examines events, and a press outside it ends every loop
 // whose panel does not hold the press, as the press reaches each in turn.
 #pragma once

@@ -5,12 +5,14 @@
 #include "paramcenter/listmenu/listpainting.h"
 #include "platform/accessibleitems.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace paramset::listmenu {
 
@@ -593,6 +595,73 @@ void TVelmoraMenuPanel::wheelEvent(QWheelEvent *event) {
         ScrollBy(scrollBar_->Increment());
     else if (delta < 0 && CanGoForward())
         ScrollBy(-scrollBar_->Increment());
+}
+
+void TVelmoraMenuPanel::keyPressEvent(QKeyEvent *event) {
+    if (!menus_ || !isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    std::vector<TVelmoraMenuItem *> reachable;
+    for (const auto &item : menus_->items_)
+        if (item->Visible() && !item->IsDivider() && item->Enabled())
+            reachable.push_back(item.get());
+    if (reachable.empty()) {
+        event->accept();
+        return;
+    }
+    // The items of the first column (the first row of a horizontal list).
+    const auto sameLine = [&](const TVelmoraMenuItem *item) {
+        return vertical() ? item->itemRect_.x() == reachable.front()->itemRect_.x()
+                          : item->itemRect_.y() == reachable.front()->itemRect_.y();
+    };
+    const int perColumn = static_cast<int>(std::count_if(reachable.begin(), reachable.end(), sameLine));
+    const auto at = std::find(reachable.begin(), reachable.end(), hot_);
+    const int n = static_cast<int>(reachable.size());
+    const int current = at == reachable.end() ? -1 : static_cast<int>(at - reachable.begin());
+    // Across the list a step is a whole column, along it one item.
+    const int across = columns_ > 1 ? std::max(perColumn, 1) : 1;
+    const bool vert = vertical();
+    int next = current;
+    switch (event->key()) {
+    case Qt::Key_Up: next = current < 0 ? n - 1 : current - (vert ? 1 : across); break;
+    case Qt::Key_Down: next = current < 0 ? 0 : current + (vert ? 1 : across); break;
+    case Qt::Key_Left: next = current < 0 ? n - 1 : current - (vert ? across : 1); break;
+    case Qt::Key_Right: next = current < 0 ? 0 : current + (vert ? across : 1); break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = n - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current >= 0)
+            reachable[static_cast<size_t>(current)]->Click();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (next < 0 || next >= n || next == current)
+        return;
+    TVelmoraMenuItem *item = reachable[static_cast<size_t>(next)];
+    scrollToItem(item);
+    setHot(item);
+}
+
+void TVelmoraMenuPanel::scrollToItem(const TVelmoraMenuItem *item) {
+    if (!barShown_ || columns_ > 1)
+        return;
+    const QRect &r = item->itemRect_;
+    const bool vert = vertical();
+    const int start = vert ? r.y() : r.x();
+    const int end = vert ? bottom(r) : right(r);
+    const int areaStart = vert ? itemArea_.y() : itemArea_.x();
+    const int areaEnd = vert ? bottom(itemArea_) : right(itemArea_);
+    if (start < areaStart)
+        setOffset(offset_ + (areaStart - start));
+    else if (end > areaEnd)
+        setOffset(offset_ - (end - areaEnd));
 }
 
 void TVelmoraMenuPanel::ScrollBy(int delta) {

@@ -82,6 +82,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // Arrows move the hot item over the enabled items (in columns, Left and
+    // Right move a column), Home and End go to the ends, Enter and Space
+    // click it.
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -96,6 +100,8 @@ private:
     void layoutItemInside(TVelmoraMenuItem *item);
     void paintItem(QPainter &painter, TVelmoraMenuItem *item);
     void setHot(TVelmoraMenuItem *item);
+    // Scrolls the list so that `item` shows whole.
+    void scrollToItem(const TVelmoraMenuItem *item);
     void setOffset(int offset);
     void setSliderStart(int start);
     void repeatScroll();

@@ -8,6 +8,7 @@
 #include <QBitmap>
 #include <QPainterPath>
 #include <QRegion>
+#include <QWindow>
 
 namespace paramset::listmenu {
 
@@ -137,6 +138,11 @@ void TVelmoraMenus::ShowAt(const QPoint &globalPoint, QWidget *host) {
     if (local.y() + panel->height() > host->height())
         local.setY(host->height() - panel->height() - 3);
     panel->move(host->mapToGlobal(local));
+    // The list is one of the host's windows: a modal host lets its input
+    // through, and the window manager keeps it above the host.
+    panel->winId();
+    if (QWindow *window = panel->windowHandle())
+        window->setTransientParent(host->window()->windowHandle());
     const TRoundOptions &round = options_.ContainerOptions().RoundOptions();
     if (round.IsRounded()) {
         QPainterPath shape;

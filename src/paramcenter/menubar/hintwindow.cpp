@@ -5,7 +5,10 @@
 namespace paramset::menubar {
 
 TVelmoraHintWindow::TVelmoraHintWindow()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    // The window system passes the mouse through a tip to what lies under
+    // it: an item it overlaps still lights up.
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowTransparentForInput) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

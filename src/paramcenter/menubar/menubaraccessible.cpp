@@ -30,6 +30,11 @@ public:
     bool itemEnabled(int i) const override { return item(i)->Enabled(); }
     bool itemVisible(int i) const override { return item(i)->Visible(); }
     void pressItem(int i) override { item(i)->Click(); }
+    // The item the keyboard is on, once the bar has had the focus.
+    int focusedItem() const override {
+        const int current = bar_->CurrentIndex();
+        return current >= 0 ? current : AccessibleItemList::focusedItem();
+    }
 
 private:
     TVmMenuItem *item(int i) const { return bar_->Menus().Items(i); }
@@ -39,7 +44,7 @@ private:
 };
 
 QAccessibleInterface *menuBarFactory(const QString &className, QObject *object) {
-    // The control has no meta object of its own: it answers as a QWidget.
+    // Every bar answers here when the class chain reaches QWidget.
     if (className != QLatin1String("QWidget"))
         return nullptr;
     auto *bar = dynamic_cast<TMenuControl *>(object);

@@ -3,9 +3,12 @@
 #include "paramcenter/menubar/menubaraccessible.h"
 #include "platform/accessibleitems.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -15,6 +18,8 @@ TMenuControl::TMenuControl(QWidget *parent)
     : QWidget(parent), menus_(std::make_unique<TVmMenus>(this)) {
     installMenuBarAccessibility();
     setMouseTracking(true);
+    // The keyboard reaches the items too: Tab stops here, a click focuses.
+    setFocusPolicy(Qt::StrongFocus);
     menus_->SetChangeHandler(
         [this](TVmMenus *sender, bool needLayout) { MenusChanged(sender, needLayout); });
     // The first size check runs when the owner sizes or fills the bar.
@@ -85,6 +90,11 @@ void TMenuControl::SetBounds(int left, int top, int w, int h) {
 }
 
 void TMenuControl::MenusChanged(TVmMenus *, bool needLayout) {
+    // A refilled bar has no item where the keyboard was.
+    if (current_ >= menus_->Count()) {
+        current_ = -1;
+        emit currentIndexChanged(current_);
+    }
     resizedDuringChange_ = false;
     layoutBySizeCheck_ = false;
     const TMenuContainer &c = menus_->MenuContainer();
@@ -109,6 +119,112 @@ QSize TMenuControl::sizeHint() const {
 void TMenuControl::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     menus_->PaintItems(painter);
+    TVmMenuItem *item = hasFocus() ? CurrentItem() : nullptr;
+    if (!item || !item->Visible())
+        return;
+    // A dotted frame just inside the item, in its title's colour: that
+    // colour is the one the item's own background is chosen against.
+    const QRect r = item->ContentRect().toQRect().adjusted(1, 1, -2, -2);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    QPen pen(toQColor(item->CurrentStyle().Title().Font().Color()));
+    pen.setStyle(Qt::DotLine);
+    pen.setWidth(1);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+}
+
+TVmMenuItem *TMenuControl::CurrentItem() const {
+    return current_ >= 0 && current_ < menus_->Count() ? menus_->Items(current_) : nullptr;
+}
+
+void TMenuControl::SetCurrentIndex(int index) {
+    if (index < -1 || index >= menus_->Count())
+        index = -1;
+    if (index == current_)
+        return;
+    current_ = index;
+    if (TVmMenuItem *item = CurrentItem())
+        menus_->ScrollIntoView(item);
+    update();
+    emit currentIndexChanged(current_);
+    platform::reportItemChanges(this);
+}
+
+int TMenuControl::Reachable(int from, int step) const {
+    for (int i = from; i >= 0 && i < menus_->Count(); i += step) {
+        const TVmMenuItem *item = menus_->Items(i);
+        if (item->Visible() && item->Enabled())
+            return i;
+    }
+    return -1;
+}
+
+void TMenuControl::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    // The keyboard starts where the selection is, else at the first item.
+    const TVmMenuItem *item = CurrentItem();
+    if (!item || !item->Visible() || !item->Enabled()) {
+        int start = -1;
+        for (int i = 0; i < menus_->Count() && start < 0; ++i)
+            if (menus_->Items(i)->Selected() && Reachable(i, 1) == i)
+                start = i;
+        SetCurrentIndex(start >= 0 ? start : Reachable(0, 1));
+    }
+    update();
+}
+
+void TMenuControl::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TMenuControl::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    int next = -2;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: next = Reachable(current_ < 0 ? 0 : current_ - 1, -1); break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: next = Reachable(current_ < 0 ? 0 : current_ + 1, 1); break;
+    case Qt::Key_Home: next = Reachable(0, 1); break;
+    case Qt::Key_End: next = Reachable(menus_->Count() - 1, -1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (TVmMenuItem *item = CurrentItem(); item && item->Visible()) {
+            menus_->ScrollIntoView(item);
+            item->Click();
+            update();
+        }
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // At either end the current item stays where it is.
+    if (next >= 0)
+        SetCurrentIndex(next);
+    event->accept();
+}
+
+void TMenuControl::wheelEvent(QWheelEvent *event) {
+    const QPoint delta = event->angleDelta();
+    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    // Up the wheel goes back toward the first item.
+    if (notches != 0 && menus_->ScrollSteps(-notches)) {
+        const QPoint p = event->position().toPoint();
+        // What lies under the mouse now is the hovered item.
+        menus_->MouseMove(p.x(), p.y());
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void TMenuControl::resizeEvent(QResizeEvent *event) {

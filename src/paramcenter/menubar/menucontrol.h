@@ -9,6 +9,7 @@
 namespace paramset::menubar {
 
 class TMenuControl : public QWidget {
+    Q_OBJECT
 public:
     explicit TMenuControl(QWidget *parent = nullptr);
     ~TMenuControl() override;
@@ -34,6 +35,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The item the keyboard works on (-1: none). Arrows move it over the
+    // visible enabled items, Enter or Space click it; it is framed while the
+    // control has the focus. Taking the focus starts it at the selected item.
+    int CurrentIndex() const { return current_; }
+    void SetCurrentIndex(int index);
+    TVmMenuItem *CurrentItem() const;
+
+signals:
+    void currentIndexChanged(int index);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -43,9 +54,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void ApplyConstraints();
+    // The next visible enabled item from `from` in steps of `step`; -1 if none.
+    int Reachable(int from, int step) const;
 
     std::unique_ptr<TVmMenus> menus_;
     TAlign align_ = alNone;
@@ -53,9 +70,11 @@ private:
     bool layoutBySizeCheck_ = false;
     bool settingBounds_ = false;
     bool pressed_ = false;
+    int current_ = -1;
 };
 
 class TMenuBar : public TMenuControl {
+    Q_OBJECT
 public:
     explicit TMenuBar(QWidget *parent = nullptr);
 };

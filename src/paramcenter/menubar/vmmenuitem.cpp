@@ -277,7 +277,9 @@ void TVmMenuItem::ShowTitleTip() {
     if (bounds_.Width() >= n + normal.Margins().Horizontal() + normal.Padding().Horizontal() +
                                normal.Border().HorzWidth())
         return;
-    const QPoint p = host->mapToGlobal(QPoint(bounds_.Left + 1, content_.Bottom - 1));
+    // Over the item's own row, from just inside it: below it the tip would
+    // cover the next item.
+    const QPoint p = host->mapToGlobal(QPoint(bounds_.Left + 1, content_.Top));
     if (!titleTip_)
         titleTip_ = std::make_unique<TVelmoraHintWindow>();
     QFont font(QStringLiteral("微软雅黑"));
@@ -294,7 +296,11 @@ void TVmMenuItem::StartHint() {
     QWidget *host = collection_.HostControl();
     if (!host)
         return;
-    const QPoint p = host->mapToGlobal(QPoint(bounds_.Left + 1, bounds_.Bottom - 1));
+    // Below a row's item (nothing of the row is there), beside a column's:
+    // below a column's item it would cover the next one.
+    const bool column = isColumn(collection_.MenuContainer().ItemAlign());
+    const QPoint p = column ? host->mapToGlobal(QPoint(host->width() - 5, bounds_.Top - 3))
+                            : host->mapToGlobal(QPoint(bounds_.Left + 1, bounds_.Bottom - 1));
     const QFont font = CurrentStyle().Title().Font().font();
     const QFontMetrics metrics(font);
     const QRect rect(p.x() + 5, p.y() + 3, metrics.horizontalAdvance(hint_) + 20,

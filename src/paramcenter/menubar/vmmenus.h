@@ -222,6 +222,12 @@ public:
     const TRect &SliderRect() const { return sliderRect_; }
     const TRect &FirstArrowRect() const { return firstArrowRect_; }
     const TRect &LastArrowRect() const { return lastArrowRect_; }
+    // Moves the shown bar's slider by `steps` of its Increment (negative:
+    // back toward the first item), as its arrows do; false when nothing moved.
+    bool ScrollSteps(int steps);
+    // Scrolls the shown bar so that `item` lies wholly inside the view (or
+    // starts at its start when it is longer).
+    void ScrollIntoView(const TVmMenuItem *item);
     // The scroll bar geometry of the shown bar, as its paint computes it;
     // false when the bar is not to be painted (its slider fills the track).
     bool UpdateScrollBarGeometry();

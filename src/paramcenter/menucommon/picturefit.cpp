@@ -76,7 +76,9 @@ void drawFittedPicture(QPainter &painter, const QImage &picture, const TPictureF
         return;
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A scaled picture (stretched, or on a screen scaled 2x) is filtered;
+    // one drawn at its own size is copied as it is either way.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const QRect &box : boxes)
         painter.drawImage(box, picture);
     painter.restore();
