@@ -17,9 +17,14 @@ namespace benchsupport {
 
 // Runs the program with no input and its output thrown away; its exit code,
 // or -1.
-// With `cpuSeconds`, the processor time it took, user and system, itself and
-// whatever it waited for.
-inline int runProcess(const std::vector<std::string> &words, double *cpuSeconds = nullptr) {
+// What a process took: processor time, user and system, and its peak
+// resident size.
+struct ProcessCost {
+    double cpuSeconds = 0;
+    long peakKibibytes = 0;
+};
+
+inline int runProcess(const std::vector<std::string> &words, ProcessCost *cost = nullptr) {
     std::vector<char *> argv;
     for (const std::string &w : words)
         argv.push_back(const_cast<char *>(w.c_str()));
@@ -38,9 +43,11 @@ inline int runProcess(const std::vector<std::string> &words, double *cpuSeconds 
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return -1;
-    if (cpuSeconds)
-        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (cost) {
+        cost->cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        cost->peakKibibytes = usage.ru_maxrss;
+    }
     return WEXITSTATUS(status);
 }
 

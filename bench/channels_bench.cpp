@@ -16,6 +16,7 @@
 #include "support/installation.h"
 
 #include "benchprocess.h"
+#include "channelapps.h"
 #include "benchrun.h"
 
 #include <benchmark/benchmark.h>
@@ -180,29 +181,6 @@ void BM_OpensslDecryptAndDigestProcesses(benchmark::State &state) {
         }
 }
 
-// One application's document: a channel of its own, one shared with every
-// other application, and its menus in blocks of twelve, four of each block
-// with sub-menus.
-std::string applicationDocument(int app, int menus) {
-    const std::string a = std::to_string(app);
-    std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n<CHANELS>\n";
-    for (const std::string &id : {"own-" + a, std::string("shared")})
-        doc += "<CHANEL><ID>" + id + "</ID><ICONFOCUS>img\\" + id +
-               "_f.png</ICONFOCUS><ICONNORMAL>img\\" + id + ".png</ICONNORMAL><DISPLAYNAME>频道" +
-               id + "</DISPLAYNAME></CHANEL>\n";
-    doc += "</CHANELS>\n<MENUES>\n";
-    for (int m = 0; m < menus; ++m) {
-        const std::string code = a + "-" + std::to_string(m);
-        const std::string parent =
-            m % 3 == 0 ? a + "-parent-" + std::to_string(m / 12) + "-" + std::to_string(m % 4) : "";
-        doc += "<MENUE><CHANELID>" + std::string(m % 2 ? "shared" : "own-" + a) +
-               "</CHANELID><CODE>" + code + "^p</CODE><PARENTCODE>" + parent +
-               "</PARENTCODE><ICONFOCUS>img\\m" + code + "_f.png</ICONFOCUS><ICONNORMAL>img\\m" +
-               code + ".png</ICONNORMAL><DISPLAYNAME>菜单" + code + "</DISPLAYNAME></MENUE>\n";
-    }
-    return doc + "</MENUES>\n</CONFIG>\n";
-}
-
 struct Applications {
     std::unique_ptr<testsupport::TempInstallation> inst;
     std::vector<std::string> plaintexts;
@@ -234,7 +212,7 @@ Applications &applications(int count, int menus) {
     }
     a.inst->addSubApps(apps);
     for (int i = 0; i < count; ++i) {
-        a.plaintexts.push_back(applicationDocument(i, menus));
+        a.plaintexts.push_back(benchsupport::applicationDocument(i, menus));
         std::string container;
         EncryptConfigData(a.plaintexts.back(), kKey, container);
         a.inst->writeFile(i == 0 ? "ZVChannel.chn" : "apps/A" + std::to_string(i) + "/channel.chn",

@@ -55,12 +55,12 @@ std::vector<std::string> showWords(const std::string &window) {
 
 void runTimed(benchmark::State &state, const std::vector<std::string> &words) {
     for (auto _ : state) {
-        double cpu = 0;
-        if (benchsupport::runProcess(words, &cpu) != 0) {
+        benchsupport::ProcessCost cost;
+        if (benchsupport::runProcess(words, &cost) != 0) {
             state.SkipWithError((words[0] + " failed").c_str());
             break;
         }
-        state.SetIterationTime(cpu);
+        state.SetIterationTime(cost.cpuSeconds);
     }
 }
 

@@ -4,7 +4,7 @@
 #   release  the Release build (-O3, where GCC warns most), every test
 #   package  the Debian package, made from the Release build, unpacked and run
 #   clang    everything built with clang, every test
-#   asan     the core tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   asan     the core and window tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded tests under ThreadSanitizer
 #   fuzz     a short run of every fuzzer
 # With stage names as arguments only those run: scripts/test.sh release clang.
@@ -15,7 +15,8 @@ install_packages
 
 STAGES=(normal release package clang asan tsan fuzz)
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
-CORE_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools)$'
+# Every test but the valgrind checks, which cannot run instrumented programs.
+SANITIZED_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools|dialogs|listmenu|menubar)$'
 THREAD_LABELS='^(connectivity|paramcenter)$'
 passed=0
 failed=0
@@ -91,12 +92,12 @@ stage_clang() {
 }
 
 stage_asan() {
-  say "AddressSanitizer and UndefinedBehaviorSanitizer build of the core tests"
+  say "AddressSanitizer and UndefinedBehaviorSanitizer build of the core and window tests"
   local dir=$BUILD_ROOT/asan
-  configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_WITH_QT=OFF -DPARAMSET_SANITIZE=address,undefined
+  configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_SANITIZE=address,undefined
   cmake --build "$dir" -j "$JOBS"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest "$dir" -L "$CORE_LABELS"
+    run_ctest "$dir" -L "$SANITIZED_LABELS"
 }
 
 stage_tsan() {

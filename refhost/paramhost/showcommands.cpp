@@ -379,8 +379,10 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
             finish();
         }
     });
+    reportHeapInUseIfAsked("before");
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
     closer.stop();
+    reportHeapInUseIfAsked("after");
     if (!missing.empty())
         return showUsage(context, missing);
     if (!saved)

@@ -10,6 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace paramhost {
@@ -107,6 +110,16 @@ void writeWidgetTreeIfAsked() {
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
             describe(out, w, -1, next);
+}
+
+void reportHeapInUseIfAsked(const char *label) {
+    const char *file = std::getenv("PARAMHOST_HEAP_REPORT");
+    if (!file || !*file)
+        return;
+    if (FILE *out = std::fopen(file, "a")) {
+        std::fprintf(out, "%s %zu\n", label, mallinfo2().uordblks);
+        std::fclose(out);
+    }
 }
 
 } // namespace paramhost

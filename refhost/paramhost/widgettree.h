@@ -1,5 +1,6 @@
-// widgettree.h: a description of every window the process shows, for the
-// benchmark floor that builds the same widgets in stock Qt (bench/).
+// widgettree.h: what the benchmarks in bench/ ask of paramhost: a
+// description of every window the process shows, for the floor that builds
+// the same widgets in stock Qt, and the heap a window leaves behind.
 #pragma once
 
 namespace paramhost {
@@ -11,5 +12,10 @@ namespace paramhost {
 // Qt's own classes, nearest first; texts are percent-encoded. Nothing when
 // the variable is not set.
 void writeWidgetTreeIfAsked();
+
+// When PARAMHOST_HEAP_REPORT names a file, appends to it the bytes of heap
+// in use now (malloc's own count) under `label`: paramhost reports them
+// before a window opens and after it has closed. Nothing when not set.
+void reportHeapInUseIfAsked(const char *label);
 
 } // namespace paramhost

@@ -73,7 +73,8 @@ platform::FileAccess accessFor(const platform::IniFile &ini) {
     ini.forEachStoredSectionName([&](std::string_view name) {
         if (holdsPassword)
             return;
-        const std::optional<std::string> stored = ini.storedBytes(std::string(name), "ProxyPassword");
+        const std::optional<std::string> stored =
+            ini.storedBytes(std::string(name), "ProxyPassword");
         if (!stored || stored->empty())
             return;
         if (noPassword.empty())
@@ -366,7 +367,8 @@ void WriteProxyUseType(int32_t value, const std::string &section, const std::str
     // The host says why in errno, as a C library does; EIO when it does not.
     errno = 0;
     if (!host::WriteIniValueInt(path, section, "ProxyUseType", value))
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot write " + path);
+        throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                                "cannot write " + path);
 }
 
 } // namespace paramset::commconfig

@@ -320,6 +320,10 @@ Tfrm_ParamCenter::~Tfrm_ParamCenter() {
     // The pages go first: their leave queries and callbacks point here.
     for (QWidget *page : pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete page;
+    // Every opening loads the channels afresh: a large installation's model
+    // is not kept in the host's process once nobody shows it. The menu items
+    // that point into it are never read again.
+    FreeConfigChannelList();
 }
 
 void Tfrm_ParamCenter::buildLayout() {

@@ -29,7 +29,8 @@ FileLock::FileLock(const std::string &lockFile) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
-        throw std::system_error(settingsFileRefusal(st.st_mode), "cannot open the lock " + lockFile);
+        throw std::system_error(settingsFileRefusal(st.st_mode),
+                                "cannot open the lock " + lockFile);
     }
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR)

@@ -135,7 +135,8 @@ bool isDigits(std::string_view text) {
 // The pid in a temporary file name that writeFileAtomically made for the
 // file `fileName`; nothing when `candidate` is no such name.
 std::optional<pid_t> writerOfTemporary(std::string_view fileName, std::string_view candidate) {
-    if (!candidate.starts_with(fileName) || !candidate.substr(fileName.size()).starts_with(kTemporaryMark))
+    if (!candidate.starts_with(fileName) ||
+        !candidate.substr(fileName.size()).starts_with(kTemporaryMark))
         return std::nullopt;
     std::string_view rest = candidate.substr(fileName.size() + kTemporaryMark.size());
     size_t dash = rest.find('-');

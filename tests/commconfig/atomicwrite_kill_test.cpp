@@ -70,8 +70,9 @@ TEST(AtomicWrite, AKilledWriterOfTheProxyAndUserConfigLeavesBothOldOrBothNew) {
     // left, then reads both files.
     auto look = [&]() -> std::string {
         const std::string proxy = cc::ReadProxyInfor("NetWork").server;
-        const std::string user = paramset::platform::IniFile(tmp.path("AppComs/Main/UserConfig.ini"))
-                                     .readString("NetWork", "ProxyServer", "");
+        const std::string user =
+            paramset::platform::IniFile(tmp.path("AppComs/Main/UserConfig.ini"))
+                .readString("NetWork", "ProxyServer", "");
         if (proxy != user)
             return "proxy.ini holds " + proxy + ", UserConfig.ini " + user;
         return proxy == "first.example" ? "first" : proxy == "second.example" ? "second" : proxy;

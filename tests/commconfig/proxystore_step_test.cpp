@@ -62,6 +62,25 @@ cc::TProxyChange serverChange(const char *server) {
     return c;
 }
 
+// Runs every kind of write of the store; returns those that did not fail
+// with `expected`, and what they said.
+std::string everyWriteSays(const std::string &expected) {
+    struct Write {
+        const char *name;
+        std::function<void()> write;
+    } writes[] = {
+        {"use type", [] { cc::WriteProxyUseType(1, "system"); }},
+        {"record", [] { cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork"); }},
+        {"change", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork"); }},
+        {"step", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork", {}, true); }},
+    };
+    std::string failures;
+    for (const Write &w : writes)
+        if (const std::string m = errorOf(w.write); m != expected)
+            failures += std::string(w.name) + " said '" + m + "'; ";
+    return failures;
+}
+
 } // namespace
 
 TEST(ProxyStep, AFileSizeLimitOnTheSecondFileChangesNeitherAndSaysSo) {
@@ -87,7 +106,8 @@ TEST(ProxyStep, AFileSizeLimitOnTheSecondFileChangesNeitherAndSaysSo) {
     // With room for both, both change.
     cc::ChangeProxyInfor(serverChange("3.3.3.3"), "NetWork", {}, true);
     EXPECT_EQ(cc::ReadProxyInfor("NetWork").server, "3.3.3.3");
-    EXPECT_EQ(paramset::platform::IniFile(tmp.path(kUserConfig)).readString("NetWork", "ProxyServer", ""),
+    EXPECT_EQ(paramset::platform::IniFile(tmp.path(kUserConfig))
+                  .readString("NetWork", "ProxyServer", ""),
               "3.3.3.3");
 }
 
@@ -99,20 +119,8 @@ TEST(ProxyStep, EveryWriteOfTheStoreReportsAFileSizeLimitAsSuch) {
                   const rlimit limit{4096, RLIM_INFINITY};
                   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                       return "cannot set the limit";
-                  const std::string expected = "cannot write " + tmp.path(kProxyIni) + ": File too large";
-                  struct Write {
-                      const char *name;
-                      std::function<void()> write;
-                  } writes[] = {
-                      {"use type", [] { cc::WriteProxyUseType(1, "system"); }},
-                      {"record", [] { cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork"); }},
-                      {"change", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork"); }},
-                  };
-                  std::string failures;
-                  for (const Write &w : writes)
-                      if (const std::string m = errorOf(w.write); m != expected)
-                          failures += std::string(w.name) + " said '" + m + "'; ";
-                  return failures;
+                  return everyWriteSays("cannot write " + tmp.path(kProxyIni) +
+                                        ": File too large");
               }),
               "");
     EXPECT_EQ(tmp.readFile(kProxyIni), old);
@@ -134,21 +142,8 @@ TEST(ProxyStep, AFullDiskIsReportedAsSuchAndChangesNothing) {
         tmp.writeFile(kProxyIni, kOldProxy);
         { cc::ProxyStoreLock lock; } // the lock file, made while there is room
         fillUp(tmp.path("sysdrive/VelMora/common/filler"));
-        const std::string expected =
-            "cannot write " + tmp.path(kProxyIni) + ": No space left on device";
-        struct Write {
-            const char *name;
-            std::function<void()> write;
-        } writes[] = {
-            {"use type", [] { cc::WriteProxyUseType(1, "system"); }},
-            {"record", [] { cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork"); }},
-            {"change", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork"); }},
-            {"step", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork", {}, true); }},
-        };
-        std::string failures;
-        for (const Write &w : writes)
-            if (const std::string m = errorOf(w.write); m != expected)
-                failures += std::string(w.name) + " said '" + m + "'; ";
+        std::string failures = everyWriteSays("cannot write " + tmp.path(kProxyIni) +
+                                              ": No space left on device");
         if (tmp.readFile(kProxyIni) != kOldProxy)
             failures += "proxy.ini changed";
         return failures;
