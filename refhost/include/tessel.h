@@ -121,7 +121,9 @@ TESSEL_API int32_t TESSEL_CALL ReadIniValueStr(const char *file, const char *sec
 TESSEL_API int32_t TESSEL_CALL ReadIniValueInt(const char *file, const char *section,
                                                const char *name, int32_t defaultValue,
                                                int32_t *value);
-/* 0 on success, negative when the file cannot be written. */
+/* 0 on success, negative when the file cannot be written, errno then telling
+ * why (ENOSPC, EFBIG, EACCES...; EINVAL for a file that is no regular file or
+ * lies behind another user's link, which is left as it is). */
 TESSEL_API int32_t TESSEL_CALL WriteIniValueInt(const char *file, const char *section,
                                                 const char *name, int32_t value);
 

@@ -4,10 +4,10 @@
 #include "module.h"
 #include "output.h"
 #include "records.h"
+#include "resulttext.h"
 
 #include "cli/loggedwarnings.h"
 
-#include "host/paramstring.h"
 #include "platform/inifile.h"
 
 #include <tessel.h>
@@ -26,7 +26,7 @@ namespace {
 const char *const kKnownExtensions[] = {"readonly"};
 
 std::string message(const InitOutcome &r) {
-    return paramset::host::GetParamValue(r.text, "ResultMsgStr");
+    return resultValue(r.text, "ResultMsgStr");
 }
 
 std::string voName(const TesselValueObject *vo, int32_t index) {

@@ -5,6 +5,7 @@
 #include "platform/windowmessages.h"
 
 #include <tessel_control.h>
+#include <tessel_messages.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,13 +19,6 @@ namespace paramhost {
 namespace {
 
 namespace platform = paramset::platform;
-
-// The module's messages to the host main window.
-constexpr uint32_t WM_MAINFRAMEHELP = 0x510;
-constexpr uint32_t WM_RUNINMAINTHREAD = 0x556;
-constexpr uint32_t WM_SKINCHANGED = 0x517;
-constexpr uint32_t CD_PAGEDESTROYED = 1302;
-constexpr uint32_t CD_PAGESIZE = 1329;
 
 using MainThreadCallback = intptr_t (*)(void *);
 

@@ -5,7 +5,6 @@
 #include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
-#include "menugallery.h"
 #include "module.h"
 #include "output.h"
 #include "widgettree.h"
@@ -76,15 +75,12 @@ void noteIfUnseen(CommandContext &context, const std::string &which, const ShowO
 // when every option given applies.
 std::string inapplicableOption(const std::string &which, const ShowOptions &o) {
     const bool centre = which == "centre";
-    const bool menus = which == "menus";
     if (!centre && (o.channel >= 0 || o.menu >= 0 || o.overflow))
         return "--channel, --menu and --overflow are for show centre";
     if (!o.node.empty() && which != "net" && which != "net-docked")
         return "--node is for the network page's tree: show net or net-docked";
-    if (o.tab >= 0 && (centre || menus))
-        return "--tab is for a window with tabs, not show " + which;
-    if (!o.params.empty() && menus)
-        return "--params is for a window of the module, not show menus";
+    if (o.tab >= 0 && centre)
+        return "--tab is for a window with tabs, not show centre";
     return {};
 }
 
@@ -151,8 +147,9 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
     return true;
 }
 
-} // namespace
-
+// What a show command ends with: the parameter string a window handed back
+// (the centre's; `params` null for the others) and the screenshot written,
+// as text lines or, with --json, one document.
 void printShown(CommandContext &context, const std::string *params, const std::string &screenshot) {
     if (context.json) {
         JsonWriter json(context.out);
@@ -172,8 +169,6 @@ void printShown(CommandContext &context, const std::string *params, const std::s
     if (!screenshot.empty())
         context.out << screenshot << '\n';
 }
-
-namespace {
 
 // In the format the file's suffix names (shot.bmp, shot.jpg), PNG when it
 // names none that Qt writes.
@@ -397,7 +392,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
 int show(CommandContext &context) {
     if (context.args.empty())
         return showUsage(context, "show needs a window: db, runparam, runparam-center, cert, "
-                                  "net, net-docked, net-dialog, net-dialog-docked, menus or centre");
+                                  "net, net-docked, net-dialog, net-dialog-docked or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
@@ -405,9 +400,6 @@ int show(CommandContext &context) {
         return showUsage(context, error);
     if (const std::string refused = inapplicableOption(which, options); !refused.empty())
         return showUsage(context, refused);
-
-    if (which == "menus")
-        return showMenuGallery(context, options.screenshot, options.closeAfter);
     const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
                              : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
@@ -492,7 +484,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|menus|centre [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] "
                           "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
                           "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
@@ -505,7 +497,6 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "                          pages in the host main window\n"
                   "  runparam-center, net-docked, net-dialog-docked\n"
                   "                          the same, docked into the main window's page area\n"
-                  "  menus                   the parameter centre's menu controls by themselves\n"
                   "  centre                  the parameter centre, modal\n"
                   "\n"
                   "options:\n"

@@ -6,7 +6,6 @@
 
 namespace paramset::connectivity {
 
-
 void CallQueueLoop::post(std::function<void()> call) {
     {
         std::lock_guard lock(mutex_);

@@ -82,8 +82,7 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
     CertFields f{};
     // Both tabs have the same fields: the tab's caption tells them apart.
     const QString tabCaption = pcCertInfo->tabText(pcCertInfo->indexOf(tab));
-    auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit,
-                   const char *name) {
+    auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit, const char *name) {
         label = new QLabel(QString::fromUtf8(caption), tab);
         label->setGeometry(12, y, 80, 26);
         edit = new TFlatEdit(tab);
@@ -155,10 +154,9 @@ void Tfrm_CertConfigInner::showModel() {
     pcCertInfo->setTabVisible(1, model_.secondTabVisible);
     pcCertInfo->setTabText(0, text(model_.firstTabCaption));
     for (auto [f, files] : {std::pair{&sign, &model_.sign}, std::pair{&encrypt, &model_.encrypt}}) {
-        for (QWidget *w : {static_cast<QWidget *>(f->lblCertFile),
-                           static_cast<QWidget *>(f->lblKeyFile),
-                           static_cast<QWidget *>(f->btnCertFile),
-                           static_cast<QWidget *>(f->btnKeyFile)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(f->lblCertFile), static_cast<QWidget *>(f->lblKeyFile),
+              static_cast<QWidget *>(f->btnCertFile), static_cast<QWidget *>(f->btnKeyFile)})
             w->setEnabled(model_.fileChoosersEnabled);
         f->edtCertFile->setEnabled(model_.fileFieldsEnabled);
         f->edtKeyFile->setEnabled(model_.fileFieldsEnabled);

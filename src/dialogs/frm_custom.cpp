@@ -1,6 +1,6 @@
 #include "frm_custom.h"
 
-#include "framemessages.h"
+#include <tessel_messages.h>
 #include "mainframelink.h"
 #include "qtuiloop.h"
 #include "skinstyle.h"

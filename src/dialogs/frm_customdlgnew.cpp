@@ -1,7 +1,7 @@
 #include "frm_customdlgnew.h"
 
 #include "formshadow.h"
-#include "framemessages.h"
+#include <tessel_messages.h>
 #include "kavopanel.h"
 #include "mainframelink.h"
 #include "mainthread.h"
@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
-
 
 namespace paramset::dialogs {
 
@@ -197,10 +196,10 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     const DefaultPictures &pictures = defaults();
     sbtn_restore = titleButton(kavoPnlTopRight, "sbtn_restore", "还原", pictures.restore,
                                pictures.restoreHover, 42);
-    sbtn_Max = titleButton(kavoPnlTopRight, "sbtn_Max", "最大化", pictures.max,
-                           pictures.maxHover, 42);
-    sbtn_Close = titleButton(kavoPnlTopRight, "sbtn_Close", "关闭", pictures.close,
-                             pictures.closeHover, 71);
+    sbtn_Max =
+        titleButton(kavoPnlTopRight, "sbtn_Max", "最大化", pictures.max, pictures.maxHover, 42);
+    sbtn_Close =
+        titleButton(kavoPnlTopRight, "sbtn_Close", "关闭", pictures.close, pictures.closeHover, 71);
     sbtn_restore->hide();
     sbtn_Max->hide();
 
@@ -213,9 +212,9 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     pnl_bottom->setAutoFillBackground(true);
     body->addWidget(pnl_bottom);
 
-    for (QWidget *w : {static_cast<QWidget *>(pnl_Titile), static_cast<QWidget *>(btn_SysTitile),
-                       static_cast<QWidget *>(lblSysTitle),
-                       static_cast<QWidget *>(kavoPnlTopRight)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(pnl_Titile), static_cast<QWidget *>(btn_SysTitile),
+          static_cast<QWidget *>(lblSysTitle), static_cast<QWidget *>(kavoPnlTopRight)})
         w->installEventFilter(this);
     connect(sbtn_Close, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_CloseClick);
     connect(sbtn_Max, &QAbstractButton::clicked, this, &Tfrm_CustomDlgNew::sbtn_MaxClick);

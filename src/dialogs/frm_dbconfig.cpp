@@ -21,8 +21,7 @@ constexpr int kConnectionRole = Qt::UserRole + 1;
 
 QVariant pointer(const void *p) { return QVariant::fromValue(reinterpret_cast<quintptr>(p)); }
 
-template <typename T>
-T *pointerOf(const QTreeWidgetItem *item, int role) {
+template <typename T> T *pointerOf(const QTreeWidgetItem *item, int role) {
     return reinterpret_cast<T *>(item->data(0, role).value<quintptr>());
 }
 
@@ -80,14 +79,14 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     lblpass = label("lblpass", "密码：", 6);
     edtpass = edit("edtpass", 6);
     edtpass->setEchoMode(QLineEdit::Password);
-    for (auto [caption, field] : {std::pair{lblname, edtname}, std::pair{lbltype, edttype},
-                                  std::pair{lbldbname, edtdbname}, std::pair{lblip, edtip},
-                                  std::pair{lbluser, edtuser}, std::pair{lblpass, edtpass}})
+    for (auto [caption, field] :
+         {std::pair{lblname, edtname}, std::pair{lbltype, edttype}, std::pair{lbldbname, edtdbname},
+          std::pair{lblip, edtip}, std::pair{lbluser, edtuser}, std::pair{lblpass, edtpass}})
         NameByLabel(caption, field);
     fields_ = {edtdbname, edtip, edtuser, edtpass};
     for (TFlatEdit *e : fields_)
         e->OnExit = [this, e] { edtdbnameExit(e); };
-    details_ = {lblname, edtname, lbltype, edttype, cbxuse, lbldbname, edtdbname,
+    details_ = {lblname, edtname, lbltype, edttype, cbxuse,  lbldbname, edtdbname,
                 lblip,   edtip,   lbluser, edtuser, lblpass, edtpass};
 
     auto *bottom = new QHBoxLayout(pnl_bottom);

@@ -180,7 +180,7 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     edtProxyUserPwd->setEchoMode(QLineEdit::Password);
     // Either list runs the kind change: a use mode chosen while another kind
     // is selected resets the port and the address too.
-    proxy_ = new ProxyControls(this, net_,
+    proxy_ = new ProxyControls(this, model_,
                                {chkUseProxy, cbx_proxyusetype, cbxProxySvrType, edtProxySvrAddress,
                                 edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
                                 edtProxyUserName, edtProxyUserPwd},
@@ -363,32 +363,32 @@ void Tfrm_NetConfigInner::SelectTreeNode(const QString &text) {
 // ---- update server and proxy ------------------------------------------------
 
 void Tfrm_NetConfigInner::LoadUpdateServers() {
-    net_.LoadUpdateServers();
+    model_.LoadUpdateServers();
     UpdateServer->clear();
-    setComboEditable(UpdateServer, !net_.updateReadOnly());
-    for (const settings::UpdateServerEntry &entry : net_.updateServers())
+    setComboEditable(UpdateServer, !model_.updateReadOnly());
+    for (const settings::UpdateServerEntry &entry : model_.updateServers())
         UpdateServer->addItem(qs(entry.address));
-    UpdatePort->setEnabled(!net_.updateReadOnly());
-    if (net_.selectedUpdateServer() >= 0) {
-        UpdateServer->setCurrentIndex(net_.selectedUpdateServer());
-        UpdatePort->setText(qs(net_.values.updatePort));
+    UpdatePort->setEnabled(!model_.updateReadOnly());
+    if (model_.selectedUpdateServer() >= 0) {
+        UpdateServer->setCurrentIndex(model_.selectedUpdateServer());
+        UpdatePort->setText(qs(model_.values.updatePort));
     }
 }
 
 void Tfrm_NetConfigInner::UpdateServerChange(int index) {
     collectValues();
-    net_.UpdateServerChange(index);
-    UpdatePort->setText(qs(net_.values.updatePort));
+    model_.UpdateServerChange(index);
+    UpdatePort->setText(qs(model_.values.updatePort));
 }
 
 void Tfrm_NetConfigInner::LoadProxy() {
-    net_.LoadProxy();
+    model_.LoadProxy();
     proxy_->ShowLoaded();
 }
 
 void Tfrm_NetConfigInner::collectValues() {
-    net_.values.updateServer = ss(UpdateServer->currentText());
-    net_.values.updatePort = ss(UpdatePort->text());
+    model_.values.updateServer = ss(UpdateServer->currentText());
+    model_.values.updatePort = ss(UpdatePort->text());
     proxy_->Collect();
 }
 
@@ -399,22 +399,18 @@ void Tfrm_NetConfigInner::cbxProxySvrTypeChange() { proxy_->KindChange(); }
 void Tfrm_NetConfigInner::chkProxyUserValidateClick() { proxy_->AuthorClick(); }
 
 void Tfrm_NetConfigInner::UpdatePortExit(TFlatEdit *edit) {
-    edit->setText(qs(settings::NetConfigModel::ClampPort(ss(edit->text()))));
+    edit->setText(qs(settings::NetConfigModel::clampPort(ss(edit->text()))));
 }
 
 void Tfrm_NetConfigInner::showCheckFailure(NetField field, const std::string &message) {
     QWidget *focus = nullptr;
     switch (field) {
-    case NetField::UpdatePort:
-        SelectTreeNode(QString::fromUtf8(kUpdateNode));
-        [[fallthrough]];
+    case NetField::UpdatePort: SelectTreeNode(QString::fromUtf8(kUpdateNode)); [[fallthrough]];
     case NetField::UpdateServer:
         nbParams->setCurrentIndex(kUpdatePage);
         focus = field == NetField::UpdatePort ? static_cast<QWidget *>(UpdatePort) : UpdateServer;
         break;
-    case NetField::ProxyPort:
-        SelectTreeNode(QString::fromUtf8(kProxyNode));
-        [[fallthrough]];
+    case NetField::ProxyPort: SelectTreeNode(QString::fromUtf8(kProxyNode)); [[fallthrough]];
     case NetField::ProxyAddress:
     case NetField::ProxyUser:
     case NetField::ProxyPassword:
@@ -424,8 +420,7 @@ void Tfrm_NetConfigInner::showCheckFailure(NetField field, const std::string &me
                 : field == NetField::ProxyUser    ? edtProxyUserName
                                                   : edtProxyUserPwd;
         break;
-    case NetField::None:
-        break;
+    case NetField::None: break;
     }
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
@@ -467,13 +462,13 @@ void Tfrm_NetConfigInner::BtnTestUpdateClick() {
         return;
     collectValues();
     BtnTestUpdate->setEnabled(false);
-    const settings::CheckResult<NetField> check = net_.CheckUpdateServer();
+    const settings::CheckResult<NetField> check = model_.CheckUpdateServer();
     if (!check.ok()) {
         showCheckFailure(check.field, check.message);
     } else {
-        const int32_t port = settings::PortNumber(net_.values.updatePort).value_or(0);
-        if (!runTest(net_.TestServerInfo(net_.values.updateServer, port, curMode_),
-                     net_.TestServerTexts(curMode_)))
+        const int32_t port = settings::portNumber(model_.values.updatePort).value_or(0);
+        if (!runTest(model_.testServerInfo(model_.values.updateServer, port, curMode_),
+                     model_.testServerTexts(curMode_)))
             return;
     }
     BtnTestUpdate->setEnabled(true);
@@ -484,16 +479,16 @@ void Tfrm_NetConfigInner::BtnTestProxyClick() {
         return;
     collectValues();
     BtnTestProxy->setEnabled(false);
-    const settings::CheckResult<NetField> check = net_.CheckProxy();
+    const settings::CheckResult<NetField> check = model_.CheckProxy();
     if (!check.ok()) {
         showCheckFailure(check.field, check.message);
         BtnTestProxy->setEnabled(true);
         return;
     }
     n1->setEnabled(false);
-    const std::string target = settings::NetConfigModel::ProxyTestAddress();
-    const int32_t port = settings::NetConfigModel::ProxyTestPort();
-    if (!runTest(net_.TestServerInfo(target, port, "proxy"), net_.TestServerTexts("proxy")))
+    const std::string target = settings::NetConfigModel::proxyTestAddress();
+    const int32_t port = settings::NetConfigModel::proxyTestPort();
+    if (!runTest(model_.testServerInfo(target, port, "proxy"), model_.testServerTexts("proxy")))
         return;
     n1->setEnabled(true);
     BtnTestProxy->setEnabled(true);
@@ -536,7 +531,7 @@ void Tfrm_NetConfigInner::LoadBusinessServers(QTreeWidgetItem *node) {
     try {
         curSubAppCode_ = ss(node->data(0, kCodeRole).toString());
         const std::vector<settings::TCommuniDisplay> displays =
-            settings::BusinessServerModel::Displays(curSubAppCode_);
+            settings::BusinessServerModel::displays(curSubAppCode_);
         const int shown = std::min(static_cast<int>(displays.size()), kRows);
         ShowServerRows(shown);
         for (int i = 0; i < shown; ++i) {
@@ -601,10 +596,10 @@ void Tfrm_NetConfigInner::edtaddr1Exit(TFlatEdit *field) {
             continue;
         const bool isPort = field == edtport[i];
         if (isPort)
-            field->setText(qs(settings::NetConfigModel::ClampPort(ss(field->text()))));
+            field->setText(qs(settings::NetConfigModel::clampPort(ss(field->text()))));
         if (curSubAppCode_.empty())
             return;
-        business_.FieldEdited(curSubAppCode_, i + 1,
+        business_.fieldEdited(curSubAppCode_, i + 1,
                               isPort ? settings::kPortField : settings::kServerIpField,
                               ss(field->text()));
         return;
@@ -636,7 +631,7 @@ void Tfrm_NetConfigInner::btnTestCon1Click(int row) {
     collectValues();
     const settings::BusinessRowServer shown{ss(edtaddr[i]->text()), ss(edtport[i]->text()),
                                             rowAction_[i]};
-    runTest(net_.businessTestServerInfo(shown),
+    runTest(model_.businessTestServerInfo(shown),
             {"接收服务器通讯测试成功！", "接收服务器通讯测试失败！"});
 }
 
@@ -645,7 +640,7 @@ bool Tfrm_NetConfigInner::checkPendingChanges() {
     for (int i = 0; rowsBuilt() && i < kRows; ++i) {
         if (!edtport[i]->isVisibleTo(n3))
             continue;
-        const std::string problem = settings::ServerPortProblem(ss(edtport[i]->text()));
+        const std::string problem = settings::serverPortProblem(ss(edtport[i]->text()));
         if (!problem.empty()) {
             host::InfoMsgBox(problem);
             SelectTreeNode(QString::fromUtf8(kBusinessNode));
@@ -654,7 +649,7 @@ bool Tfrm_NetConfigInner::checkPendingChanges() {
             return false;
         }
     }
-    const settings::CheckResult<const settings::TNetModify *> check = business_.CheckNetModifies();
+    const settings::CheckResult<const settings::TNetModify *> check = business_.checkNetModifies();
     if (check.ok())
         return true;
     // The bad change may belong to another sub-application: show its rows.
@@ -683,7 +678,7 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
     focusIfPossible(BtnTestUpdate);
 
     collectValues();
-    const settings::NetSaveResult saved = net_.SaveNetConfig();
+    const settings::NetSaveResult saved = model_.SaveNetConfig();
     if (!saved.checksPassed) {
         showCheckFailure(saved.check.field, saved.check.message);
         return;
@@ -695,7 +690,7 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
     if (!business_.NetModifies().empty()) {
         if (!checkPendingChanges())
             return;
-        const settings::SaveResult applied = business_.ApplyAll();
+        const settings::SaveResult applied = business_.applyAll();
         if (!applied.ok()) {
             host::InfoMsgBox((saved.write.ok() ? std::string()
                                                : "保存代理信息发生异常。" + saved.write.message +

@@ -33,7 +33,7 @@ class TFlatEdit;
 
 class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     Q_OBJECT
-  public:
+public:
     static constexpr int kRows = 4;
 
     explicit Tfrm_NetConfigInner(QWidget *owner = nullptr);
@@ -67,7 +67,7 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     const std::string &CurMode() const { return curMode_; }
     bool SaveOk() const { return saveOk_; }
     const QString &SavedSnapshot() const { return savedSnapshot_; }
-    const settings::NetConfigModel &model() const { return net_; }
+    const settings::NetConfigModel &model() const { return model_; }
     const settings::BusinessServerModel &business() const { return business_; }
     // How long a connection test waits; tests shorten it.
     int testTimeoutMs = 10000;
@@ -120,11 +120,11 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     std::array<TFlatEdit *, kRows> edtport{};
     std::array<QPushButton *, kRows> btnTestCon{};
 
-  protected:
+protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-  private:
+private:
     void applyPanelSkin();
     void buildProxyPage();
     void buildUpdatePage();
@@ -145,7 +145,7 @@ class Tfrm_NetConfigInner : public Tfrm_CustomEx {
     // away while it waited.
     bool runTest(const connectivity::TServerInfo &info, const settings::TestTexts &texts);
 
-    settings::NetConfigModel net_;
+    settings::NetConfigModel model_;
     settings::BusinessServerModel business_;
     ProxyControls *proxy_ = nullptr;
     std::string curMode_;

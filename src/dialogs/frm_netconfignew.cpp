@@ -108,9 +108,8 @@ QLabel *stepCaption(QWidget *parent, int number, const char *text, int y) {
 
 } // namespace
 
-
 Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
-    : Tfrm_CustomDlgNew(owner), ConfigModel(settings::NetConfigOptions::Dialog()) {
+    : Tfrm_CustomDlgNew(owner), model_(settings::NetConfigOptions::Dialog()) {
     setObjectName(QStringLiteral("Tfrm_NetConfignew"));
     setDialogTitle("网络参数设置");
     resize(475, 348 + 35 + 50);
@@ -138,7 +137,7 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
     connect(UpdateServer, &QComboBox::currentIndexChanged, this,
             &Tfrm_NetConfignew::UpdateServerChange);
     // Only the kind list: changing the use mode resets nothing here.
-    proxy_ = new ProxyControls(this, ConfigModel,
+    proxy_ = new ProxyControls(this, model_,
                                {chkUseProxy, cbx_proxyusetype, cbxProxySvrType, edtProxySvrAddress,
                                 edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
                                 edtProxyUserName, edtProxyUserPwd},
@@ -306,31 +305,31 @@ void Tfrm_NetConfignew::ShowCoopMessage(const QString &text, int state) {
 }
 
 void Tfrm_NetConfignew::LoadUpdateServers() {
-    ConfigModel.LoadUpdateServers();
+    model_.LoadUpdateServers();
     const QSignalBlocker quiet(UpdateServer);
     UpdateServer->clear();
-    for (const settings::UpdateServerEntry &entry : ConfigModel.updateServers())
+    for (const settings::UpdateServerEntry &entry : model_.updateServers())
         UpdateServer->addItem(QString::fromStdString(entry.address));
-    const bool readOnly = ConfigModel.updateReadOnly();
+    const bool readOnly = model_.updateReadOnly();
     setComboEditable(UpdateServer, !readOnly);
     UpdatePort->setEnabled(!readOnly);
-    UpdateServer->setCurrentIndex(ConfigModel.selectedUpdateServer());
-    UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));
+    UpdateServer->setCurrentIndex(model_.selectedUpdateServer());
+    UpdatePort->setText(QString::fromStdString(model_.values.updatePort));
 }
 
 void Tfrm_NetConfignew::UpdateServerChange() {
-    ConfigModel.UpdateServerChange(UpdateServer->currentIndex());
-    UpdatePort->setText(QString::fromStdString(ConfigModel.values.updatePort));
+    model_.UpdateServerChange(UpdateServer->currentIndex());
+    UpdatePort->setText(QString::fromStdString(model_.values.updatePort));
 }
 
 void Tfrm_NetConfignew::LoadProxy() {
-    ConfigModel.LoadProxy();
+    model_.LoadProxy();
     proxy_->ShowLoaded();
 }
 
 void Tfrm_NetConfignew::collectValues() {
-    ConfigModel.values.updateServer = UpdateServer->currentText().toStdString();
-    ConfigModel.values.updatePort = UpdatePort->text().toStdString();
+    model_.values.updateServer = UpdateServer->currentText().toStdString();
+    model_.values.updatePort = UpdatePort->text().toStdString();
     proxy_->Collect();
 }
 
@@ -373,8 +372,8 @@ void Tfrm_NetConfignew::TestServer(const std::string &address, int32_t port,
     const bool proxyButtonWasEnabled = ownEnabled(BtnTestProxy);
     BtnTestUpdate->setEnabled(false);
     BtnTestProxy->setEnabled(false);
-    const connectivity::TServerInfo info = ConfigModel.TestServerInfo(address, port, mode);
-    const settings::TestTexts texts = ConfigModel.TestServerTexts(mode);
+    const connectivity::TServerInfo info = model_.testServerInfo(address, port, mode);
+    const settings::TestTexts texts = model_.testServerTexts(mode);
     std::string message;
     const QPointer<Tfrm_NetConfignew> alive(this);
     const bool ok = connectivity::TestServerConnection(info, message, kTestTimeoutMs);
@@ -388,27 +387,27 @@ void Tfrm_NetConfignew::TestServer(const std::string &address, int32_t port,
 
 void Tfrm_NetConfignew::BtnTestUpdateClick() {
     collectValues();
-    if (!checkPasses(ConfigModel.CheckUpdateServer()))
+    if (!checkPasses(model_.CheckUpdateServer()))
         return;
-    TestServer(ConfigModel.values.updateServer,
-               settings::PortNumber(ConfigModel.values.updatePort).value_or(0), "update");
+    TestServer(model_.values.updateServer,
+               settings::portNumber(model_.values.updatePort).value_or(0), "update");
 }
 
 void Tfrm_NetConfignew::BtnTestProxyClick() {
     collectValues();
-    if (!checkPasses(ConfigModel.CheckProxy()))
+    if (!checkPasses(model_.CheckProxy()))
         return;
     const QPointer<Tfrm_NetConfignew> alive(this);
     n1->setEnabled(false);
-    TestServer(settings::NetConfigModel::ProxyTestAddress(),
-               settings::NetConfigModel::ProxyTestPort(), "proxy");
+    TestServer(settings::NetConfigModel::proxyTestAddress(),
+               settings::NetConfigModel::proxyTestPort(), "proxy");
     if (alive)
         n1->setEnabled(true);
 }
 
 void Tfrm_NetConfignew::BtnSaveClick() {
     collectValues();
-    const settings::NetSaveResult result = ConfigModel.SaveNetConfig();
+    const settings::NetSaveResult result = model_.SaveNetConfig();
     if (!result.checksPassed) {
         showCheckFailure(result.check);
         return;

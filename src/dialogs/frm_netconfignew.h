@@ -52,7 +52,7 @@ public:
 
     // The update server and the proxy: loaded at creation, checked and
     // written by the save.
-    settings::NetConfigModel ConfigModel;
+    const settings::NetConfigModel &model() const { return model_; }
 
     QPushButton *BtnSave;
     QTabWidget *pc;
@@ -107,6 +107,7 @@ private:
     void showCheckFailure(const settings::CheckResult<settings::NetField> &check);
     bool checkPasses(const settings::CheckResult<settings::NetField> &check);
 
+    settings::NetConfigModel model_;
     ProxyControls *proxy_ = nullptr;
     bool coopCreated_ = false;
 };

@@ -1,6 +1,6 @@
 #include "mainframelink.h"
 
-#include "framemessages.h"
+#include <tessel_messages.h>
 
 #include "host/hostlib.h"
 #include "platform/windowmessages.h"

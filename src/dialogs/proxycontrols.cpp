@@ -64,8 +64,8 @@ void ProxyControls::Collect() {
 }
 
 void ProxyControls::Enable(bool enabled) {
-    for (QWidget *control : std::initializer_list<QWidget *>{
-             w_.kind, w_.address, w_.port, w_.test, w_.author, w_.useType})
+    for (QWidget *control : std::initializer_list<QWidget *>{w_.kind, w_.address, w_.port, w_.test,
+                                                             w_.author, w_.useType})
         control->setEnabled(enabled);
     KindChange();
     AuthorClick();
@@ -78,7 +78,7 @@ void ProxyControls::UseProxyClick() {
 
 void ProxyControls::KindChange() {
     Collect();
-    if (model_.ApplyKindChange()) {
+    if (model_.applyKindChange()) {
         w_.port->setText(qs(model_.values.proxyPort));
         w_.address->setText(qs(model_.values.proxyAddress));
     }

@@ -31,21 +31,21 @@ class TFlatEdit;
 bool ownEnabled(const QWidget *widget);
 
 struct ProxyWidgets {
-    QCheckBox *useProxy = nullptr;  // chkUseProxy
-    QComboBox *useType = nullptr;   // cbx_proxyusetype
-    QComboBox *kind = nullptr;      // cbxProxySvrType
-    TFlatEdit *address = nullptr;   // edtProxySvrAddress
-    TFlatEdit *port = nullptr;      // edtProxySvrPort
-    QPushButton *test = nullptr;    // BtnTestProxy
-    QCheckBox *author = nullptr;    // chkProxyUserValidate
-    TFlatEdit *user = nullptr;      // edtProxyUserName
-    TFlatEdit *password = nullptr;  // edtProxyUserPwd
+    QCheckBox *useProxy = nullptr; // chkUseProxy
+    QComboBox *useType = nullptr;  // cbx_proxyusetype
+    QComboBox *kind = nullptr;     // cbxProxySvrType
+    TFlatEdit *address = nullptr;  // edtProxySvrAddress
+    TFlatEdit *port = nullptr;     // edtProxySvrPort
+    QPushButton *test = nullptr;   // BtnTestProxy
+    QCheckBox *author = nullptr;   // chkProxyUserValidate
+    TFlatEdit *user = nullptr;     // edtProxyUserName
+    TFlatEdit *password = nullptr; // edtProxyUserPwd
 };
 
 // A child of the window that owns the controls, made after them: its
 // connections go before they do.
 class ProxyControls : public QObject {
-  public:
+public:
     enum class Wiring {
         // Choosing a use mode runs the kind change as well (the page: a use
         // mode chosen while another kind is selected resets port and address).
@@ -70,7 +70,7 @@ class ProxyControls : public QObject {
     void KindChange();
     void AuthorClick();
 
-  private:
+private:
     settings::NetConfigModel &model_;
     ProxyWidgets w_;
 };

@@ -16,8 +16,8 @@ public:
     ValueObjectHandle *handle() const { return handle_; }
     bool isNull() const { return handle_ == nullptr; }
 
-    int32_t Count() const;                      // never negative
-    std::string NameAt(int32_t index) const;    // empty beyond the last entry
+    int32_t Count() const;                   // never negative
+    std::string NameAt(int32_t index) const; // empty beyond the last entry
     std::string GetText(const std::string &name, const std::string &defaultText) const;
     void *GetObject(const std::string &name, void *defaultObject) const;
     // Stores an owned object (kind 7); the host calls destroy when it lets go.

@@ -1,5 +1,6 @@
 #include "paramcenter/frm_paramcenter.h"
 
+#include "dialogs/formshadow.h"
 #include "dialogs/kavopanel.h"
 #include "dialogs/pngimagebutton.h"
 #include "host/hostlib.h"
@@ -10,6 +11,8 @@
 #include "platform/colourvalues.h"
 #include "platform/files.h"
 #include "platform/windowmessages.h"
+
+#include <tessel_messages.h>
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -579,11 +582,14 @@ void Tfrm_ParamCenter::pnlChannelResize() {
     if (bar.Count() == 0)
         return;
     const TMenuStyle &style = bar.Items(0)->Styles().NormalStyle();
-    // The strip's room is what the left margin and the overflow button leave:
-    // a channel counted into either would be cut off at the right edge.
-    const TChannelBarLayout layout =
-        LayoutChannelBar(bar.Count(), style.Size() + style.Margins().Left(),
-                         imgTopRight->width() - imgLeftTop->width() - btnMore->width());
+    // The strip's room is what the left margin and, when some channels must
+    // go to the list, the overflow button leave: a channel counted into
+    // either would be cut off at the right edge.
+    const int slot = style.Size() + style.Margins().Left();
+    const int room = imgTopRight->width() - imgLeftTop->width();
+    TChannelBarLayout layout = LayoutChannelBar(bar.Count(), slot, room);
+    if (layout.moreVisible)
+        layout = LayoutChannelBar(bar.Count(), slot, room - btnMore->width());
     auto &overflow = PopMenuList->Menus();
     bar.BeginUpdate();
     overflow.BeginUpdate();
@@ -605,6 +611,12 @@ void Tfrm_ParamCenter::btnMoreClick() {
     // The strip's width, and an item wide enough for its caption: captions
     // wider than the strip's slots must not run into their neighbours.
     PopMenuList->SetAutoWidth(false);
+    if (!listShadow_) {
+        listShadow_ = new dialogs::TFormShadow(this);
+        listShadow_->setObjectName(QStringLiteral("PopMenuListShadow"));
+        listShadow_->attach(&PopMenuList->Panel());
+        PopMenuList->Panel().installEventFilter(this);
+    }
     auto &overflow = PopMenuList->Menus();
     int widest = 0;
     for (int i = 0; i < overflow.Count(); ++i) {
@@ -899,6 +911,10 @@ void Tfrm_ParamCenter::hideEvent(QHideEvent *event) {
 bool Tfrm_ParamCenter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == pnlChannel && event->type() == QEvent::Resize) {
         pnlChannelResize();
+        return false;
+    }
+    if (listShadow_ && watched == &PopMenuList->Panel() && event->type() == QEvent::Show) {
+        listShadow_->activate();
         return false;
     }
     // The arrow keeps under its tab as the row scrolls.

@@ -16,6 +16,7 @@
 class QScrollArea;
 
 namespace paramset::dialogs {
+class TFormShadow;
 class TKavoPanel;
 class TPNGImageButtonEx;
 } // namespace paramset::dialogs
@@ -30,9 +31,6 @@ class TVelmoraPopupMenu;
 }
 
 namespace paramset::paramcenter {
-
-// A page may close a centre that shows one function alone.
-constexpr uint32_t WM_CLOSECENTER = 0x800;
 
 class Tfrm_ParamCenter : public dialogs::Tfrm_CustomDlgNew {
     Q_OBJECT
@@ -110,6 +108,9 @@ private:
     TConfigChannel *currentChannel_ = nullptr;
     bool topRightDoubleClick_ = true;
     int tipsIndex_ = -1; // the tab the arrow points at
+    // The overflow list's shadow, as the dialogs have one: only where the
+    // desktop composes windows. Made with the list's panel.
+    dialogs::TFormShadow *listShadow_ = nullptr;
     bool centred_ = false;
 };
 

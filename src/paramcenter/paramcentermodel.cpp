@@ -83,7 +83,8 @@ TFrameRules CurrentFrameRules() {
     const std::string frame = host::gsFrameAppCode();
     rules.a01 = flagged && frame.find("A01") != std::string::npos;
     rules.a02 = flagged && frame.find("A02") != std::string::npos;
-    rules.hideThirdParty = host::GetSysConfigParam("SysCofig", "NeedHideThridPartInNSGL", "1") == "1";
+    rules.hideThirdParty =
+        host::GetSysConfigParam("SysCofig", "NeedHideThridPartInNSGL", "1") == "1";
     return rules;
 }
 
@@ -179,9 +180,9 @@ TPageRun TParamCenterModel::RunFunction(void *container, const std::string &code
     const std::string bytes = PageBufferText(ParamStr, buffer.size());
     std::memcpy(buffer.data(), bytes.data(), bytes.size());
     TPageRun run;
-    run.ran = host::ExecuteFuncCfg(container, code, removePageParamsCallback, this,
-                                   setPageParamsCallback, this, &SaveProc, &LeaveQuery,
-                                   buffer.data());
+    run.ran =
+        host::ExecuteFuncCfg(container, code, removePageParamsCallback, this, setPageParamsCallback,
+                             this, &SaveProc, &LeaveQuery, buffer.data());
     buffer.data()[buffer.size() - 1] = '\0';
     run.answer = platform::fromCp936(buffer.data());
     return run;

@@ -164,9 +164,8 @@ void IniFile::indexSection(long line) {
         name = converted;
     }
     const uint32_t hash = foldedHash(name);
-    if (sections_.find(hash, [&](uint32_t header) {
-            return sameName(nameOf(lines_[header - 1]), name);
-        }) != 0)
+    if (sections_.find(
+            hash, [&](uint32_t header) { return sameName(nameOf(lines_[header - 1]), name); }) != 0)
         return; // the first header of a name wins
     sections_.add(hash, static_cast<uint32_t>(line + 1));
 }

@@ -41,7 +41,8 @@ public:
     // Values throw CodecError when the stored bytes are not code page 936.
     std::optional<std::string> value(const std::string &section, const std::string &key) const;
     // The stored bytes of a value, trimmed, in the file's encoding.
-    std::optional<std::string> storedBytes(const std::string &section, const std::string &key) const;
+    std::optional<std::string> storedBytes(const std::string &section,
+                                           const std::string &key) const;
     std::string readString(const std::string &section, const std::string &key,
                            const std::string &defaultValue) const;
     // A value that is not a decimal integer gives the default.
@@ -97,7 +98,7 @@ private:
     // its text is its own (edits_). A large file is one block and small line
     // records, not a string per line.
     struct Line {
-        size_t at = 0; // in text_, or the index in edits_
+        size_t at = 0;     // in text_, or the index in edits_
         uint32_t size = 0; // without the line ending
         // Section or key name, and a key's value, trimmed, as parts of the
         // line: lookups pass every line of the file.

@@ -3,8 +3,8 @@
 #include "settings/netconfigmodel.h"
 
 #include "commconfig/xmlpatch.h"
-#include "host/valueobject.h"
 #include "host/paths.h"
+#include "host/valueobject.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -78,8 +78,8 @@ SaveResult writeToUserCopy(const host::SubAppInfo &record, const std::string &ki
 
 } // namespace
 
-std::string ServerPortProblem(const std::string &text) {
-    const std::optional<int32_t> port = PortNumber(text);
+std::string serverPortProblem(const std::string &text) {
+    const std::optional<int32_t> port = portNumber(text);
     if (!port)
         return platform::trimmed(text).empty() ? "服务器端口不能为空！" : "服务器端口必须是数字！";
     if (*port > 65535 || *port < 0)
@@ -105,14 +105,14 @@ BusinessRowServer BusinessServerModel::shownRow(const std::string &code, int32_t
         if (!display.userPort.empty())
             shown.port = display.userPort;
     }
-    if (const TNetModify *pending = Find(code, row, kServerIpField))
+    if (const TNetModify *pending = find(code, row, kServerIpField))
         shown.address = pending->value;
-    if (const TNetModify *pending = Find(code, row, kPortField))
+    if (const TNetModify *pending = find(code, row, kPortField))
         shown.port = pending->value;
     return shown;
 }
 
-std::vector<TCommuniDisplay> BusinessServerModel::Displays(const std::string &code) {
+std::vector<TCommuniDisplay> BusinessServerModel::displays(const std::string &code) {
     std::vector<TCommuniDisplay> displays;
     const host::SubAppInfo *record = host::GetpSubAppInfo(code);
     if (!record)
@@ -159,12 +159,12 @@ SaveResult BusinessServerModel::ApplyNetModify(const std::string &code, const st
         if (kind == kServerIpField)
             server->address = value;
         else
-            server->port = PortNumber(value).value_or(server->port);
+            server->port = portNumber(value).value_or(server->port);
     }
     return writeToUserCopy(*record, kind, row, value);
 }
 
-void BusinessServerModel::FieldEdited(const std::string &code, int32_t row, const std::string &kind,
+void BusinessServerModel::fieldEdited(const std::string &code, int32_t row, const std::string &kind,
                                       const std::string &text) {
     const std::string value = platform::trimmed(text);
     for (TNetModify &modify : modifies_)
@@ -176,7 +176,7 @@ void BusinessServerModel::FieldEdited(const std::string &code, int32_t row, cons
         modifies_.push_back({code, row, kind, value});
 }
 
-const TNetModify *BusinessServerModel::Find(const std::string &code, int32_t row,
+const TNetModify *BusinessServerModel::find(const std::string &code, int32_t row,
                                             const std::string &kind) const {
     for (const TNetModify &modify : modifies_)
         if (modify.code == code && modify.row == row && modify.kind == kind)
@@ -184,18 +184,18 @@ const TNetModify *BusinessServerModel::Find(const std::string &code, int32_t row
     return nullptr;
 }
 
-CheckResult<const TNetModify *> BusinessServerModel::CheckNetModifies() const {
+CheckResult<const TNetModify *> BusinessServerModel::checkNetModifies() const {
     for (const TNetModify &modify : modifies_) {
         const std::string problem = modify.kind == kPortField
-                                        ? ServerPortProblem(modify.value)
-                                        : StoredTextProblem(modify.value, "服务器地址");
+                                        ? serverPortProblem(modify.value)
+                                        : storedTextProblem(modify.value, "服务器地址");
         if (!problem.empty())
             return {&modify, problem};
     }
     return {};
 }
 
-SaveResult BusinessServerModel::ApplyAll() const {
+SaveResult BusinessServerModel::applyAll() const {
     for (const TNetModify &modify : modifies_)
         if (SaveResult result = ApplyNetModify(modify.code, modify.kind, modify.row, modify.value);
             !result.ok())

@@ -61,10 +61,10 @@ struct TNetModify {
 };
 
 class BusinessServerModel {
-  public:
+public:
     // The rows of a sub-application's communications, all of them: a page
     // shows the first four.
-    static std::vector<TCommuniDisplay> Displays(const std::string &code);
+    static std::vector<TCommuniDisplay> displays(const std::string &code);
 
     // The value as stored now: the row's first server; empty for a read-only
     // communication or a row that does not exist.
@@ -77,10 +77,10 @@ class BusinessServerModel {
     // A row's field was left with `text`: it becomes or changes a pending
     // change when it differs from what is stored. A pending change edited
     // back to the stored value stays, with that value.
-    void FieldEdited(const std::string &code, int32_t row, const std::string &kind,
+    void fieldEdited(const std::string &code, int32_t row, const std::string &kind,
                      const std::string &text);
     // The pending change of a field, or nullptr.
-    const TNetModify *Find(const std::string &code, int32_t row, const std::string &kind) const;
+    const TNetModify *find(const std::string &code, int32_t row, const std::string &kind) const;
     const std::vector<TNetModify> &NetModifies() const { return modifies_; }
     // What row `row` of `code` shows for `display`: its first server; for a
     // row with a server list, the user's own address and port where they
@@ -90,16 +90,16 @@ class BusinessServerModel {
 
     // Every pending change must be writable: a port a number from 0 to
     // 65535, texts without line breaks. The first bad one and its message.
-    CheckResult<const TNetModify *> CheckNetModifies() const;
+    CheckResult<const TNetModify *> checkNetModifies() const;
     // Applies every pending change in order; the list stays, so a second
     // save writes the same values again. Stops at the first that fails.
-    SaveResult ApplyAll() const;
+    SaveResult applyAll() const;
 
-  private:
+private:
     std::vector<TNetModify> modifies_;
 };
 
 // A row's port text checked at save time; empty when it is a usable port.
-std::string ServerPortProblem(const std::string &text);
+std::string serverPortProblem(const std::string &text);
 
 } // namespace paramset::settings

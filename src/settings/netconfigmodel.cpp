@@ -93,9 +93,10 @@ std::string shownSection(int32_t useType) {
 // messages of an empty or non-numeric field.
 CheckResult<NetField> checkPort(NetField field, const std::string &text, const std::string &caption,
                                 const std::string &tooLarge) {
-    const std::optional<int32_t> port = PortNumber(text);
+    const std::optional<int32_t> port = portNumber(text);
     if (!port)
-        return fail(field, caption + (platform::trimmed(text).empty() ? "不能为空！" : "必须是数字！"));
+        return fail(field,
+                    caption + (platform::trimmed(text).empty() ? "不能为空！" : "必须是数字！"));
     if (*port > kMaxPort || *port < 0)
         return fail(field, tooLarge);
     return {};
@@ -124,7 +125,7 @@ NetConfigOptions NetConfigOptions::Dialog() {
     return o;
 }
 
-std::vector<std::string> SplitUseModes(const std::string &text) {
+std::vector<std::string> splitUseModes(const std::string &text) {
     std::vector<std::string> modes;
     std::string current;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -144,7 +145,7 @@ std::vector<std::string> SplitUseModes(const std::string &text) {
     return modes;
 }
 
-std::optional<int32_t> PortNumber(const std::string &text) {
+std::optional<int32_t> portNumber(const std::string &text) {
     const std::string digits = platform::trimmed(text);
     // Too many digits for an integer is still a number, and far too large.
     if (digits.size() > 9 && digits.find_first_not_of("0123456789") == std::string::npos)
@@ -152,7 +153,7 @@ std::optional<int32_t> PortNumber(const std::string &text) {
     return platform::parseInteger(digits);
 }
 
-std::string StoredTextProblem(const std::string &text, const std::string &caption) {
+std::string storedTextProblem(const std::string &text, const std::string &caption) {
     if (text.find_first_of("\r\n") != std::string::npos)
         return caption + "不能包含换行符！";
     try {
@@ -198,7 +199,7 @@ void NetConfigModel::LoadProxy() {
         options_.useModesFromUserSettings
             ? host::GetUserConfigParam("SysCofig", "proxystr", kDefaultUseModes)
             : host::GetSysConfigParam("SysCofig", "proxystr", kDefaultUseModes);
-    useModes_ = SplitUseModes(modes);
+    useModes_ = splitUseModes(modes);
 
     const int32_t useType = commconfig::ReadProxyUseType("system");
     proxySection_ = shownSection(useType);
@@ -215,7 +216,7 @@ void NetConfigModel::LoadProxy() {
     values.password = proxyInfo_.password;
 }
 
-bool NetConfigModel::ApplyKindChange() {
+bool NetConfigModel::applyKindChange() {
     if (values.kind == proxyInfo_.mode)
         return false;
     values.proxyPort =
@@ -228,15 +229,15 @@ bool NetConfigModel::authorAllowed() const {
     return values.useProxy && values.kind != static_cast<int32_t>(commconfig::ProxyMode::Socks4);
 }
 
-std::string NetConfigModel::ClampPort(const std::string &text) {
-    const std::optional<int32_t> port = PortNumber(text);
+std::string NetConfigModel::clampPort(const std::string &text) {
+    const std::optional<int32_t> port = portNumber(text);
     return port && *port > kMaxPort ? std::to_string(kMaxPort) : text;
 }
 
 CheckResult<NetField> NetConfigModel::CheckUpdateServer() const {
     if (values.updateServer.empty())
         return fail(NetField::UpdateServer, "更新服务器地址不能为空！");
-    if (std::string problem = StoredTextProblem(values.updateServer, "更新服务器地址");
+    if (std::string problem = storedTextProblem(values.updateServer, "更新服务器地址");
         !problem.empty())
         return fail(NetField::UpdateServer, problem);
     return checkPort(NetField::UpdatePort, values.updatePort, "更新服务器端口",
@@ -270,7 +271,7 @@ CheckResult<NetField> NetConfigModel::CheckStoredTexts() const {
         {NetField::ProxyPassword, {&values.password, "密码"}},
     };
     for (const auto &[field, text] : fields)
-        if (std::string problem = StoredTextProblem(*text.first, text.second); !problem.empty())
+        if (std::string problem = storedTextProblem(*text.first, text.second); !problem.empty())
             return fail(field, problem);
     // Checked above: the password has a code page 936 form.
     if (!commconfig::PasswordFitsUserConfig(values.password))
@@ -284,7 +285,7 @@ TProxyInfor NetConfigModel::CollectProxy() const {
     record.mode = static_cast<uint8_t>(values.kind);
     record.server = platform::trimmed(values.proxyAddress);
     // An unused proxy's port may be left empty; the record keeps a port.
-    const std::optional<int32_t> port = PortNumber(values.proxyPort);
+    const std::optional<int32_t> port = portNumber(values.proxyPort);
     record.port = port ? *port : options_.collectPortDefaultsTo80 ? 80 : proxyInfo_.port;
     record.author = values.author;
     record.user = platform::trimmed(values.user);
@@ -292,24 +293,24 @@ TProxyInfor NetConfigModel::CollectProxy() const {
     return record;
 }
 
-TProxyInfor NetConfigModel::TestProxy() const {
+TProxyInfor NetConfigModel::testProxy() const {
     TProxyInfor proxy;
     proxy.enable = values.useProxy;
     proxy.mode = static_cast<uint8_t>(values.kind);
     proxy.server = platform::trimmed(values.proxyAddress);
-    proxy.port = PortNumber(values.proxyPort).value_or(80);
+    proxy.port = portNumber(values.proxyPort).value_or(80);
     proxy.author = values.author;
     proxy.user = values.user;
     proxy.password = values.password;
     return proxy;
 }
 
-connectivity::TServerInfo NetConfigModel::TestServerInfo(const std::string &address, int32_t port,
+connectivity::TServerInfo NetConfigModel::testServerInfo(const std::string &address, int32_t port,
                                                          const std::string &mode) const {
     connectivity::TServerInfo info;
     info.Address = options_.stripHttpPrefix ? bareAddress(address) : address;
     info.Port = std::to_string(port);
-    info.Proxy = TestProxy();
+    info.Proxy = testProxy();
     if (mode != "proxy") {
         info.Path = updateServerName_;
         // System management does not use the proxy under this use type.
@@ -325,13 +326,13 @@ NetConfigModel::businessTestServerInfo(const BusinessRowServer &row) const {
     info.Address = row.address;
     info.Port = row.port;
     info.Path = row.action;
-    info.Proxy = TestProxy();
+    info.Proxy = testProxy();
     if (info.Proxy.enable && values.useType == kPortalOnly)
         info.Proxy.enable = false;
     return info;
 }
 
-TestTexts NetConfigModel::TestServerTexts(const std::string &mode) const {
+TestTexts NetConfigModel::testServerTexts(const std::string &mode) const {
     if (mode == "proxy")
         return {"代理服务器通讯测试成功！", "代理服务器通讯测试失败！"};
     if (mode == "update" || options_.onlyUpdateAndProxyTexts)
@@ -339,9 +340,9 @@ TestTexts NetConfigModel::TestServerTexts(const std::string &mode) const {
     return {"服务器通讯测试成功", "服务器通讯测试失败！"};
 }
 
-std::string NetConfigModel::ProxyTestAddress() { return host::NetTestUrl(); }
+std::string NetConfigModel::proxyTestAddress() { return host::NetTestUrl(); }
 
-int32_t NetConfigModel::ProxyTestPort() { return host::NetTestPort(); }
+int32_t NetConfigModel::proxyTestPort() { return host::NetTestPort(); }
 
 SaveResult NetConfigModel::SaveUpdateServer() const {
     // False alone only says the file had no editable update server: the

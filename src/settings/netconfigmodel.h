@@ -97,7 +97,7 @@ struct NetSaveResult {
 };
 
 class NetConfigModel {
-  public:
+public:
     explicit NetConfigModel(NetConfigOptions options = NetConfigOptions::Page());
 
     const NetConfigOptions &options() const { return options_; }
@@ -125,14 +125,14 @@ class NetConfigModel {
     // Either list changed: while the chosen kind differs from the loaded one,
     // the port becomes 8080 (HTTP) or 1080 (SOCKS) and the address empty.
     // True when it reset them.
-    bool ApplyKindChange();
+    bool applyKindChange();
     // SOCKS4 has no user authentication: the check box is usable only with
     // the proxy on and another kind.
     bool authorAllowed() const;
     // The user name and password are usable.
     bool credentialsAllowed() const { return authorAllowed() && values.author; }
     // Leaving a port field: a number above 65535 becomes "65535".
-    static std::string ClampPort(const std::string &text);
+    static std::string clampPort(const std::string &text);
 
     // The first failing field and its message; ok() when all pass.
     CheckResult<NetField> CheckUpdateServer() const;
@@ -140,17 +140,17 @@ class NetConfigModel {
 
     commconfig::TProxyInfor CollectProxy() const;
     // The proxy a test goes through, from the fields as they are now.
-    commconfig::TProxyInfor TestProxy() const;
+    commconfig::TProxyInfor testProxy() const;
     // The request of a test of `mode` ("update", "proxy" or another).
-    connectivity::TServerInfo TestServerInfo(const std::string &address, int32_t port,
+    connectivity::TServerInfo testServerInfo(const std::string &address, int32_t port,
                                              const std::string &mode) const;
     // The request of a business row's test: the row as shown, through the
     // proxy unless the use type keeps the business systems off it.
     connectivity::TServerInfo businessTestServerInfo(const BusinessRowServer &row) const;
-    TestTexts TestServerTexts(const std::string &mode) const;
+    TestTexts testServerTexts(const std::string &mode) const;
     // The proxy test's target from the installation settings.
-    static std::string ProxyTestAddress();
-    static int32_t ProxyTestPort();
+    static std::string proxyTestAddress();
+    static int32_t proxyTestPort();
 
     // The update server: user settings and the main communication file.
     SaveResult SaveUpdateServer() const;
@@ -164,7 +164,7 @@ class NetConfigModel {
 
     NetConfigValues values;
 
-  private:
+private:
     // The checks of texts that every store must be able to hold.
     CheckResult<NetField> CheckStoredTexts() const;
 
@@ -180,13 +180,13 @@ class NetConfigModel {
 };
 
 // The use modes of a "proxystr" text: every "|" and line break ends one.
-std::vector<std::string> SplitUseModes(const std::string &text);
+std::vector<std::string> splitUseModes(const std::string &text);
 
 // A port field as a number: nothing for an empty or non-numeric text.
-std::optional<int32_t> PortNumber(const std::string &text);
+std::optional<int32_t> portNumber(const std::string &text);
 
 // The problem of a text that a settings file must hold: a line break, or a
 // character without a code page 936 form. Empty when there is none.
-std::string StoredTextProblem(const std::string &text, const std::string &caption);
+std::string storedTextProblem(const std::string &text, const std::string &caption);
 
 } // namespace paramset::settings

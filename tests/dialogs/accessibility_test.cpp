@@ -145,7 +145,9 @@ TEST_F(Accessibility, EveryStopOfTheDialogsIsNamedAndTheFocusStartsOnTheFirstFie
     for (const auto &[name, first] :
          {std::pair{"ShowFrmDBConfig", "tv"}, std::pair{"ShowFrmNetConfigNew", "UpdateServer"}}) {
         SCOPED_TRACE(name);
-        whileModal([&] { reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr); },
+        whileModal([&, name = name] {
+                       reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr);
+                   },
                    [first = first](QWidget *dialog) {
                        expectEveryStopNamed(walkWindow(dialog));
                        QWidget *focused = QApplication::focusWidget();

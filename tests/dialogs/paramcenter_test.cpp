@@ -163,6 +163,14 @@ TEST_F(ParamCenter, TheOverflowListTakesTheChannelsTheStripCannotHold) {
     for (int i = 0; i < listed.Count(); ++i)
         EXPECT_FALSE(listed.Items(i)->Visible()) << i;
 
+    // Room for every channel but not for » as well: » is not needed.
+    const int frame = centre->width() - centre->imgTopRight->width();
+    centre->resize(34 + 9 * 101 + 5 + frame + 2, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(titles(channels(), true).size(), 9u);
+    EXPECT_TRUE(centre->btnMore->isHidden());
+    EXPECT_LE(centre->TopMenuList->geometry().right(), centre->imgTopRight->width());
+
     centre->resize(820, 560);
     QApplication::processEvents();
     listed.Items(8)->SetSelected(true);

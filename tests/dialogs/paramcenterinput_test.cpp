@@ -6,6 +6,7 @@
 #include "qtsupport/modalscript.h"
 #include "support/hostrecord.h"
 
+#include "dialogs/formshadow.h"
 #include "dialogs/frm_netconfiginner.h"
 #include "dialogs/mainthread.h"
 #include "dialogs/pngimagebutton.h"
@@ -119,6 +120,13 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
         .then("pick 单位信息 in the list",
               [&] {
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
+                  // The dialogs' shadow, which shows only where the desktop
+                  // composes windows: off screen it would be a black frame.
+                  auto *shadow = centre->findChild<paramset::dialogs::TFormShadow *>(
+                      QStringLiteral("PopMenuListShadow"));
+                  ASSERT_NE(shadow, nullptr);
+                  EXPECT_FALSE(shadow->wanted());
+                  EXPECT_FALSE(shadow->isVisible());
                   ASSERT_TRUE(centre->PopMenuList->Menus().Items(7)->Visible());
                   clickListed(7);
               })
@@ -276,6 +284,14 @@ TEST_F(CentreInput, TheBarsTakeTheFocusArrowsMoveEnterAndSpaceChoose) {
                   EXPECT_EQ(selectedIndex(menus()), 1);
                   EXPECT_EQ(pageCode(), "功能 20010-01-02^mode=template");
               })
+        .then("a click moves the keyboard to the item clicked",
+              [&] {
+                  clickItem(centre->menubarLeft, 0);
+                  EXPECT_EQ(QApplication::focusWidget(), centre->menubarLeft);
+                  EXPECT_EQ(centre->menubarLeft->CurrentIndex(), 0);
+                  systemKey(centre, Qt::Key_Down);
+                  EXPECT_EQ(centre->menubarLeft->CurrentIndex(), 1);
+              })
         .then("the sub-menu tabs: End and Enter",
               [&] {
                   systemKey(centre, Qt::Key_Down);
@@ -288,6 +304,38 @@ TEST_F(CentreInput, TheBarsTakeTheFocusArrowsMoveEnterAndSpaceChoose) {
                   EXPECT_EQ(pageCode(), "功能 20010-02-02");
               })
         .then("close", [&] { systemKey(centre, Qt::Key_Escape); });
+    run(script);
+}
+
+TEST_F(CentreInput, TheKeyboardOpensTheOverflowListMovesInItAndChoosesFromIt) {
+    ModalScript script;
+    script
+        .then("» opens the list from the keyboard",
+              [&] {
+                  centre->btnMore->setFocus(Qt::TabFocusReason);
+                  ASSERT_EQ(QApplication::focusWidget(), centre->btnMore);
+                  systemKey(centre, Qt::Key_Space);
+              })
+        .then("Down, Right, Left move over its channels",
+              [&] {
+                  ASSERT_TRUE(centre->PopMenuList->IsOpen());
+                  auto &listed = centre->PopMenuList->Menus();
+                  systemKey(centre, Qt::Key_Down);
+                  EXPECT_EQ(list().HotItem(), listed.Items(7)) << "the first channel the strip lacks";
+                  systemKey(centre, Qt::Key_Right);
+                  EXPECT_EQ(list().HotItem(), listed.Items(8));
+                  systemKey(centre, Qt::Key_Right);
+                  EXPECT_EQ(list().HotItem(), listed.Items(8)) << "the last stays";
+                  EXPECT_EQ(listed.Items(8)->State(), paramset::listmenu::isFocused);
+                  systemKey(centre, Qt::Key_Return);
+              })
+        .then("Enter chose it",
+              [&] {
+                  EXPECT_EQ(channel(), "第三方应用");
+                  EXPECT_FALSE(centre->PopMenuList->IsOpen());
+                  EXPECT_TRUE(centre->isVisible());
+                  systemKey(centre, Qt::Key_Escape);
+              });
     run(script);
 }
 
@@ -361,6 +409,11 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                   const auto &last = menus().Items(199)->ContentRect();
                   EXPECT_LE(last.Bottom, centre->menubarLeft->height());
                   EXPECT_GE(last.Top, 0);
+                  clickItem(centre->TopMenuList, 2);
+              })
+        .then("another channel's menus start at their first",
+              [&] {
+                  EXPECT_EQ(menus().ScrollPosition(), 0);
                   clickItem(centre->TopMenuList, 1);
               })
         .then("twenty sub-menu tabs",

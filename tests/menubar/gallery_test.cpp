@@ -1,4 +1,4 @@
-// paramhost show menus, run as a whole process on the demo installation: it
+// menugallery show, run as a whole process on the demo installation: it
 // ends by itself off screen and its screenshot shows the open popups.
 #include "menutest.h"
 
@@ -10,14 +10,14 @@
 namespace {
 
 #ifdef PARAMSET_HAVE_PARAMHOST
-TEST(Gallery, ShowMenusWritesAScreenshotWithBothPopupsOpen) {
+TEST(Gallery, TheGalleryWritesAScreenshotWithBothPopupsOpen) {
     testsupport::TempInstallation inst;
     const std::string file = inst.path("menus.png");
     // Without the trailing slash, as people type a folder.
     const std::string demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation";
-    const auto o = testsupport::runProgram(inst, "paramhost",
-                                           {"--home", demo, "show", "menus", "--screenshot", file},
-                                           {}, "QT_QPA_PLATFORM=offscreen");
+    const auto o = testsupport::runProgram(inst, "menugallery",
+                                           {"--home", demo, "show", "--screenshot", file}, {},
+                                           "QT_QPA_PLATFORM=offscreen");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find(file), std::string::npos);
     QImage shot(QString::fromStdString(file));

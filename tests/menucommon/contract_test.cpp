@@ -38,12 +38,14 @@ struct ListMenuFamily {
         s.BorderOptions().SetWidth(width);
         s.BorderOptions().SetBorderSides(sides);
     }
-    static QRect inner(const Style &s, const QRect &r) { return lm::borderInner(s.BorderOptions(), r); }
+    static QRect inner(const Style &s, const QRect &r) {
+        return lm::borderInner(s.BorderOptions(), r);
+    }
     static void setColour(Style &s, lm::TColor c) { s.SetColor(c); }
 };
 
 template <typename Family> class MenuOptionContract : public ::testing::Test {
-  protected:
+protected:
     MenuOptionContract() { qtsupport::application(); }
     // Counts the reports reaching the top of `style`'s tree.
     int reports = 0;

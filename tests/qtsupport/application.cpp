@@ -13,7 +13,7 @@ char *argv[] = {programName, nullptr};
 QApplication *app = nullptr;
 
 class ApplicationEnvironment : public ::testing::Environment {
-  public:
+public:
     // Widgets need the application before any fixture makes one.
     void SetUp() override { application(); }
     void TearDown() override {

@@ -22,13 +22,13 @@ void stopWatchingModalWindows();
 // Where a test expects no modal window at all, one is closed and failed at
 // once.
 class NoModalWindowExpected {
-  public:
+public:
     NoModalWindowExpected();
     ~NoModalWindowExpected();
     NoModalWindowExpected(const NoModalWindowExpected &) = delete;
     NoModalWindowExpected &operator=(const NoModalWindowExpected &) = delete;
 
-  private:
+private:
     std::chrono::milliseconds previous_;
 };
 

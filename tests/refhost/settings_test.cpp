@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +142,32 @@ TEST(IniHelpers, WriteIntegerCreatesTheFolderChainAndChangesOnlyItsLine) {
     ASSERT_EQ(WriteIniValueInt(file.c_str(), "SYSTEM", "proxyusetype", -1), 0);
     EXPECT_EQ(inst.readFile("sysdrive/VelMora/common/proxy.ini"),
               "[NetWork]\nProxyServer=p\n[system]\nProxyUseType=-1\nOther=x\n");
+}
+
+TEST(IniHelpers, AWriteIntegerKeepsAPrivateFileAndSaysInErrnoWhyItFailed) {
+    TempInstallation inst;
+    const std::string file = inst.path("secret.ini");
+    inst.writeFile("secret.ini", "[NetWork]\r\nProxyPassword=x\r\n");
+    ::chmod(file.c_str(), 0600);
+    ASSERT_EQ(WriteIniValueInt(file.c_str(), "system", "ProxyUseType", 1), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    std::filesystem::create_directory(inst.path("folder.ini"));
+    ASSERT_EQ(::mkfifo(inst.path("fifo.ini").c_str(), 0644), 0);
+    struct Case {
+        const char *name;
+        int error;
+    } cases[] = {{"folder.ini", EISDIR}, {"fifo.ini", EINVAL}};
+    for (const Case &c : cases) {
+        errno = 0;
+        EXPECT_EQ(WriteIniValueInt(inst.path(c.name).c_str(), "system", "ProxyUseType", 1), -1)
+            << c.name;
+        EXPECT_EQ(errno, c.error) << c.name;
+    }
+    ASSERT_EQ(::lstat(inst.path("fifo.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

@@ -23,10 +23,10 @@ namespace {
 
 using paramset::settings::BusinessRowServer;
 using paramset::settings::BusinessServerModel;
-using paramset::settings::NetConfigModel;
-using paramset::settings::TCommuniDisplay;
 using paramset::settings::kPortField;
 using paramset::settings::kServerIpField;
+using paramset::settings::NetConfigModel;
+using paramset::settings::TCommuniDisplay;
 using testsupport::commFileXml;
 using testsupport::communicationXml;
 using testsupport::serverXml;
@@ -44,7 +44,7 @@ const std::string kFile = commFileXml(
     communicationXml("TS6", "六", serverXml("10.0.0.7", 8601, "f"), false));
 
 class BusinessServers : public ::testing::Test {
-  protected:
+protected:
     BusinessServers() {
         inst.addSubApp({"TS", "测试", "apps/TS/", "TS.ncc", "", 0, true});
         inst.writeFile("apps/TS/TS.ncc", kFile);
@@ -61,7 +61,7 @@ class BusinessServers : public ::testing::Test {
 
 TEST_F(BusinessServers, RowsAreTheCommunicationsWithServersInRecordOrder) {
     ASSERT_TRUE(paramset::host::SetUserConfigParam("TS2", "ip", "10.0.0.3"));
-    const auto displays = BusinessServerModel::Displays("TS");
+    const auto displays = BusinessServerModel::displays("TS");
     ASSERT_EQ(displays.size(), 6u);
     EXPECT_EQ(displays[0].caption, "申报服务器");
     EXPECT_FALSE(displays[0].readOnly);
@@ -74,7 +74,7 @@ TEST_F(BusinessServers, RowsAreTheCommunicationsWithServersInRecordOrder) {
     EXPECT_EQ(displays[1].servers[1].action, "b2");
     EXPECT_EQ(displays[1].userAddress, "10.0.0.3");
     EXPECT_EQ(displays[2].caption, "");
-    EXPECT_TRUE(BusinessServerModel::Displays("NONE").empty());
+    EXPECT_TRUE(BusinessServerModel::displays("NONE").empty());
 
     struct Case {
         int row;
@@ -94,27 +94,27 @@ TEST_F(BusinessServers, RowsAreTheCommunicationsWithServersInRecordOrder) {
 
 TEST_F(BusinessServers, PendingChangesFollowTheEditsAndStayWhenEditedBack) {
     BusinessServerModel model;
-    model.FieldEdited("TS", 1, kPortField, " 8101 "); // as stored: no change
+    model.fieldEdited("TS", 1, kPortField, " 8101 "); // as stored: no change
     EXPECT_TRUE(model.NetModifies().empty());
-    model.FieldEdited("TS", 1, kPortField, "9101 ");
-    model.FieldEdited("TS", 3, kServerIpField, "host3");
+    model.fieldEdited("TS", 1, kPortField, "9101 ");
+    model.fieldEdited("TS", 3, kServerIpField, "host3");
     ASSERT_EQ(model.NetModifies().size(), 2u);
     EXPECT_EQ(model.NetModifies()[0].value, "9101");
-    model.FieldEdited("TS", 1, kPortField, "8101"); // back to the stored value
+    model.fieldEdited("TS", 1, kPortField, "8101"); // back to the stored value
     ASSERT_EQ(model.NetModifies().size(), 2u);
-    ASSERT_NE(model.Find("TS", 1, kPortField), nullptr);
-    EXPECT_EQ(model.Find("TS", 1, kPortField)->value, "8101");
-    EXPECT_EQ(model.Find("TS", 1, kServerIpField), nullptr);
+    ASSERT_NE(model.find("TS", 1, kPortField), nullptr);
+    EXPECT_EQ(model.find("TS", 1, kPortField)->value, "8101");
+    EXPECT_EQ(model.find("TS", 1, kServerIpField), nullptr);
 }
 
 TEST_F(BusinessServers, ApplyingWritesTheUserCopyAndLeavesTheInstallationCopy) {
     BusinessServerModel model;
-    model.FieldEdited("TS", 1, kServerIpField, "10.1.1.1");
-    model.FieldEdited("TS", 3, kPortField, "9301");
-    model.FieldEdited("TS", 2, kServerIpField, "10.0.0.3"); // read-only: user settings
-    model.FieldEdited("TS", 2, kPortField, "8202");
-    ASSERT_TRUE(model.CheckNetModifies().ok());
-    ASSERT_TRUE(model.ApplyAll().ok());
+    model.fieldEdited("TS", 1, kServerIpField, "10.1.1.1");
+    model.fieldEdited("TS", 3, kPortField, "9301");
+    model.fieldEdited("TS", 2, kServerIpField, "10.0.0.3"); // read-only: user settings
+    model.fieldEdited("TS", 2, kPortField, "8202");
+    ASSERT_TRUE(model.checkNetModifies().ok());
+    ASSERT_TRUE(model.applyAll().ok());
 
     EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
     std::string expected = kFile;
@@ -128,7 +128,7 @@ TEST_F(BusinessServers, ApplyingWritesTheUserCopyAndLeavesTheInstallationCopy) {
     EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 3, kPortField), "9301");
 
     // Applied again (a second save), the same values are written.
-    ASSERT_TRUE(model.ApplyAll().ok());
+    ASSERT_TRUE(model.applyAll().ok());
     EXPECT_EQ(inst.readFile(userCopy()), expected);
     EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
 }
@@ -166,9 +166,11 @@ TEST_F(BusinessServers, TwoProcessesSavingAtOnceBothKeepTheirChange) {
         }
         const std::string saved = inst.readFile(userCopy());
         ASSERT_NE(saved.find("<SERVERIP>" + first + "</SERVERIP>"), std::string::npos)
-            << "round " << round << ": row 1 lost\n" << saved;
+            << "round " << round << ": row 1 lost\n"
+            << saved;
         ASSERT_NE(saved.find("<SERVERIP>" + third + "</SERVERIP>"), std::string::npos)
-            << "round " << round << ": row 3 lost\n" << saved;
+            << "round " << round << ": row 3 lost\n"
+            << saved;
     }
     EXPECT_EQ(inst.readFile("apps/TS/TS.ncc"), kFile);
 }
@@ -183,7 +185,7 @@ TEST_F(BusinessServers, ASavedServerIsWhatAHostStartedAgainLoads) {
         load();
         EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 1, kServerIpField), "10.9.9.9");
         EXPECT_EQ(BusinessServerModel::StoredServerValue("TS", 3, kPortField), "9301");
-        const auto displays = BusinessServerModel::Displays("TS");
+        const auto displays = BusinessServerModel::displays("TS");
         ASSERT_EQ(displays.size(), 6u);
         EXPECT_EQ(displays[0].servers.front().address, "10.9.9.9");
     }
@@ -196,17 +198,17 @@ TEST_F(BusinessServers, ASavedServerIsWhatAHostStartedAgainLoads) {
 
 TEST_F(BusinessServers, ABadPendingValueIsFoundBeforeAnythingIsWritten) {
     BusinessServerModel model;
-    model.FieldEdited("TS", 1, kServerIpField, "10.1.1.1");
-    model.FieldEdited("TS", 3, kPortField, "");
-    auto check = model.CheckNetModifies();
+    model.fieldEdited("TS", 1, kServerIpField, "10.1.1.1");
+    model.fieldEdited("TS", 3, kPortField, "");
+    auto check = model.checkNetModifies();
     ASSERT_FALSE(check.ok());
     EXPECT_EQ(check.field->row, 3);
     EXPECT_EQ(check.message, "服务器端口不能为空！");
-    EXPECT_EQ(paramset::settings::ServerPortProblem("65536"), "服务器端口号不能大于65535！");
-    EXPECT_EQ(paramset::settings::ServerPortProblem("65535"), "");
+    EXPECT_EQ(paramset::settings::serverPortProblem("65536"), "服务器端口号不能大于65535！");
+    EXPECT_EQ(paramset::settings::serverPortProblem("65535"), "");
     BusinessServerModel breaks;
-    breaks.FieldEdited("TS", 1, kServerIpField, "a\nb");
-    EXPECT_EQ(breaks.CheckNetModifies().message, "服务器地址不能包含换行符！");
+    breaks.fieldEdited("TS", 1, kServerIpField, "a\nb");
+    EXPECT_EQ(breaks.checkNetModifies().message, "服务器地址不能包含换行符！");
 }
 
 // What a row's test asks for, as the page and net-check both build it:
@@ -216,8 +218,8 @@ TEST_F(BusinessServers, ARowsTestGoesToTheRowAsShownThroughTheProxyItsUseTypeAll
     ASSERT_TRUE(paramset::host::SetUserConfigParam("TS2", "ip", "10.0.0.3"));
     ASSERT_TRUE(paramset::host::SetUserConfigParam("TS4", "ip", "10.9.9.9"));
     BusinessServerModel business;
-    business.FieldEdited("TS", 3, kServerIpField, "edited.local");
-    const std::vector<TCommuniDisplay> displays = BusinessServerModel::Displays("TS");
+    business.fieldEdited("TS", 3, kServerIpField, "edited.local");
+    const std::vector<TCommuniDisplay> displays = BusinessServerModel::displays("TS");
     ASSERT_GE(displays.size(), 4u);
 
     struct Row {

@@ -54,7 +54,7 @@ std::string decodeMarked(const std::string &stored) {
 }
 
 class NetConfigModelTest : public ::testing::Test {
-  protected:
+protected:
     NetConfigModelTest() { TesselClearEnvUpdateCalls(); }
 
     // A proxy typed into the fields: SOCKS5 with authentication.
@@ -346,7 +346,7 @@ TEST_F(NetConfigModelTest, PortsFromZeroTo65535PassTheUpdateAndProxyChecks) {
         EXPECT_EQ(model.CheckUpdateServer().ok(), c.passes);
         model.values.proxyPort = c.port;
         EXPECT_EQ(model.CheckProxy().ok(), c.passes);
-        EXPECT_EQ(NetConfigModel::ClampPort(c.port), c.passes ? c.port : "65535");
+        EXPECT_EQ(NetConfigModel::clampPort(c.port), c.passes ? c.port : "65535");
     }
 }
 
@@ -359,31 +359,31 @@ TEST_F(NetConfigModelTest, KindChangesResetThePortAndAddressAndSocks4HasNoAuthen
     paramset::commconfig::WriteProxyInfor(stored, "NetWork");
     NetConfigModel model;
     model.LoadProxy();
-    EXPECT_FALSE(model.ApplyKindChange()); // still the loaded kind
+    EXPECT_FALSE(model.applyKindChange()); // still the loaded kind
     EXPECT_EQ(model.values.proxyPort, "1090");
     model.values.kind = 0;
-    EXPECT_TRUE(model.ApplyKindChange());
+    EXPECT_TRUE(model.applyKindChange());
     EXPECT_EQ(model.values.proxyPort, "8080");
     EXPECT_EQ(model.values.proxyAddress, "");
     EXPECT_TRUE(model.authorAllowed());
     model.values.kind = 1;
     model.values.proxyAddress = "typed";
-    EXPECT_TRUE(model.ApplyKindChange());
+    EXPECT_TRUE(model.applyKindChange());
     EXPECT_EQ(model.values.proxyPort, "1080");
     EXPECT_EQ(model.values.proxyAddress, "");
     EXPECT_FALSE(model.authorAllowed());
     model.values.kind = 2;
     model.values.proxyAddress = "typed";
-    EXPECT_FALSE(model.ApplyKindChange()); // back to the loaded kind: nothing changes
+    EXPECT_FALSE(model.applyKindChange()); // back to the loaded kind: nothing changes
     EXPECT_EQ(model.values.proxyAddress, "typed");
     EXPECT_TRUE(model.authorAllowed());
     model.values.useProxy = false;
     EXPECT_FALSE(model.authorAllowed());
 
-    EXPECT_EQ(NetConfigModel::ClampPort("70000"), "65535");
-    EXPECT_EQ(NetConfigModel::ClampPort("65535"), "65535");
-    EXPECT_EQ(NetConfigModel::ClampPort("99999999999"), "65535");
-    EXPECT_EQ(NetConfigModel::ClampPort(""), "");
+    EXPECT_EQ(NetConfigModel::clampPort("70000"), "65535");
+    EXPECT_EQ(NetConfigModel::clampPort("65535"), "65535");
+    EXPECT_EQ(NetConfigModel::clampPort("99999999999"), "65535");
+    EXPECT_EQ(NetConfigModel::clampPort(""), "");
 }
 
 // The installation's password key changed since proxy.ini was written: the
@@ -398,9 +398,7 @@ TEST_F(NetConfigModelTest, AnUnreadablePasswordLeftAloneKeepsUserConfigsStoredPa
         std::string typed;
         bool userConfigKept;
         std::string userConfigNow; // the password UserConfig.ini holds when not kept
-    } cases[] = {{true, "", true, ""},
-                 {true, "new pw", false, "new pw"},
-                 {false, "", false, ""}};
+    } cases[] = {{true, "", true, ""}, {true, "new pw", false, "new pw"}, {false, "", false, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed + (c.keyChanged ? " after a key change" : " readable"));
         inst.setSysConfig("SysCofig", "ProxyPasswordKey", "old key 0123456");
@@ -450,11 +448,11 @@ TEST_F(NetConfigModelTest, TestRequestsFollowTheModeAndTheUseType) {
     page.values.proxyAddress = " p.local ";
     page.values.proxyPort = "";
     page.values.useType = 2;
-    const auto update = page.TestServerInfo("http://u.local", 8001, "update");
+    const auto update = page.testServerInfo("http://u.local", 8001, "update");
     EXPECT_EQ(update.Address, "u.local");
     EXPECT_EQ(update.Port, "8001");
     EXPECT_FALSE(update.Proxy.enable); // system management goes direct
-    const auto proxy = page.TestServerInfo("HTTP://t.local", 80, "proxy");
+    const auto proxy = page.testServerInfo("HTTP://t.local", 80, "proxy");
     EXPECT_EQ(proxy.Address, "HTTP://t.local");
     EXPECT_TRUE(proxy.Proxy.enable);
     EXPECT_EQ(proxy.Proxy.server, "p.local");
@@ -462,10 +460,10 @@ TEST_F(NetConfigModelTest, TestRequestsFollowTheModeAndTheUseType) {
     EXPECT_EQ(proxy.Path, "");
 
     NetConfigModel dialog(NetConfigOptions::Dialog());
-    EXPECT_EQ(dialog.TestServerInfo("http://u.local", 1, "update").Address, "http://u.local");
-    EXPECT_EQ(page.TestServerTexts("update").failure, "更新服务器通讯测试失败！");
-    EXPECT_EQ(page.TestServerTexts("").success, "服务器通讯测试成功");
-    EXPECT_EQ(dialog.TestServerTexts("").failure, "升级服务器通讯测试失败！");
+    EXPECT_EQ(dialog.testServerInfo("http://u.local", 1, "update").Address, "http://u.local");
+    EXPECT_EQ(page.testServerTexts("update").failure, "更新服务器通讯测试失败！");
+    EXPECT_EQ(page.testServerTexts("").success, "服务器通讯测试成功");
+    EXPECT_EQ(dialog.testServerTexts("").failure, "升级服务器通讯测试失败！");
 }
 
 TEST_F(NetConfigModelTest, SavingTheUpdateServerWritesTheUserSettingsAndAnEditableFile) {

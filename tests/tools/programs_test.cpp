@@ -196,8 +196,10 @@ TEST_F(Paramset, EveryFailureHasTheExitCodeThatSaysWhatFailedAndIsOneJsonDocumen
          "paramhost: show: --node is for the network page's tree"},
         {"paramhost", {"show", "db", "--channel", "1"}, 2,
          "paramhost: show: --channel, --menu and --overflow are for show centre"},
-        {"paramhost", {"show", "menus", "--tab", "1"}, 2,
+        {"paramhost", {"show", "centre", "--tab", "1"}, 2,
          "paramhost: show: --tab is for a window with tabs"},
+        {"paramhost", {"show", "runparam", "--overflow"}, 2,
+         "paramhost: show: --channel, --menu and --overflow are for show centre"},
         {"paramhost", {"--home", inst.path("missing"), "init"}, 3,
          "paramhost: cannot open the installation: the installation folder " +
              inst.path("missing") + "/ does not exist"},

@@ -14,6 +14,7 @@
 #include "platform/windowmessages.h"
 
 #include <tessel.h>
+#include <tessel_messages.h>
 
 #include <QLabel>
 #include <QLayout>
@@ -30,9 +31,6 @@ namespace {
 
 namespace host = paramset::host;
 namespace platform = paramset::platform;
-
-// The centre closes on this message when it shows one function alone.
-constexpr uint32_t WM_CLOSECENTER = 0x800;
 
 std::string userSetting(const std::string &name) {
     std::vector<char> out(1024, '\0');

@@ -63,7 +63,7 @@ void addBusinessServers(const paramset::host::SubAppInfo &record, const NetConfi
     // A fresh page has no pending change.
     const BusinessServerModel business;
     int32_t row = 0;
-    for (const TCommuniDisplay &display : BusinessServerModel::Displays(record.Code)) {
+    for (const TCommuniDisplay &display : BusinessServerModel::displays(record.Code)) {
         ++row;
         if (display.servers.empty())
             continue;
@@ -89,9 +89,9 @@ std::vector<CheckedServer> serversToCheck() {
     update.kind = "update";
     if (auto check = model.CheckUpdateServer(); !check.ok())
         update.refused = check.message;
-    update.info = model.TestServerInfo(
+    update.info = model.testServerInfo(
         model.values.updateServer,
-        paramset::settings::PortNumber(model.values.updatePort).value_or(0), "update");
+        paramset::settings::portNumber(model.values.updatePort).value_or(0), "update");
     servers.push_back(update);
 
     CheckedServer proxy;
@@ -99,8 +99,8 @@ std::vector<CheckedServer> serversToCheck() {
     proxy.kind = "proxy";
     if (auto check = model.CheckProxy(); !check.ok())
         proxy.refused = check.message;
-    proxy.info = model.TestServerInfo(NetConfigModel::ProxyTestAddress(),
-                                      NetConfigModel::ProxyTestPort(), "proxy");
+    proxy.info = model.testServerInfo(NetConfigModel::proxyTestAddress(),
+                                      NetConfigModel::proxyTestPort(), "proxy");
     servers.push_back(proxy);
 
     paramset::commconfig::ReInitAppNetConfig();

@@ -38,8 +38,16 @@ enum TSpinButtonPosition { spFirst, spLast };
 enum TSliderPosition { spLeft, spRight, spTop, spBottom };
 enum TMenuType { mtMenu, mtDivider };
 enum TGradientDirection {
-    gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox,
-    gdVerticalEnd, gdVerticalCenter, gdVerticalBox, gdSquareBox, gdBigSquareBox
+    gdDiagonalUp,
+    gdDiagonalDown,
+    gdHorizontalEnd,
+    gdHorizontalCenter,
+    gdHorizontalBox,
+    gdVerticalEnd,
+    gdVerticalCenter,
+    gdVerticalBox,
+    gdSquareBox,
+    gdBigSquareBox
 };
 
 constexpr TSides allSides = TSides::all();
@@ -132,7 +140,9 @@ public:
     TVertAlign VertAlign() const { return vertAlign_; }
     bool Transparent() const { return transparent_; }
     const QImage &Picture() const { return picture_; }
-    bool HasPicture() const { return !picture_.isNull() && picture_.width() > 0 && picture_.height() > 0; }
+    bool HasPicture() const {
+        return !picture_.isNull() && picture_.width() > 0 && picture_.height() > 0;
+    }
     void SetAutoSize(bool v) { set(autoSize_, v); }
     void SetStretchEffect(TStretchEffect v) { set(stretch_, v); }
     void SetRepeatEffect(TRepeatEffect v) { set(repeat_, v); }

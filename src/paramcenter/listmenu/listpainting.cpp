@@ -110,7 +110,8 @@ QRect borderInner(const TBorderOptions &b, const QRect &r) {
                      std::max(right - b.On(sdRight), left), std::max(bottom - b.On(sdBottom), top));
 }
 
-void paintBorder(QPainter &painter, const TBorderOptions &b, const QRect &r, const QPalette &palette) {
+void paintBorder(QPainter &painter, const TBorderOptions &b, const QRect &r,
+                 const QPalette &palette) {
     const int w = b.Width();
     if (w == 0 || b.BorderSides().empty() || r.isEmpty())
         return;
@@ -195,7 +196,8 @@ std::vector<QRect> pictureBoxes(const TPictureOptions &fit, QSize picture, const
     return menucommon::pictureBoxes(fitOf(fit), picture, r);
 }
 
-void paintPicture(QPainter &painter, const TPictureOptions &fit, const QImage &picture, const QRect &r) {
+void paintPicture(QPainter &painter, const TPictureOptions &fit, const QImage &picture,
+                  const QRect &r) {
     if (picture.isNull())
         return;
     menucommon::drawFittedPicture(painter, forDrawing(picture, fit.Transparent()), fitOf(fit), r);
@@ -230,7 +232,8 @@ void paintCaption(QPainter &painter, const TCaptionOptions &o, const QString &te
         QString measured = text;
         if (o.ShowAccelChar() && measured == QLatin1String("&"))
             measured += QLatin1Char(' ');
-        const int h = metrics.boundingRect(QRect(0, 0, r.width(), 1 << 20), flags, measured).height();
+        const int h =
+            metrics.boundingRect(QRect(0, 0, r.width(), 1 << 20), flags, measured).height();
         int top = o.Layout() == tlBottom ? r.y() + r.height() - h : r.y() + (r.height() - h) / 2;
         int bottom = top + h;
         top = std::max(top, r.y());

@@ -37,8 +37,8 @@ void paintContainer(QPainter &painter, const TGraphicContainerOptions &options, 
                     const QImage *picture, bool drawBorder, const QPalette &palette);
 
 // The container's border alone, with its round corners when it has them.
-void paintContainerBorder(QPainter &painter, const TGraphicContainerOptions &options, const QRect &r,
-                          const QPalette &palette);
+void paintContainerBorder(QPainter &painter, const TGraphicContainerOptions &options,
+                          const QRect &r, const QPalette &palette);
 
 // The picture fitted into `r` by the options' stretch, repeat and alignment;
 // tiles never spill outside `r`.

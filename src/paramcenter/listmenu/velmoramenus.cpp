@@ -222,9 +222,7 @@ TVelmoraMenuItem::TVelmoraMenuItem(TVelmoraMenus *collection) : collection_(coll
             styles_.Assign(options.Styles());
         inheritedOptions_ = collection->inheritableOptions();
     }
-    styles_.SetOnChange([this] {
-        relayoutCollection();
-    });
+    styles_.SetOnChange([this] { relayoutCollection(); });
 }
 
 TVelmoraMenuItem::~TVelmoraMenuItem() { styles_.SetOnChange(nullptr); }
@@ -335,7 +333,8 @@ void TVelmoraMenuItem::SetGroupIndex(uint8_t v) {
             TVelmoraMenuItem *item = collection_->Items(i);
             if (i < me) {
                 if (item->groupIndex_ > v)
-                    throw EVelmoraMenuError("Group index cannot be less than that of a previous menu item");
+                    throw EVelmoraMenuError(
+                        "Group index cannot be less than that of a previous menu item");
             } else if (item->groupIndex_ < v) {
                 item->groupIndex_ = v;
             }

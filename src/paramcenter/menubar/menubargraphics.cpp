@@ -39,11 +39,15 @@ TRect TBorder::Grow(const TRect &r) const {
 }
 
 int TBorder::HorzWidth() const {
-    return Width_ == 0 ? 0 : (BorderSides_.has(sdLeft) ? Width_ : 0) + (BorderSides_.has(sdRight) ? Width_ : 0);
+    return Width_ == 0
+               ? 0
+               : (BorderSides_.has(sdLeft) ? Width_ : 0) + (BorderSides_.has(sdRight) ? Width_ : 0);
 }
 
 int TBorder::VertWidth() const {
-    return Width_ == 0 ? 0 : (BorderSides_.has(sdTop) ? Width_ : 0) + (BorderSides_.has(sdBottom) ? Width_ : 0);
+    return Width_ == 0
+               ? 0
+               : (BorderSides_.has(sdTop) ? Width_ : 0) + (BorderSides_.has(sdBottom) ? Width_ : 0);
 }
 
 TRect TBorder::Paint(QPainter &canvas, const TRect &r) const {
@@ -219,9 +223,8 @@ void TPictureLayer::Paint(QPainter &canvas, const TRect &r) const {
     // transparent parts included.
     canvas.setCompositionMode(Transparent_ ? QPainter::CompositionMode_SourceOver
                                            : QPainter::CompositionMode_Source);
-    menucommon::drawFittedPicture(canvas, picture_,
-                                  {StretchEffect_, RepeatEffect_, HorzAlign_, VertAlign_},
-                                  r.toQRect());
+    menucommon::drawFittedPicture(
+        canvas, picture_, {StretchEffect_, RepeatEffect_, HorzAlign_, VertAlign_}, r.toQRect());
     canvas.restore();
 }
 

@@ -251,8 +251,7 @@ public:
     // The same change applied to the normal, focused and selected styles.
     template <typename F> void ForEachStyle(F &&apply) {
         BeginUpdate();
-        for (TMenuStyle *s :
-             {&normal_, &DisableStyle(), &focused_, &selected_, &ExpandedStyle()})
+        for (TMenuStyle *s : {&normal_, &DisableStyle(), &focused_, &selected_, &ExpandedStyle()})
             apply(*s);
         EndUpdate();
     }

@@ -60,8 +60,7 @@ bool TVmMenuItem::HasSubItems() const { return subMenus_ && subMenus_->HasVisibl
 
 TVmMenuItem::~TVmMenuItem() {
     // Every collection up to the root may still point at this item.
-    for (TVmMenus *c = &collection_; c;
-         c = c->parentItem_ ? &c->parentItem_->collection_ : nullptr)
+    for (TVmMenus *c = &collection_; c; c = c->parentItem_ ? &c->parentItem_->collection_ : nullptr)
         c->ForgetItem(this);
 }
 
@@ -303,8 +302,7 @@ void TVmMenuItem::StartHint() {
                             : host->mapToGlobal(QPoint(bounds_.Left + 1, bounds_.Bottom - 1));
     const QFont font = CurrentStyle().Title().Font().font();
     const QFontMetrics metrics(font);
-    const QRect rect(p.x() + 5, p.y() + 3, metrics.horizontalAdvance(hint_) + 20,
-                     metrics.height());
+    const QRect rect(p.x() + 5, p.y() + 3, metrics.horizontalAdvance(hint_) + 20, metrics.height());
     collection_.PrepareHint(this, rect, hint_, font);
 }
 
@@ -340,7 +338,9 @@ int TVmMenuItem::MeasureItem() const {
 
 // ---- layout
 
-void TVmMenuItem::ClearGeometry() { bounds_ = content_ = divider_ = sign_ = icon_ = titleRect_ = {}; }
+void TVmMenuItem::ClearGeometry() {
+    bounds_ = content_ = divider_ = sign_ = icon_ = titleRect_ = {};
+}
 
 TRect TVmMenuItem::Layout(TRect r) {
     ClearGeometry();

@@ -114,6 +114,9 @@ void TVmMenus::Clear() {
         const QScopedValueRollback busy(busy_, true);
         items_.clear();
     }
+    // A refilled list starts at its first item.
+    scrollPosition_ = 0;
+    dragging_ = false;
     Changed(true);
 }
 

@@ -28,7 +28,7 @@ enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 
 // A set of sides.
 class TSides {
-  public:
+public:
     constexpr TSides() = default;
     constexpr TSides(TSide side) : bits_(bit(side)) {}
     static constexpr TSides all() { return TSides(0xF); }
@@ -41,7 +41,7 @@ class TSides {
     friend constexpr TSides operator|(TSides a, TSides b) { return TSides(a.bits_ | b.bits_); }
     friend constexpr bool operator==(TSides, TSides) = default;
 
-  private:
+private:
     constexpr explicit TSides(unsigned bits) : bits_(bits) {}
     static constexpr unsigned bit(TSide side) { return 1u << static_cast<unsigned>(side); }
     unsigned bits_ = 0;

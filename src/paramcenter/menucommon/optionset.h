@@ -12,7 +12,7 @@
 namespace paramset::menucommon {
 
 class TOptionSet {
-  public:
+public:
     using ChangeHandler = std::function<void()>;
 
     TOptionSet() = default;
@@ -37,7 +37,7 @@ class TOptionSet {
     // the same options while the count stays.
     unsigned Generation() const { return generation_; }
 
-  protected:
+protected:
     // Copies this class's own properties when `source` has them, then the
     // base's: so the nearest common base decides. Every override calls its
     // base.
@@ -52,7 +52,7 @@ class TOptionSet {
     // Makes `child`'s changes this object's changes.
     void own(TOptionSet &child) { child.owner_ = this; }
 
-  private:
+private:
     // Only the top of a tree has a handler; an item holds dozens of these.
     std::unique_ptr<ChangeHandler> onChange_;
     TOptionSet *owner_ = nullptr;
@@ -62,7 +62,7 @@ class TOptionSet {
 
 // Four sizes, one a side: the margins and padding of both controls.
 class TMarginSet : public TOptionSet {
-  public:
+public:
     TMarginSet() = default;
     TMarginSet(TUISize left, TUISize top, TUISize right, TUISize bottom)
         : left_(clampUISize(left)), top_(clampUISize(top)), right_(clampUISize(right)),
@@ -82,10 +82,10 @@ class TMarginSet : public TOptionSet {
     // Along a list's stacking axis: top and bottom for a column.
     int Along(TMenuItemAlign a) const { return isColumn(a) ? Vertical() : Horizontal(); }
 
-  protected:
+protected:
     void AssignFrom(const TOptionSet &source) override;
 
-  private:
+private:
     TUISize left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };
 

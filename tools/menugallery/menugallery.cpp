@@ -1,15 +1,22 @@
+// menugallery: the parameter centre's menu controls by themselves, in the
+// host main window: a program of its own, so that the host program links no
+// module code.
+//
 // The gallery shows, in the host main window: a channel row with the demo
 // installation's channel icons and a badge, a left column of menus with a
 // selected item, an inline sub-list and a scroll bar, a sub-menu tab row with
 // a popup sub-list open, and the popup list menu of the channels that do not
 // fit. Off screen it opens the popups itself, writes the screenshot and ends.
-#include "menugallery.h"
-
+#include "display.h"
 #include "hostwindow.h"
 #include "mainframe.h"
+#include "qtmessages.h"
 
+#include "cli/commands.h"
+#include "cli/output.h"
 #include "paramcenter/listmenu/listmenu.h"
 #include "paramcenter/menubar/menubar.h"
+#include "platform/inifile.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,11 +28,12 @@
 
 #include <ostream>
 
-namespace paramhost {
+namespace menugallery {
 
 namespace {
 
 using namespace paramset::menubar;
+using paramhost::MainFrame;
 
 QImage picture(const std::string &home, const char *file) {
     return QImage(QString::fromStdString(home) + QString::fromUtf8(file));
@@ -214,10 +222,9 @@ bool saveShot(const std::string &file, QWidget *mainWindow, QWidget *list) {
     return image.save(QString::fromStdString(file), "PNG");
 }
 
-} // namespace
 
-int showMenuGallery(CommandContext &context, const std::string &screenshot, int closeAfter) {
-    auto *mainWindow = static_cast<MainFrame *>(hostMainWindow());
+int showMenuGallery(cli::CommandContext &context, const std::string &screenshot, int closeAfter) {
+    auto *mainWindow = static_cast<MainFrame *>(paramhost::hostMainWindow());
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("menuGallery"));
     page->setAutoFillBackground(true);
@@ -254,7 +261,7 @@ int showMenuGallery(CommandContext &context, const std::string &screenshot, int 
 
     mainWindow->show();
     waitFor(100);
-    const bool unattended = offScreen() || closeAfter >= 0;
+    const bool unattended = paramhost::offScreen() || closeAfter >= 0;
     bool saved = true;
     if (unattended) {
         // Hover the last tab: its popup runs its loop; inside it the list
@@ -282,11 +289,68 @@ int showMenuGallery(CommandContext &context, const std::string &screenshot, int 
     } else {
         QApplication::exec();
     }
-    if (!saved)
-        return fail(context, "paramhost: show: cannot write the screenshot " + screenshot,
-                    cli::kExitWriteFailed);
-    printShown(context, nullptr, screenshot);
+    if (!saved) {
+        context.err << "menugallery: cannot write the screenshot " << screenshot << '\n';
+        return 1;
+    }
+    if (context.json) {
+        cli::JsonWriter json(context.out);
+        json.beginObject().key("screenshot");
+        if (screenshot.empty())
+            json.null();
+        else
+            json.value(screenshot);
+        json.endObject();
+    } else if (!screenshot.empty()) {
+        context.out << screenshot << '\n';
+    }
     return 0;
 }
 
-} // namespace paramhost
+int show(cli::CommandContext &context) {
+    std::string screenshot;
+    int closeAfter = -1;
+    for (size_t i = 0; i < context.args.size(); ++i) {
+        const std::string &arg = context.args[i];
+        if (arg == "--screenshot" && i + 1 < context.args.size()) {
+            screenshot = context.args[++i];
+        } else if (arg == "--close-after" && i + 1 < context.args.size()) {
+            const auto ms = paramset::platform::parseInteger(context.args[++i]);
+            if (!ms || *ms < 0) {
+                context.err << "menugallery: --close-after must be a number of milliseconds\n";
+                return 1;
+            }
+            closeAfter = *ms;
+        } else {
+            context.err << "menugallery: unknown argument " << arg << '\n';
+            return 1;
+        }
+    }
+    return showMenuGallery(context, screenshot, closeAfter);
+}
+
+const cli::Program kProgram{"menugallery", "show"};
+
+} // namespace
+
+CLI_COMMAND("show", "[--screenshot FILE] [--close-after MS]",
+            "the parameter centre's menu controls by themselves, in the host main window: a "
+            "channel row with the installation's channel icons and a badge, a left column with a "
+            "selected item, an inline sub-list and a scroll bar, a sub-menu tab row; off screen it "
+            "opens a tab's popup sub-list and the popup list menu, writes the PNG and ends",
+            show, true);
+
+} // namespace menugallery
+
+int main(int argc, char **argv) {
+    using namespace menugallery;
+    return cli::runProgram(kProgram, argc, argv,
+                           [&](const cli::Command &command, cli::CommandContext &context) {
+                               paramhost::chooseQtPlatform();
+                               paramhost::quietPlatformMessages();
+                               QApplication app(argc, argv);
+                               MainFrame mainWindow;
+                               mainWindow.install();
+                               return cli::runInInstallation(kProgram, command, context);
+                           });
+}
