@@ -117,7 +117,7 @@ TEST_F(StoreCommands, ProxySetAsRootFollowsNoLinkAnotherUserPlantedInTheCommonFo
     std::filesystem::create_directories(inst.path("sysdrive/VelMora/common"));
     plant(inst.path("root/target.ini"), "proxy.ini");
     auto o = paramset({"proxy", "set", "--server", "10.0.0.1"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 4); // the write was refused
     EXPECT_NE(o.err.find("Link owned by another user"), std::string::npos) << o.err;
     EXPECT_EQ(inst.readFile("root/target.ini"), "root's");
 
@@ -125,7 +125,7 @@ TEST_F(StoreCommands, ProxySetAsRootFollowsNoLinkAnotherUserPlantedInTheCommonFo
     std::filesystem::remove(inst.path(std::string(kProxyIni) + ".lock")); // the first run's
     plant(inst.path("root/made.lock"), "proxy.ini.lock");
     o = paramset({"proxy", "set", "--server", "10.0.0.1"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 4);
     EXPECT_NE(o.err.find("cannot open the lock"), std::string::npos) << o.err;
     EXPECT_FALSE(inst.exists("root/made.lock"));
     EXPECT_FALSE(inst.exists(kProxyIni));
