@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +54,7 @@ struct ShowOptions {
     int menu = -1;
     bool overflow = false;
     int tab = -1; // the window's tab to show, as a click on it would
+    int tabKeys = 0; // Tab presses before the shot: the keyboard's focus shows
 };
 
 // A failure of show, in one line that names the program and the command.
@@ -134,6 +137,10 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
         } else if (args[i] == "--tab") {
             const std::string *v = value("--tab");
             if (!v || !number("--tab", *v, options.tab, error))
+                return false;
+        } else if (args[i] == "--tab-keys") {
+            const std::string *v = value("--tab-keys");
+            if (!v || !number("--tab-keys", *v, options.tabKeys, error))
                 return false;
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
@@ -290,6 +297,22 @@ bool showTab(QWidget *window, int index) {
     return true;
 }
 
+// Tab pressed `count` times in the window, through its window as the
+// keyboard's presses arrive: the focus moves and shows it has moved.
+void pressTabKeys(QWidget *window, int count) {
+    if (!window)
+        return;
+    QObject *target = window->windowHandle() ? static_cast<QObject *>(window->windowHandle())
+                                             : static_cast<QObject *>(window);
+    for (int i = 0; i < count; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -352,6 +375,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         if (centre && missing.empty() && options.menu >= 0 &&
             !clickItem(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")), options.menu))
             missing = "no menu " + std::to_string(options.menu) + " to click";
+        pressTabKeys(centre, options.tabKeys);
         auto finish = [&, centre] {
             if (missing.empty())
                 takeShot();
@@ -444,6 +468,7 @@ int show(CommandContext &context) {
                     dialog->close();
                 return;
             }
+            pressTabKeys(dialog, options.tabKeys);
             if (options.closeAfter > 0)
                 waitFor(options.closeAfter);
             else
@@ -467,6 +492,7 @@ int show(CommandContext &context) {
             return showUsage(context, "no tree node " + options.node);
         if (!showTab(mainWindow->pageArea(), options.tab))
             return showUsage(context, "no tab " + std::to_string(options.tab) + " to show");
+        pressTabKeys(mainWindow, options.tabKeys);
         waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -484,7 +510,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] [--tab-keys N] "
                           "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
                           "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
@@ -505,6 +531,8 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --node TEXT       select that node of the network page's tree first\n"
                   "  --tab N           bring tab N (from 0) of the window forward first (a\n"
                   "                    tab the window hides is an error)\n"
+                  "  --tab-keys N      press Tab N times in the window before the shot, as\n"
+                  "                    the keyboard does: the focus and its frame show\n"
                   "  --channel N, --menu N, --overflow\n"
                   "                    centre: click the Nth channel (from 0), the Nth left menu,\n"
                   "                    the overflow button\n"

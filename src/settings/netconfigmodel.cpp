@@ -332,6 +332,22 @@ NetConfigModel::businessTestServerInfo(const BusinessRowServer &row) const {
     return info;
 }
 
+std::string TestFailureLine(const std::string &failureText,
+                            const connectivity::ConnectionTest &test, const std::string &clock) {
+    // A time-out of the caller has no message of the worker's: the
+    // system's word for it is the one the test-server command prints.
+    const std::string message = test.TimedOut ? std::string("网络连接异常") : test.TestMessage;
+    std::string line = failureText;
+    if (!message.empty())
+        line += " " + message;
+    if (!test.Cause.empty())
+        line += "（" + test.Cause + "）";
+    line += " 用时 " + connectivity::ElapsedText(test.Elapsed);
+    if (!clock.empty())
+        line += "，" + clock;
+    return line;
+}
+
 TestTexts NetConfigModel::testServerTexts(const std::string &mode) const {
     if (mode == "proxy")
         return {"代理服务器通讯测试成功！", "代理服务器通讯测试失败！"};

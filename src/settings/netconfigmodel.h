@@ -11,6 +11,7 @@
 #include "settings/result.h"
 
 #include "commconfig/proxyinfor.h"
+#include "connectivity/serverconnection.h"
 #include "connectivity/serverinfo.h"
 
 #include <cstdint>
@@ -85,6 +86,13 @@ struct TestTexts {
     std::string success;
     std::string failure;
 };
+
+// What a window shows beside a failed test's message box: the system's
+// text exactly, then what lay beneath the failure and how long the test
+// took, as the command line's test-server says them, and `clock`, the time
+// of day the test ended.
+std::string TestFailureLine(const std::string &failureText,
+                            const connectivity::ConnectionTest &test, const std::string &clock);
 
 // What SaveNetConfig answers: a failed check (nothing written), or the
 // writes that failed after the checks passed: the first in `failed`, every

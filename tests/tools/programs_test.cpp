@@ -381,7 +381,8 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tab 2 to show")) << o.err;
     EXPECT_FALSE(std::filesystem::exists(inst.path("coop.png")));
-    o = runProgram(inst, "paramhost", {"--home", inst.home(), "show", "net-dialog", "--tab", "1"},
+    o = runProgram(inst, "paramhost",
+                   {"--home", inst.home(), "show", "net-dialog", "--tab", "1", "--tab-keys", "2"},
                    {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 0) << o.err;
 }
