@@ -16,10 +16,10 @@ struct ConnectionTest {
     // Beneath a failure, in plain words (see TestHttpServer); for a time-out
     // of the caller, that no result came in time.
     std::string Cause;
-    TestFailure Failure = TestFailure::None; // a caller's time-out is TimedOut
     std::chrono::microseconds Elapsed{0};
     // From the worker storing its result to this caller waking.
     std::chrono::microseconds WakeDelay{0};
+    TestFailure Failure = TestFailure::None; // its kind; a caller's time-out is TimedOut
 };
 
 // Starts a test thread and waits, at most timeoutMs, for its first result
