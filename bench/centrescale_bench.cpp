@@ -9,6 +9,9 @@
 //
 //   bench_centrescale   prints centre/op and floor/op and the ratio (goal:
 //                       at most 1.3), then the memory figures
+//   bench_centrescale --copy-installation=DIR
+//                       only writes the installation into DIR (a new
+//                       folder) and keeps it, for profiling paramhost on it
 #include "paramcenter/configcipher.h"
 #include "paramcenter/filedes.h"
 #include "platform/inifile.h"
@@ -38,6 +41,11 @@ constexpr int kApplications = 2000;
 constexpr int kMenus = 120;
 const std::string kKey(kDefaultChannelFileKey);
 
+// The base application's channel file, then one file per sub-application.
+std::string channelFileOf(int app) {
+    return app == 0 ? "ZVChannel.chn" : "apps/A" + std::to_string(app) + "/channel.chn";
+}
+
 std::string bin(const char *program) { return std::string(PARAMSET_BIN_DIR) + "/" + program; }
 
 struct Scale {
@@ -60,8 +68,7 @@ struct Scale {
             plaintextBytes += plain.size();
             std::string container;
             EncryptConfigData(plain, kKey, container);
-            const std::string file =
-                i == 0 ? "ZVChannel.chn" : "apps/A" + std::to_string(i) + "/channel.chn";
+            const std::string file = channelFileOf(i);
             inst.writeFile(file, container);
             paths << inst.path(file) << '\n';
         }
@@ -159,6 +166,19 @@ long demoCentrePeak() {
 int main(int argc, char **argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string copyOption = "--copy-installation=";
+    if (argc == 2 && std::string(argv[1]).starts_with(copyOption)) {
+        const fs::path target = std::string(argv[1]).substr(copyOption.size());
+        fs::copy(scale().inst.home(), target, fs::copy_options::recursive);
+        std::ofstream paths(target / "channel-files.txt");
+        for (int i = 0; i < kApplications; ++i)
+            paths << (target / channelFileOf(i)).string() << '\n';
+        std::printf("paramhost --home %s/ show centre --screenshot FILE\n"
+                    "bench_channelfloor %s/channel-files.txt %s\n",
+                    target.c_str(), target.c_str(), keyHex().c_str());
+        delete &scale();
+        return 0;
+    }
     if (!benchsupport::takeOptionsInterleaved(argc, argv))
         return 1;
     std::printf("making %d applications of %d menus...\n", kApplications, kMenus);

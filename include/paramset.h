@@ -10,6 +10,15 @@
  * passed: the agreed capacity is PARAMSET_RESULT_CAPACITY bytes, the
  * terminating zero included. A longer text is cut to fit, never inside a
  * character, and always terminated.
+ *
+ * Failures. No function ends or throws into the host. A window function
+ * called before the host has its QApplication returns at once; an error
+ * while a window is made or shown ends the call; either way the reason goes
+ * to the host's debug log and to stderr. Bytes of a parameter string that are
+ * not code page 936 read as "?" (the log says where). The functions without
+ * a window report failures in their result buffer, and when called from
+ * several threads at once they wait for each other. The module stays mapped
+ * after dlclose, since the host's records keep objects it made.
  */
 #ifndef PARAMSET_H
 #define PARAMSET_H

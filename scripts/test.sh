@@ -3,7 +3,7 @@
 #   normal   the Debug build with the benchmarks built (not run), every test
 #   release  the Release build (-O3, where GCC warns most), every test
 #   clang    everything built with clang, every test
-#   asan     the core and window tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded tests under ThreadSanitizer
 #   fuzz     a short run of every fuzzer
 # With stage names as arguments only those run: scripts/test.sh release clang.
@@ -13,8 +13,6 @@ install_packages
 
 STAGES=(normal release clang asan tsan fuzz)
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
-# Every test but the valgrind checks, which cannot run instrumented programs.
-SANITIZED_LABELS='^(platform|host|commconfig|connectivity|settings|paramcenter|refhost|tools|dialogs|listmenu|menubar)$'
 THREAD_LABELS='^(connectivity|paramcenter)$'
 passed=0
 failed=0
@@ -71,12 +69,14 @@ stage_clang() {
 }
 
 stage_asan() {
-  say "AddressSanitizer and UndefinedBehaviorSanitizer build of the core and window tests"
+  say "AddressSanitizer and UndefinedBehaviorSanitizer build of every test"
   local dir=$BUILD_ROOT/asan
   configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DPARAMSET_SANITIZE=address,undefined
   cmake --build "$dir" -j "$JOBS"
+  # Every test: a sanitizer build makes no valgrind checks, which cannot run
+  # instrumented programs.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest "$dir" -L "$SANITIZED_LABELS"
+    run_ctest "$dir"
 }
 
 stage_tsan() {

@@ -8,6 +8,7 @@
 
 #include "cli/loggedwarnings.h"
 
+#include "platform/codec.h"
 #include "platform/inifile.h"
 
 #include <tessel.h>
@@ -16,6 +17,7 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace paramhost {
@@ -130,16 +132,17 @@ int init(CommandContext &ctx) { return runInit(ctx, "InitSubModelParameter"); }
 int reinit(CommandContext &ctx) { return runInit(ctx, "ReInitAppNetConfig"); }
 
 // The installation's upgrade script (refhost/README.md): one section a
-// database type, every non-empty value a statement, run in order.
+// database type, every non-empty value a statement, run in order. A
+// statement that is not code page 936 is listed as far as it decodes: the
+// export runs the others and reports that one.
 std::vector<std::string> upgradeStatements(const std::string &script, const std::string &type) {
     std::vector<std::string> statements;
-    try {
-        for (auto &[key, value] : paramset::platform::IniFile(script).sectionValues(type))
+    paramset::platform::IniFile(script).forEachStoredValue(
+        type, [&](std::string_view, std::string_view value) {
+            std::vector<size_t> undecoded;
             if (!value.empty())
-                statements.push_back(value);
-    } catch (const std::exception &) {
-        // The export reports it.
-    }
+                statements.push_back(paramset::platform::fromCp936Leniently(value, undecoded));
+        });
     return statements;
 }
 

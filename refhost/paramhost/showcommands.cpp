@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -26,9 +27,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -51,6 +55,7 @@ struct ShowOptions {
     int menu = -1;
     bool overflow = false;
     int tab = -1; // the window's tab to show, as a click on it would
+    int tabKeys = 0; // Tab presses before the shot: the keyboard's focus shows
 };
 
 // A failure of show, in one line that names the program and the command.
@@ -108,6 +113,10 @@ bool parse(CommandContext &context, ShowOptions &options, std::string &error) {
         } else if (args[i] == "--tab") {
             const std::string *v = value("--tab");
             if (!v || !number("--tab", *v, options.tab, error))
+                return false;
+        } else if (args[i] == "--tab-keys") {
+            const std::string *v = value("--tab-keys");
+            if (!v || !number("--tab-keys", *v, options.tabKeys, error))
                 return false;
         } else if (args[i] == "--close-after") {
             const std::string *v = value("--close-after");
@@ -251,6 +260,27 @@ bool showTab(QWidget *window, int index) {
     return true;
 }
 
+// Tab pressed `count` times in the window, through its window as the
+// keyboard's presses arrive: the focus moves and shows it has moved.
+void pressTabKeys(QWidget *window, int count) {
+    if (!window)
+        return;
+    if (count <= 0)
+        return;
+    // The keys go to the active window, as a keyboard's do.
+    window->activateWindow();
+    QApplication::processEvents();
+    QObject *target = window->windowHandle() ? static_cast<QObject *>(window->windowHandle())
+                                             : static_cast<QObject *>(window);
+    for (int i = 0; i < count; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+}
+
 void waitFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -267,6 +297,20 @@ void waitUntilIdle() {
                      &loop, &QEventLoop::quit);
     QTimer::singleShot(2000, &loop, &QEventLoop::quit); // a window that never settles
     loop.exec();
+}
+
+// Runs `work` once, from the event loop running then (a modal window's own),
+// when that loop next goes idle: what the windows queued has been handled.
+void whenIdle(QObject *context, std::function<void()> work) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, context,
+        [connection, context, work = std::move(work)] {
+            QObject::disconnect(*connection);
+            // Posted, so that it runs as an event of that loop and not inside
+            // the dispatcher's own step.
+            QMetaObject::invokeMethod(context, work, Qt::QueuedConnection);
+        });
 }
 
 // The centre as ShowFrmParamConfigCenter opens it: modal, over the main
@@ -286,31 +330,52 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         shot = true;
     };
     const bool unattended = offScreen() || options.closeAfter >= 0;
-    const int delay = unattended ? std::max(options.closeAfter, 150) : 0;
+    // The centre and a window a click opens are shown until they are drawn,
+    // or for --close-after.
+    auto settle = [&] {
+        if (options.closeAfter > 0)
+            waitFor(options.closeAfter);
+        else
+            waitUntilIdle();
+    };
     // A click may open a modal window (a menu whose function is a dialog)
-    // that runs inside the click: unattended, it is photographed and closed
-    // so that the click, and the command, come to an end.
+    // that runs inside the click: unattended, once its loop is idle it is
+    // photographed and closed, so that the click, and the command, come to
+    // an end.
     QPointer<QWidget> centreWindow;
-    QTimer closer;
-    closer.setInterval(delay);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == centreWindow)
-            return;
-        takeShot();
-        modal->close();
-    });
-    QTimer::singleShot(delay, [&] {
+    QObject watcher;
+    bool closing = false;
+    if (unattended)
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &watcher, [&] {
+                             QWidget *modal = QApplication::activeModalWidget();
+                             if (closing || !centreWindow || !modal || modal == centreWindow)
+                                 return;
+                             closing = true;
+                             QPointer<QWidget> opened = modal;
+                             QMetaObject::invokeMethod(
+                                 &watcher,
+                                 [&, opened] {
+                                     settle();
+                                     takeShot();
+                                     if (opened)
+                                         opened->close();
+                                     closing = false;
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+    // The first step of the centre's own loop: it is built and shown.
+    QTimer::singleShot(0, [&] {
         QWidget *centre = QApplication::activeModalWidget();
         centreWindow = centre;
-        if (unattended)
-            closer.start();
+        settle();
         if (centre && options.channel >= 0)
             clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
                     QPoint(20 + 101 * options.channel + 40, 30));
         if (centre && options.menu >= 0)
             clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
                     QPoint(60, 10 + 32 * options.menu + 16));
+        pressTabKeys(centre, options.tabKeys);
         auto finish = [&, centre] {
             takeShot();
             if (unattended) {
@@ -324,17 +389,17 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         auto *more = centre ? centre->findChild<QAbstractButton *>(QStringLiteral("btnMore"))
                             : nullptr;
         if (options.overflow && more && more->isVisible()) {
-            // The list runs its own loop until it closes: the shot comes from inside.
-            QTimer::singleShot(150, finish);
+            // The list runs its own loop until it closes: the shot comes from
+            // inside, once that loop has drawn it.
+            whenIdle(&watcher, finish);
             more->click();
         } else {
-            QApplication::processEvents();
+            waitUntilIdle();
             finish();
         }
     });
     reportHeapInUseIfAsked("before");
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
-    closer.stop();
     reportHeapInUseIfAsked("after");
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);
@@ -396,6 +461,7 @@ int show(CommandContext &context) {
                     dialog->close();
                 return;
             }
+            pressTabKeys(dialog, options.tabKeys);
             if (options.closeAfter > 0)
                 waitFor(options.closeAfter);
             else
@@ -419,6 +485,7 @@ int show(CommandContext &context) {
             return failShow(context, "no tree node " + options.node);
         if (!showTab(mainWindow->pageArea(), options.tab))
             return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
+        pressTabKeys(mainWindow, options.tabKeys);
         waitUntilIdle();
         if (!options.screenshot.empty())
             saved = saveScreenshot(options.screenshot, mainWindow, nullptr);
@@ -434,7 +501,7 @@ int show(CommandContext &context) {
 }
 
 PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] "
+                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] [--tab-keys N] "
                           "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
                           "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
@@ -455,6 +522,8 @@ PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-d
                   "  --node TEXT       select that node of the network page's tree first\n"
                   "  --tab N           bring tab N (from 0) of the window forward first (a\n"
                   "                    tab the window hides is an error)\n"
+                  "  --tab-keys N      press Tab N times in the window before the shot, as\n"
+                  "                    the keyboard does: the focus and its frame show\n"
                   "  --channel N, --menu N, --overflow\n"
                   "                    centre: click the Nth channel (from 0), the Nth left menu,\n"
                   "                    the overflow button\n"

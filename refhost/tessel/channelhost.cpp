@@ -85,6 +85,14 @@ int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, const char *na
         if (child->type != XML_ELEMENT_NODE || (child->ns && child->ns->prefix) ||
             std::strcmp(reinterpret_cast<const char *>(child->name), name) != 0)
             continue;
+        // Most values are one text node, given as they stand; anything else
+        // (entities, comments, nested elements) is gathered by the library.
+        const xmlNode *text = child->children;
+        if (text && !text->next &&
+            (text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE)) {
+            const xmlChar *content = text->content ? text->content : BAD_CAST "";
+            return tessel::putText(reinterpret_cast<const char *>(content), out, size);
+        }
         xmlChar *content = xml->xmlNodeGetContent(child);
         const std::string value = content ? reinterpret_cast<const char *>(content) : "";
         xml->free(content);

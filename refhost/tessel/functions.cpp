@@ -78,8 +78,9 @@ void appendItem(char *buffer, const std::string &name, const std::string &utf8Va
     buffer[n] = '\0';
 }
 
-// A relative name is looked up in the installation folder, then beside
-// libtessel; it may not climb out of either ("..\\..\\elsewhere\\lib.so").
+// A relative name is looked up in the installation folder, then in the
+// library folder (TesselSetLibraryFolder, else libtessel's own); it may not
+// climb out of either ("..\\..\\elsewhere\\lib.so").
 // Absolute names are the administrator's to choose.
 bool staysInside(const std::string &relative) {
     const std::filesystem::path normal = std::filesystem::path(relative).lexically_normal();
@@ -95,10 +96,12 @@ platform::DynamicLibrary *pageLibrary(const std::string &name, std::string &erro
             return nullptr;
         }
         const std::string inInstallation = installation ? installation->home + path : path;
+        const std::string &folder = state().libraryFolder;
         path = platform::fileExists(inInstallation)
                    ? inInstallation
-                   : platform::DynamicLibrary::folderContaining(
-                         reinterpret_cast<const void *>(&ExecuteFuncCfg)) +
+                   : (folder.empty() ? platform::DynamicLibrary::folderContaining(
+                                           reinterpret_cast<const void *>(&ExecuteFuncCfg))
+                                     : folder) +
                          path;
     }
     auto &slot = state().libraries[path];

@@ -3,6 +3,8 @@
 #include "connectivity/httptest.h"
 #include "connectivity/httptestthread.h"
 
+#include <cstdio>
+
 namespace paramset::connectivity {
 
 namespace {
@@ -77,6 +79,12 @@ ConnectionTest RunConnectionTestHere(const TServerInfo &info, int timeoutMs) {
     }
     test.Elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     return test;
+}
+
+std::string ElapsedText(std::chrono::microseconds elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(elapsed.count()) / 1000.0);
+    return text;
 }
 
 bool TestServerConnection(const TServerInfo &info, std::string &message, int timeoutMs) {

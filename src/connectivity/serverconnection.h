@@ -32,6 +32,9 @@ ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs);
 // stays 0. Never throws.
 ConnectionTest RunConnectionTestHere(const TServerInfo &info, int timeoutMs);
 
+// How long a test took, as the command line and the windows say it ("12.3 ms").
+std::string ElapsedText(std::chrono::microseconds elapsed);
+
 // True on success. A time-out sets message to "网络连接异常"; a failed test
 // leaves message as it was.
 bool TestServerConnection(const TServerInfo &info, std::string &message, int timeoutMs);

@@ -1,6 +1,7 @@
 #include "frm_certconfiginner.h"
 
 #include "fieldname.h"
+#include "scrollpanel.h"
 #include "flatedit.h"
 
 #include "host/hostlib.h"
@@ -36,7 +37,6 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
 
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("pnlMain"));
-    static_cast<QVBoxLayout *>(layout())->addWidget(body, 1);
     auto *line1 = new QLabel(QString::fromUtf8("您可以在这里设置证书信息。"), body);
     line1->setGeometry(20, 14, 500, 22);
     auto *line2 =
@@ -73,6 +73,8 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     encrypt = buildTab(tsEncryptCert, model_.encrypt, "Encrypt");
     connect(cbxCertType, &QComboBox::activated, this, [this] { cbxCertTypeChange(); });
     connect(cbxCertFrom, &QComboBox::activated, this, [this] { cbxCertFromChange(); });
+    keepControlsInside(body, 16);
+    addPageBody(body);
 }
 
 Tfrm_CertConfigInner::~Tfrm_CertConfigInner() = default;

@@ -3,6 +3,7 @@
 #include <tessel_messages.h>
 #include "mainframelink.h"
 #include "qtuiloop.h"
+#include "scrollpanel.h"
 #include "skinstyle.h"
 #include "widgetaccessible.h"
 
@@ -10,6 +11,7 @@
 #include "platform/windowmessages.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QCoreApplication>
@@ -112,6 +114,10 @@ void Tfrm_Custom::applyToolbarSkin() {
     QPalette toolbar = ModuleToolbar->palette();
     toolbar.setColor(QPalette::Window, skinColour(host::gclModuleToolBarColor()));
     ModuleToolbar->setPalette(toolbar);
+}
+
+void Tfrm_Custom::addPageBody(QWidget *body) {
+    static_cast<QVBoxLayout *>(layout())->addWidget(scrollingPanel(body, this), 1);
 }
 
 QToolButton *Tfrm_Custom::addToolButton(const char *name, const char *caption) {

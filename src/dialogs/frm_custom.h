@@ -41,6 +41,10 @@ protected:
     // Keys the page previews; pages add their own after calling this one.
     virtual void FormKeyDown(QKeyEvent *event);
     QToolButton *addToolButton(const char *name, const char *caption);
+    // Puts the page's body below the toolbar, in a scroll area: a page
+    // narrower or lower than its fields scrolls them instead of cutting
+    // them off (scrollpanel.h).
+    void addPageBody(QWidget *body);
     // Until creation has ended, the frame has the skin its constructors gave
     // it moments before: what they set need not be set again.
     bool skinFromConstruction() const { return skinFromConstruction_; }

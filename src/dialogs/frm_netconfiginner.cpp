@@ -4,7 +4,9 @@
 #include "flatedit.h"
 #include "flatstyle.h"
 #include "proxycontrols.h"
+#include "scrollpanel.h"
 #include "skinstyle.h"
+#include "testresult.h"
 
 #include "connectivity/serverconnection.h"
 #include "host/hostlib.h"
@@ -93,7 +95,6 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     applyPanelSkin();
-    static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
     auto *columns = new QHBoxLayout(pnlMain);
     columns->setContentsMargins(8, 8, 8, 8);
     columns->setSpacing(8);
@@ -131,11 +132,18 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     nbParams = new QStackedWidget(Shape3);
     nbParams->setObjectName(QStringLiteral("nbParams"));
     right->addWidget(nbParams, 1);
+    lblTestResult = new QLabel(Shape3);
+    lblTestResult->setObjectName(QStringLiteral("lblTestResult"));
+    lblTestResult->setWordWrap(true);
+    lblTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblTestResult->hide();
+    right->addWidget(lblTestResult);
     columns->addWidget(Shape3, 1);
 
     buildProxyPage();
     buildUpdatePage();
     buildBusinessPage();
+    static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
     // Until a node is clicked (with no sub-application, none is selected).
     nbParams->setCurrentIndex(kUpdatePage);
 }
@@ -143,9 +151,10 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
 Tfrm_NetConfigInner::~Tfrm_NetConfigInner() = default;
 
 void Tfrm_NetConfigInner::buildProxyPage() {
+    // Made inside the stack so that it takes the page's look as it is
+    // built; it goes into its scroll area when it is complete.
     n1 = new QWidget(nbParams);
     n1->setObjectName(QStringLiteral("proxyserver"));
-    nbParams->addWidget(n1);
     chkUseProxy = new QCheckBox(QString::fromUtf8("使用代理服务器  "), n1);
     chkUseProxy->setObjectName(QStringLiteral("chkUseProxy"));
     chkUseProxy->setGeometry(20, 16, 220, 24);
@@ -185,12 +194,13 @@ void Tfrm_NetConfigInner::buildProxyPage() {
                                 edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
                                 edtProxyUserName, edtProxyUserPwd},
                                ProxyControls::Wiring::UseModeRunsKindChange);
+    keepControlsInside(n1, 8);
+    nbParams->addWidget(scrollingPanel(n1, nbParams));
 }
 
 void Tfrm_NetConfigInner::buildUpdatePage() {
     n2 = new QWidget(nbParams);
     n2->setObjectName(QStringLiteral("upgradeserver"));
-    nbParams->addWidget(n2);
     Label3 = label(n2, "Label3", "服务器地址：", {20, 20, 90, 26});
     UpdateServer = field<QComboBox>(n2, "UpdateServer", Label3, {110, 20, 260, 26});
     connect(UpdateServer, &QComboBox::activated, this, &Tfrm_NetConfigInner::UpdateServerChange);
@@ -205,6 +215,8 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
     BtnTestUpdate->setAccessibleDescription(QString::fromUtf8("测试升级服务器的连接"));
     UpdateServer->setAccessibleDescription(QString::fromUtf8(kUpdateNode));
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
+    keepControlsInside(n2, 8);
+    nbParams->addWidget(scrollingPanel(n2, nbParams));
 }
 
 void Tfrm_NetConfigInner::buildBusinessPage() {
@@ -441,14 +453,14 @@ bool Tfrm_NetConfigInner::runTest(const connectivity::TServerInfo &info,
         b->setEnabled(false);
     testing_ = true;
     QPointer<Tfrm_NetConfigInner> alive(this);
-    std::string message;
-    const bool ok = connectivity::TestServerConnection(info, message, testTimeoutMs);
+    const connectivity::ConnectionTest test = connectivity::RunConnectionTest(info, testTimeoutMs);
     if (!alive)
         return false;
     testing_ = false;
     for (auto &[b, enabled] : buttons)
         b->setEnabled(enabled);
-    host::InfoMsgBox(ok ? texts.success : texts.failure);
+    ShowTestResult(lblTestResult, texts, test);
+    host::InfoMsgBox(test.Success ? texts.success : texts.failure);
     if (closeAfterTest_) {
         closeAfterTest_ = false;
         close();

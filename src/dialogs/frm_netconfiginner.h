@@ -81,6 +81,8 @@ public:
     QTreeWidget *tv;
     QFrame *Shape3;
     QLabel *lblParams;
+    // Beside a failed test's message: what lay beneath it, and when.
+    QLabel *lblTestResult;
     QStackedWidget *nbParams;
     // Page 0, "proxyserver".
     QWidget *n1;

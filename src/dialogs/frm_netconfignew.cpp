@@ -5,6 +5,7 @@
 #include "flatedit.h"
 #include "flatstyle.h"
 #include "proxycontrols.h"
+#include "testresult.h"
 
 #include "connectivity/rqtclienttool.h"
 #include "connectivity/serverconnection.h"
@@ -127,6 +128,11 @@ Tfrm_NetConfignew::Tfrm_NetConfignew(QWidget *owner)
 
     auto *bottom = new QHBoxLayout(pnl_bottom);
     bottom->setContentsMargins(10, 0, 16, 0);
+    lblTestResult = named(new QLabel(pnl_bottom), "lblTestResult");
+    lblTestResult->setWordWrap(true);
+    lblTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblTestResult->hide();
+    bottom->addWidget(lblTestResult, 1);
     bottom->addStretch();
     BtnSave = named(new QPushButton(utf8("保存"), pnl_bottom), "BtnSave");
     bottom->addWidget(BtnSave);
@@ -374,13 +380,13 @@ void Tfrm_NetConfignew::TestServer(const std::string &address, int32_t port,
     BtnTestProxy->setEnabled(false);
     const connectivity::TServerInfo info = model_.testServerInfo(address, port, mode);
     const settings::TestTexts texts = model_.testServerTexts(mode);
-    std::string message;
     const QPointer<Tfrm_NetConfignew> alive(this);
-    const bool ok = connectivity::TestServerConnection(info, message, kTestTimeoutMs);
+    const connectivity::ConnectionTest test = connectivity::RunConnectionTest(info, kTestTimeoutMs);
     // The window went while it waited (its container was closed).
     if (!alive)
         return;
-    host::InfoMsgBox(ok ? texts.success : texts.failure);
+    ShowTestResult(lblTestResult, texts, test);
+    host::InfoMsgBox(test.Success ? texts.success : texts.failure);
     BtnTestUpdate->setEnabled(true);
     BtnTestProxy->setEnabled(proxyButtonWasEnabled);
 }

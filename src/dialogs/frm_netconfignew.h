@@ -55,6 +55,8 @@ public:
     const settings::NetConfigModel &model() const { return model_; }
 
     QPushButton *BtnSave;
+    // Beside a failed test's message: what lay beneath it, and when.
+    QLabel *lblTestResult;
     QTabWidget *pc;
     QWidget *tsNetSet;
     QLabel *lbl1;

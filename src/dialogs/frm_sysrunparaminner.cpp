@@ -1,6 +1,7 @@
 #include "frm_sysrunparaminner.h"
 
 #include "fieldname.h"
+#include "scrollpanel.h"
 #include "flatedit.h"
 #include "skinstyle.h"
 
@@ -41,7 +42,6 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     pnlMain->setAutoFillBackground(true);
-    static_cast<QVBoxLayout *>(layout())->addWidget(pnlMain, 1);
 
     grpSystem = new QGroupBox(QString::fromUtf8(" 系统 "), pnlMain);
     grpSystem->setObjectName(QStringLiteral("grpSystem"));
@@ -105,6 +105,8 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     edtMaxItems = limit("edtMaxItems", "最大显示条数(范围1..20)：", "条", 1);
     edtMaxMonths->OnExit = [this] { clampEdit(edtMaxMonths, model_.maxMonths); };
     edtMaxItems->OnExit = [this] { clampEdit(edtMaxItems, model_.maxItems); };
+    keepControlsInside(pnlMain, 16);
+    addPageBody(pnlMain);
 }
 
 void Tfrm_SysRunParamInner::FormCreate() {

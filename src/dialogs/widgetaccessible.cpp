@@ -1,5 +1,7 @@
 #include "widgetaccessible.h"
 
+#include "pngimagebutton.h"
+
 #include "platform/accessibleitems.h"
 
 #include <QAbstractItemView>
@@ -93,6 +95,12 @@ private:
 };
 
 QAccessibleInterface *widgetFactory(const QString &className, QObject *object) {
+    // A picture button the keyboard passes by (the title icon, the tips
+    // arrow) is a picture to a reader, not a button without a name.
+    if (className == QLatin1String(TPNGImageButtonEx::staticMetaObject.className()))
+        if (auto *picture = qobject_cast<TPNGImageButtonEx *>(object);
+            picture && picture->focusPolicy() == Qt::NoFocus)
+            return new QAccessibleWidget(picture, QAccessible::Graphic);
     if (className == QLatin1String("QComboBox"))
         if (auto *combo = qobject_cast<QComboBox *>(object))
             return new ComboBoxAccessible(combo);
@@ -104,12 +112,6 @@ QAccessibleInterface *widgetFactory(const QString &className, QObject *object) {
 
 } // namespace
 
-void installWidgetAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(widgetFactory);
-        return true;
-    }();
-    (void)installed;
-}
+void installWidgetAccessibility() { platform::installAccessibleFactory(widgetFactory); }
 
 } // namespace paramset::dialogs

@@ -47,8 +47,15 @@ std::string value(const xmlNode *element, const char *name) {
 
 // Icons are relative to the application's folder, appended as they stand;
 // only their separators become this platform's.
-std::string iconPath(const std::string &folder, const xmlNode *element, const char *name) {
-    return folder + platform::nativePath(value(element, name));
+std::string iconValue(const xmlNode *element, const char *name) {
+    return platform::nativePath(value(element, name));
+}
+
+void describeIcons(TEntryIcons &icons, const std::shared_ptr<const TChannelSource> &source,
+                   const xmlNode *element) {
+    const std::string focus = iconValue(element, "ICONFOCUS");
+    const std::string normal = iconValue(element, "ICONNORMAL");
+    icons.Assign(source, focus, normal);
 }
 
 void logHostMessage(int32_t number, const char *reason, const std::string &path,
@@ -59,7 +66,8 @@ void logHostMessage(int32_t number, const char *reason, const std::string &path,
     host::WriteDebugLog(text);
 }
 
-void loadChannels(const xmlNode *chanels, const std::string &folder, TConfigChannelList &list) {
+void loadChannels(const xmlNode *chanels, const std::shared_ptr<const TChannelSource> &source,
+                  TConfigChannelList &list) {
     for (const xmlNode *node = chanels->children; node; node = node->next) {
         if (!isElementNamed(node, "CHANEL", true))
             continue;
@@ -67,13 +75,12 @@ void loadChannels(const xmlNode *chanels, const std::string &folder, TConfigChan
         if (id.empty())
             continue;
         TConfigChannel *channel = list.FindOrAdd(id);
-        channel->IconFocus = iconPath(folder, node, "ICONFOCUS");
-        channel->IconNormal = iconPath(folder, node, "ICONNORMAL");
+        describeIcons(channel->Icons, source, node);
         channel->DisplayName = value(node, "DISPLAYNAME");
     }
 }
 
-void loadMenus(const xmlNode *menues, const std::string &appCode, const std::string &folder,
+void loadMenus(const xmlNode *menues, const std::shared_ptr<const TChannelSource> &source,
                TConfigChannelList &list) {
     for (const xmlNode *node = menues->children; node; node = node->next) {
         if (!isElementNamed(node, "MENUE", true))
@@ -92,9 +99,7 @@ void loadMenus(const xmlNode *menues, const std::string &appCode, const std::str
         if (parentCode != code)
             entry = entry->SubMenus.FindOrAdd(code);
         entry->Code = code;
-        entry->AppCode = appCode;
-        entry->IconFocus = iconPath(folder, node, "ICONFOCUS");
-        entry->IconNormal = iconPath(folder, node, "ICONNORMAL");
+        describeIcons(entry->Icons, source, node);
         entry->DisplayName = value(node, "DISPLAYNAME");
     }
 }
@@ -126,10 +131,11 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
         return false;
     }
     try {
+        const auto source = std::make_shared<const TChannelSource>(TChannelSource{appCode, folder});
         if (const xmlNode *chanels = firstChildNamed(root, "CHANELS"))
-            loadChannels(chanels, folder, list);
+            loadChannels(chanels, source, list);
         if (const xmlNode *menues = firstChildNamed(root, "MENUES"))
-            loadMenus(menues, appCode, folder, list);
+            loadMenus(menues, source, list);
     } catch (const std::exception &e) {
         const std::string cause = e.what();
         logHostMessage(kMsgWalkFailed, kReasonRaised, path, &cause);

@@ -4,11 +4,12 @@
 // ignoring letter case: all insertions go through FindOrAdd.
 #pragma once
 
-#include "platform/inifile.h"
+#include "platform/asciitext.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,25 +17,41 @@
 namespace paramset::paramcenter {
 
 // An ordered list of owned entries, each filed under the key it was made with.
-// An index on the case-folded key keeps lookups constant-time: the shared
-// channel of a large installation holds thousands of menus.
+// A long list keeps an index on its keys for constant-time lookups (the
+// shared channel of a large installation holds thousands of menus); a short
+// one is scanned, since most lists hold a handful of sub-menus and an index
+// would cost more than it saves. The index views each entry's own key, which
+// never changes and stays where it is while the entry lives.
 template <class Entry> class TKeyedList {
 public:
     static constexpr int npos = -1;
 
+    TKeyedList() = default;
+    TKeyedList(TKeyedList &&) noexcept = default;
+    TKeyedList &operator=(TKeyedList &&) noexcept = default;
+
     // The first entry whose key equals `key` ignoring letter case; otherwise a
     // new entry with that key, appended.
     Entry *FindOrAdd(const std::string &key) {
-        auto [slot, added] = index_.try_emplace(platform::foldedCase(key), items_.size());
-        if (!added)
-            return items_[slot->second].get();
+        if (const int found = IndexOf(key); found != npos)
+            return items_[static_cast<size_t>(found)].get();
         items_.push_back(std::make_unique<Entry>(key));
+        if (index_)
+            index_->emplace(items_.back()->KeyOf(), items_.size() - 1);
+        else if (items_.size() > kScannedUpTo)
+            reindex();
         return items_.back().get();
     }
 
-    int IndexOf(const std::string &key) const {
-        const auto slot = index_.find(platform::foldedCase(key));
-        return slot == index_.end() ? npos : static_cast<int>(slot->second);
+    int IndexOf(std::string_view key) const {
+        if (index_) {
+            const auto slot = index_->find(key);
+            return slot == index_->end() ? npos : static_cast<int>(slot->second);
+        }
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (platform::equalsIgnoringCase(items_[i]->KeyOf(), key))
+                return static_cast<int>(i);
+        return npos;
     }
 
     // Frees and removes the entry; a position outside the list does nothing.
@@ -45,23 +62,25 @@ public:
         reindex();
     }
 
-    void Remove(const std::string &key) { Delete(IndexOf(key)); }
+    void Remove(std::string_view key) { Delete(IndexOf(key)); }
 
     // Frees and removes every entry the predicate accepts, keeping the order
     // of the rest; one pass however many go.
     template <class Predicate> void RemoveIf(Predicate rejects) {
-        const auto first = std::remove_if(items_.begin(), items_.end(),
-                                          [&](const std::unique_ptr<Entry> &e) { return rejects(*e); });
+        const auto first =
+            std::remove_if(items_.begin(), items_.end(),
+                           [&](const std::unique_ptr<Entry> &e) { return rejects(*e); });
         if (first == items_.end())
             return;
         items_.erase(first, items_.end());
         reindex();
     }
 
+    // The last entry is freed first.
     void Clear() {
+        index_.reset();
         while (!items_.empty())
             items_.pop_back();
-        index_.clear();
     }
 
     int Count() const { return static_cast<int>(items_.size()); }
@@ -71,14 +90,75 @@ public:
     auto end() const { return items_.end(); }
 
 private:
+    static constexpr size_t kScannedUpTo = 16;
+
+    struct FoldedHash {
+        size_t operator()(std::string_view key) const noexcept { return platform::foldedHash(key); }
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const noexcept {
+            return platform::equalsIgnoringCase(a, b);
+        }
+    };
+    using Index = std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual>;
+
+    // Positions change when entries go: the index is made again, or dropped
+    // when the list has become short.
     void reindex() {
-        index_.clear();
+        if (items_.size() <= kScannedUpTo) {
+            index_.reset();
+            return;
+        }
+        index_ = std::make_unique<Index>(items_.size());
         for (size_t i = 0; i < items_.size(); ++i)
-            index_.emplace(platform::foldedCase(items_[i]->KeyOf()), i);
+            index_->emplace(items_[i]->KeyOf(), i);
     }
 
     std::vector<std::unique_ptr<Entry>> items_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unique_ptr<Index> index_;
+};
+
+// The application whose channel file described an entry: its code, and the
+// folder that the document's icon values are relative to. One per file
+// loaded, shared by every entry the file describes.
+struct TChannelSource {
+    std::string AppCode;
+    std::string Folder;
+};
+
+// An entry's icons as its document names them. The full paths are the
+// folder of the application that described the entry followed by these
+// values, made when asked for: a large installation has hundreds of
+// thousands of icons, and each full path would repeat that folder.
+class TEntryIcons {
+public:
+    void Assign(std::shared_ptr<const TChannelSource> source, std::string_view focus,
+                std::string_view normal) {
+        source_ = std::move(source);
+        values_.clear();
+        values_.reserve(focus.size() + normal.size());
+        values_.append(focus).append(normal);
+        focusLength_ = focus.size();
+    }
+
+    // Empty before the entry is described.
+    std::string Focus() const { return fullPath(std::string_view(values_).substr(0, focusLength_)); }
+    std::string Normal() const { return fullPath(std::string_view(values_).substr(focusLength_)); }
+    const std::string &AppCode() const { return source_ ? source_->AppCode : empty(); }
+
+private:
+    static const std::string &empty() {
+        static const std::string none;
+        return none;
+    }
+    std::string fullPath(std::string_view value) const {
+        return source_ ? source_->Folder + std::string(value) : std::string();
+    }
+
+    std::shared_ptr<const TChannelSource> source_;
+    // Both values in one block, the focus icon's first.
+    std::string values_;
+    size_t focusLength_ = 0;
 };
 
 // A menu entry: top-level under a channel, or a sub-menu of a top-level one.
@@ -90,14 +170,19 @@ public:
 
     const std::string &KeyOf() const { return Key; }
 
+    // The code of the application that described the entry last, and the
+    // full paths of its icons; all empty for a top-level menu that was only
+    // named as a parent.
+    const std::string &AppCode() const { return Icons.AppCode(); }
+    std::string IconFocus() const { return Icons.Focus(); }
+    std::string IconNormal() const { return Icons.Normal(); }
+
     // A top-level menu is filed under the parent code that named it, a
     // sub-menu under its own code.
     const std::string Key;
     std::string Code; // function code, optionally followed by "^" and a suffix
-    std::string AppCode;
-    std::string IconFocus;
-    std::string IconNormal;
     std::string DisplayName;
+    TEntryIcons Icons;
     TKeyedList<TChannelMenu> SubMenus;
 };
 
@@ -111,10 +196,13 @@ public:
 
     const std::string &KeyOf() const { return ID; }
 
+    // Empty for a channel that only menus named.
+    std::string IconFocus() const { return Icons.Focus(); }
+    std::string IconNormal() const { return Icons.Normal(); }
+
     const std::string ID;
-    std::string IconFocus;
-    std::string IconNormal;
     std::string DisplayName;
+    TEntryIcons Icons;
     TChannelMenuList Menus;
 };
 

@@ -537,7 +537,7 @@ void Tfrm_ParamCenter::InitChannelMenu() {
             // A channel with neither a caption nor a picture would be an
             // empty slot that still takes clicks.
             if (QString::fromStdString(channel->DisplayName).trimmed().isEmpty() &&
-                pictureOf(channel->IconNormal).isNull())
+                pictureOf(channel->IconNormal()).isNull())
                 continue;
             TVmMenuItem *item = bar.Add();
             item->Data = channel;
@@ -545,9 +545,9 @@ void Tfrm_ParamCenter::InitChannelMenu() {
             listmenu::TVelmoraMenuItem *listed = overflow.Add();
             listed->Data = channel;
             listed->SetCaption(qt(channel->DisplayName));
-            const QImage &icon = pictureOf(channel->IconNormal);
+            const QImage &icon = pictureOf(channel->IconNormal());
             applyLook(item->Styles(), kChannelLook, fontName, icon,
-                      pictureOf(channel->IconFocus));
+                      pictureOf(channel->IconFocus()));
             auto &styles = listed->Styles();
             for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
                                             &styles.SelectedStyle(), &styles.DisableStyle()}) {
@@ -748,7 +748,7 @@ void Tfrm_ParamCenter::BuildSubMenuBar(TChannelMenu *menu) {
         TVmMenuItem *item = menus.Add();
         item->Data = sub.get();
         item->SetTitle(qt(sub->DisplayName));
-        applyLook(item->Styles(), kSubMenuLook, fontName, {}, pictureOf(sub->IconFocus));
+        applyLook(item->Styles(), kSubMenuLook, fontName, {}, pictureOf(sub->IconFocus()));
         item->OnSelected = [this](TVmMenuItem *sender, bool &can) { SubMenuSelected(sender, can); };
         item->OnClick = [this](TVmMenuItem *sender) { RunChosenAgain(sender, true); };
     }

@@ -200,6 +200,15 @@ void AccessibleItemList::reportChanges() {
     }
 }
 
+void installAccessibleFactory(QAccessible::InterfaceFactory factory) {
+    static std::vector<QAccessible::InterfaceFactory> installed;
+    for (QAccessible::InterfaceFactory known : installed)
+        if (known == factory)
+            return;
+    installed.push_back(factory);
+    QAccessible::installFactory(factory);
+}
+
 void reportItemChanges(QWidget *control) {
     if (!control || !QAccessible::isActive())
         return;

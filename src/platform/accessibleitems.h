@@ -56,6 +56,10 @@ private:
     int reportedFocus_ = -1;
 };
 
+// Registers `factory` with Qt's accessibility, once a process however often
+// it is asked (every new control asks). User-interface thread only.
+void installAccessibleFactory(QAccessible::InterfaceFactory factory);
+
 // For a control whose items changed (selection, the item it is on): tells
 // a listening screen reader through the control's item interface. Nothing
 // when no reader listens.

@@ -11,6 +11,7 @@
 #include "settings/result.h"
 
 #include "commconfig/proxyinfor.h"
+#include "connectivity/serverconnection.h"
 #include "connectivity/serverinfo.h"
 
 #include <cstdint>
@@ -86,6 +87,13 @@ struct TestTexts {
     std::string failure;
 };
 
+// What a window shows beside a failed test's message box: the system's
+// text exactly, then what lay beneath the failure and how long the test
+// took, as the command line's test-server says them, and `clock`, the time
+// of day the test ended.
+std::string TestFailureLine(const std::string &failureText,
+                            const connectivity::ConnectionTest &test, const std::string &clock);
+
 // What SaveNetConfig answers: a failed check (nothing written), or the
 // writes that failed after the checks passed: the first in `failed`, every
 // one's text in `message`, one a line.
@@ -154,9 +162,9 @@ public:
 
     // The update server: user settings and the main communication file.
     SaveResult SaveUpdateServer() const;
-    // The proxy, per the use type, to every store and the host's updater;
-    // stops at the first file that fails. The updater's failure is told
-    // when the host says it.
+    // The proxy, per the use type, to every file of the proxy store in one
+    // step (a failure names the file and changes none of them), then to the
+    // host's updater, whose failure is told when the host says it.
     SaveResult SaveProxy();
     // Checks, then the update server and the proxy, each whatever the
     // other's outcome.

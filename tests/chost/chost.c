@@ -2,14 +2,18 @@
  * host would: it loads libparamset.so with dlopen, calls the exports as the
  * header allows (window exports with no Qt application, parameter strings
  * that are not code page 936, several threads at once, a record without a
- * communication list) with guard bytes around every buffer, then unloads
- * the module before it closes its installation. Any of these that takes the
+ * communication list) with guard bytes around every buffer; then, with a
+ * Qt application of its own, opens every window through the exports on the
+ * same careless strings; and last unloads the module before it closes its
+ * installation. Any of these that takes the
  * process down fails the test; leaks show under the leak checkers that run
  * it (the sanitizer build and valgrind).
  *
  * Usage: chost MODULE_FILE. Prints one line a check; exit status 0 when all
  * passed. */
 #define _GNU_SOURCE
+#include "chostwindows.h"
+
 #include <paramset.h>
 #include <tessel_control.h>
 
@@ -207,6 +211,79 @@ static void windowExportsWithoutAnApplication(void) {
     }
 }
 
+/* A window the exports open modally must close for the export to return;
+ * one that does not is a failure, not a hang. */
+static void runModal(void (*call)(const char *), const char *name) {
+    chost_close_modal_soon(10000);
+    alarm(60);
+    call(name);
+    alarm(0);
+}
+
+static GuardedBuffer centreBuffer;
+static char *centreText = NULL;
+
+static void callCentre(const char *name) {
+    ((HostedExport)entry(name))(chost_main_window(), NULL, &centreText);
+}
+
+static void callModalDialog(const char *name) {
+    ((HostedExport)entry(name))(chost_main_window(), NULL, NULL);
+}
+
+/* With a Qt application: every window opens, also on a parameter string
+ * that is not all code page 936, and the log says which bytes read as "?". */
+static void windowExportsWithAnApplication(void) {
+    if (!entry("ShowFrmNetConfig") || !chost_windows_open()) {
+        printf("skipped: no windows in this build\n");
+        return;
+    }
+    static const char cut[] = "ConfigFuncCode=20010-01-01;caption=\xCB\xB0\xCE";
+    static const char *const hosted[][2] = {{"ShowFrmNetConfig", "Tfrm_NetConfigInner"},
+                                            {"ShowFrmSysRunParam", "Tfrm_SysRunParamInner"},
+                                            {"ShowFrmCertConfig", "Tfrm_CertConfigInner"}};
+    char what[300], expected[300];
+    for (size_t i = 0; i < 3; ++i) {
+        TesselClearDebugLog();
+        GuardedBuffer b;
+        char *ref = guardedText(&b, cut, strlen(cut));
+        ((HostedExport)entry(hosted[i][0]))(chost_main_window(), NULL, &ref);
+        snprintf(expected, sizeof expected, "%s: 参数中第 37 字节不是 CP936 文字", hosted[i][0]);
+        snprintf(what, sizeof what, "%s opens its page on a string cut one byte short",
+                 hosted[i][0]);
+        check(chost_take_windows(hosted[i][1]) == 1 && debugLogHas(expected) && guardsIntact(&b),
+              what);
+    }
+    static const char *const docked[][2] = {{"ShowFrmNetConfigEx", "Tfrm_NetConfigInner"},
+                                            {"ShowFrmNetConfigNewEx", "Tfrm_NetConfignew"},
+                                            {"ShowFrmSysRunParamCenter", "Tfrm_SysRunParamInner"}};
+    for (size_t i = 0; i < 3; ++i) {
+        ((DockedExport)entry(docked[i][0]))(chost_main_window(), chost_container(), 1, 2, 3, 4,
+                                             5, 6, 7);
+        snprintf(what, sizeof what, "%s docks its window", docked[i][0]);
+        check(chost_take_windows(docked[i][1]) == 1, what);
+    }
+    static const char *const modal[][2] = {{"ShowFrmDBConfig", "Tfrm_DBConfig"},
+                                           {"ShowFrmNetConfigNew", "Tfrm_NetConfignew"}};
+    for (size_t i = 0; i < 2; ++i) {
+        runModal(callModalDialog, modal[i][0]);
+        snprintf(what, sizeof what, "%s runs its dialog until Escape and frees it", modal[i][0]);
+        check(strcmp(chost_last_modal(), modal[i][1]) == 0 && chost_take_windows(modal[i][1]) == 0,
+              what);
+    }
+    TesselClearDebugLog();
+    centreText = guardedText(&centreBuffer, cut, strlen(cut));
+    runModal(callCentre, "ShowFrmParamConfigCenter");
+    check(strncmp(centreText, "ConfigFuncCode=20010-01-01;caption=", 35) == 0 &&
+              strstr(centreText, "ConfigCenterHandle=") && guardsIntact(&centreBuffer) &&
+              debugLogHas("ShowFrmParamConfigCenter: 参数中第 37 字节不是 CP936 文字"),
+          "the centre opens on a string cut one byte short and hands it back");
+    check(strcmp(chost_last_modal(), "Tfrm_ParamCenter") == 0 &&
+              chost_take_windows("Tfrm_ParamCenter") == 0,
+          "the centre ran modally until Escape and is freed");
+    chost_windows_close();
+}
+
 /* Entries loaded for a record with no communication list have nowhere to go
  * and must be freed: the leak checkers would see them otherwise. */
 static void aRecordWithoutACommunicationList(void) {
@@ -266,6 +343,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     windowExportsWithoutAnApplication();
+    windowExportsWithAnApplication();
     aRecordWithoutACommunicationList();
     callsFromSeveralThreads();
     anUpgradeScriptThatIsNotCodePage936();

@@ -3,10 +3,6 @@
 // export as the host opens it, its whole tree walked while it runs.
 #include "windowtest.h"
 
-#include "platform/codec.h"
-#include "platform/dynlib.h"
-#include "platform/windowmessages.h"
-
 #include <paramset.h>
 #include <tessel_control.h>
 
@@ -20,30 +16,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using paramset::platform::DynamicLibrary;
-
 using HostedExport = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
 using ModalExport = void(PARAMSET_CALL *)(uintptr_t, uintptr_t, char **);
-using InitExport = bool(PARAMSET_CALL *)(uintptr_t, char **);
 
-const std::string kDemo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation/";
-
-void *moduleEntry(const char *name) {
-    static DynamicLibrary *module = [] {
-        auto *m = new DynamicLibrary;
-        m->open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so");
-        return m;
-    }();
-    return module->entry(name);
-}
+using windowtest::moduleEntry;
 
 struct Walked {
     std::vector<std::string> unnamed;                         // focusable, without a name
@@ -74,7 +56,9 @@ void walk(QAccessibleInterface *iface, Walked &seen, int depth = 0) {
     const QAccessible::State state = iface->state();
     // What the window hides on purpose no key can reach.
     const bool hidden = widget && widget->isHidden();
-    if (state.focusable && !hidden) {
+    // A button is something to press: a reader says what, focusable or not.
+    const bool button = iface->role() == QAccessible::Button;
+    if ((state.focusable || button) && !hidden) {
         const QString name = iface->text(QAccessible::Name).trimmed();
         if (name.isEmpty())
             seen.unnamed.push_back(describe(iface));
@@ -102,41 +86,11 @@ void expectEveryStopNamed(const Walked &seen) {
 
 class Accessibility : public windowtest::WindowTest {
 protected:
-    uintptr_t app() { return paramset::platform::windowHandle(mainFrame.get()); }
-
-    // Runs `inside` while the modal window the export opens runs, then closes it.
-    template <typename Run> void whileModal(Run &&run, std::function<void(QWidget *)> inside) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            seen = window != nullptr;
-            if (!window)
-                return;
-            QApplication::processEvents();
-            inside(window);
-            window->close();
-        });
-        run();
-        EXPECT_TRUE(seen) << "a modal window ran";
-    }
-    void loadCommunications() {
-        char *result = nullptr;
-        reinterpret_cast<InitExport>(moduleEntry("InitSubModelParameter"))(app(), &result);
-    }
     QWidget *hosted(const char *exportName, const char *className) {
         char *none = nullptr;
         reinterpret_cast<HostedExport>(moduleEntry(exportName))(app(), nullptr, &none);
         QApplication::processEvents();
         return mainFrame->pageArea()->findChild<QWidget *>(QString::fromUtf8(className));
-    }
-    void useDemo() {
-        for (const auto &entry : fs::directory_iterator(kDemo)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "log" && name != "data")
-                fs::copy(entry.path(), inst.path(name),
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        inst.reopen();
     }
 };
 
@@ -145,15 +99,16 @@ TEST_F(Accessibility, EveryStopOfTheDialogsIsNamedAndTheFocusStartsOnTheFirstFie
     for (const auto &[name, first] :
          {std::pair{"ShowFrmDBConfig", "tv"}, std::pair{"ShowFrmNetConfigNew", "UpdateServer"}}) {
         SCOPED_TRACE(name);
-        whileModal([&, name = name] {
-                       reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr);
-                   },
-                   [first = first](QWidget *dialog) {
-                       expectEveryStopNamed(walkWindow(dialog));
-                       QWidget *focused = QApplication::focusWidget();
-                       ASSERT_NE(focused, nullptr);
-                       EXPECT_EQ(focused->objectName().toStdString(), first);
-                   });
+        whileModal(
+            [&, name = name] {
+                reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr);
+            },
+            [first = first](QWidget *dialog) {
+                expectEveryStopNamed(walkWindow(dialog));
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr);
+                EXPECT_EQ(focused->objectName().toStdString(), first);
+            });
     }
 }
 
@@ -189,8 +144,7 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirLabelsAndTheHiddenTabIsHidden) {
 }
 
 TEST_F(Accessibility, EveryStopOfThePagesIsNamed) {
-    useDemo();
-    loadCommunications();
+    useDemoInstallation();
     for (const auto &[exportName, className] :
          {std::pair{"ShowFrmSysRunParam", "Tfrm_SysRunParamInner"},
           std::pair{"ShowFrmCertConfig", "Tfrm_CertConfigInner"},
@@ -213,42 +167,85 @@ TEST_F(Accessibility, EveryStopOfThePagesIsNamed) {
 }
 
 TEST_F(Accessibility, EveryStopOfTheCentreIsNamed) {
-    useDemo();
-    loadCommunications();
-    std::vector<char> buffer(10240, '\0');
-    char *ref = buffer.data();
-    whileModal(
-        [&] {
-            reinterpret_cast<HostedExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr,
-                                                                                    &ref);
-        },
-        [](QWidget *centre) {
-            expectEveryStopNamed(walkWindow(centre));
-            // The channel strip and the menu column, item by item.
-            struct Bar {
-                const char *name;
-                QAccessible::Role role, itemRole;
-                const char *first;
-            };
-            for (const Bar &b :
-                 {Bar{"TopMenuList", QAccessible::PageTabList, QAccessible::PageTab, "系统设置"},
-                  Bar{"menubarLeft", QAccessible::List, QAccessible::ListItem, nullptr}}) {
-                SCOPED_TRACE(b.name);
-                auto *control = centre->findChild<QWidget *>(QString::fromLatin1(b.name));
-                ASSERT_NE(control, nullptr);
-                QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(control);
-                EXPECT_EQ(bar->role(), b.role);
-                EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
-                ASSERT_GT(bar->childCount(), 0);
-                QAccessibleInterface *first = bar->child(0);
-                EXPECT_EQ(first->role(), b.itemRole);
-                EXPECT_FALSE(first->text(QAccessible::Name).isEmpty());
-                if (b.first) {
-                    EXPECT_EQ(first->text(QAccessible::Name).toStdString(), b.first);
-                }
-                EXPECT_TRUE(first->state().selected) << "the centre opens on the first of each";
+    useDemoInstallation();
+    whileCentreRuns([](QWidget *centre) {
+        expectEveryStopNamed(walkWindow(centre));
+        // The channel strip and the menu column, item by item.
+        struct Bar {
+            const char *name;
+            QAccessible::Role role, itemRole;
+            const char *first;
+        };
+        for (const Bar &b :
+             {Bar{"TopMenuList", QAccessible::PageTabList, QAccessible::PageTab, "系统设置"},
+              Bar{"menubarLeft", QAccessible::List, QAccessible::ListItem, nullptr}}) {
+            SCOPED_TRACE(b.name);
+            auto *control = centre->findChild<QWidget *>(QString::fromLatin1(b.name));
+            ASSERT_NE(control, nullptr);
+            QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(control);
+            EXPECT_EQ(bar->role(), b.role);
+            EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
+            ASSERT_GT(bar->childCount(), 0);
+            QAccessibleInterface *first = bar->child(0);
+            EXPECT_EQ(first->role(), b.itemRole);
+            EXPECT_FALSE(first->text(QAccessible::Name).isEmpty());
+            if (b.first) {
+                EXPECT_EQ(first->text(QAccessible::Name).toStdString(), b.first);
             }
+            EXPECT_TRUE(first->state().selected) << "the centre opens on the first of each";
+        }
+    });
+}
+
+// Every page the centre hosts, reached as a reader reaches them: each
+// channel and each of its menus pressed through the bars' interfaces. A
+// menu whose function is a dialog runs it inside the press: it is walked
+// and closed there.
+TEST_F(Accessibility, EveryPageTheCentreHostsIsNamed) {
+    useDemoInstallation();
+    whileCentreRuns([](QWidget *centre) {
+        QTimer dialogs;
+        int dialogsWalked = 0;
+        QObject::connect(&dialogs, &QTimer::timeout, [centre, &dialogsWalked] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == centre)
+                return;
+            ++dialogsWalked;
+            SCOPED_TRACE(modal->objectName().toStdString());
+            expectEveryStopNamed(walkWindow(modal));
+            modal->close();
         });
+        dialogs.start(50);
+        auto bar = [centre](const char *name) {
+            return QAccessible::queryAccessibleInterface(
+                centre->findChild<QWidget *>(QString::fromLatin1(name)));
+        };
+        auto press = [](QAccessibleInterface *item) {
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QApplication::processEvents();
+        };
+        QAccessibleInterface *channels = bar("TopMenuList");
+        int pages = 0;
+        for (int c = 0; c < channels->childCount(); ++c) {
+            if (channels->child(c)->state().invisible)
+                continue; // in the overflow list
+            SCOPED_TRACE(channels->child(c)->text(QAccessible::Name).toStdString());
+            press(channels->child(c));
+            QAccessibleInterface *menus = bar("menubarLeft");
+            for (int m = 0; m < std::max(1, menus->childCount()); ++m) {
+                if (m < menus->childCount()) {
+                    if (menus->child(m)->state().invisible)
+                        continue;
+                    SCOPED_TRACE(menus->child(m)->text(QAccessible::Name).toStdString());
+                    press(menus->child(m));
+                }
+                ++pages;
+                expectEveryStopNamed(walkWindow(centre));
+            }
+        }
+        EXPECT_GE(pages, 8);
+        EXPECT_GE(dialogsWalked, 1) << "数据库设置 opens its dialog";
+    });
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(NetConfigPage, TheTreeListsTheKindsAndTheApplicationsWithACommunicationFi
 
     EXPECT_EQ(page->tv->currentItem(), page->tv->topLevelItem(0));
     EXPECT_EQ(page->CurMode(), "update");
-    EXPECT_EQ(page->nbParams->currentWidget(), page->n2);
+    EXPECT_TRUE(page->n2->isVisibleTo(page->nbParams)); // the page shown
     EXPECT_EQ(page->lblParams->text().toStdString(), "参数 升级服务器 ");
     // No "readonly" value: a fixed list with the last server, the port locked.
     EXPECT_FALSE(page->UpdateServer->isEditable());
@@ -141,10 +141,10 @@ TEST_F(NetConfigPage, TheTreeListsTheKindsAndTheApplicationsWithACommunicationFi
 
     click(*page, "代理服务器");
     EXPECT_EQ(page->CurMode(), "proxy");
-    EXPECT_EQ(page->nbParams->currentWidget(), page->n1);
+    EXPECT_TRUE(page->n1->isVisibleTo(page->nbParams)); // the page shown
     click(*page, "业务服务器");
     EXPECT_EQ(page->CurMode(), "other");
-    EXPECT_EQ(page->nbParams->currentWidget(), page->n3);
+    EXPECT_TRUE(page->n3->isVisibleTo(page->nbParams)); // the page shown
     EXPECT_FALSE(page->lblN3Hint->isHidden());
     click(*page, "申报");
     click(*page, "业务服务器"); // back to the hint: the rows go
@@ -312,7 +312,7 @@ TEST_F(NetConfigPage, ACheckFailureShowsItsPageFocusesItsFieldAndWritesNothing) 
     page->tbtnSaveClick();
     EXPECT_FALSE(page->SaveOk());
     EXPECT_EQ(lastMessage(), "代理服务器端口不能为空！");
-    EXPECT_EQ(page->nbParams->currentWidget(), page->n1);
+    EXPECT_TRUE(page->n1->isVisibleTo(page->nbParams)); // the page shown
     EXPECT_EQ(page->tv->currentItem()->text(0).toStdString(), "代理服务器");
     EXPECT_EQ(page->focusWidget(), page->edtProxySvrPort);
     EXPECT_FALSE(inst.exists("sysdrive/VelMora/common/proxy.ini"));
@@ -410,7 +410,7 @@ TEST_F(NetConfigPageAlone, WithoutSubApplicationsTheTreeHasNoSelectionAndNoMode)
     page->show();
     EXPECT_EQ(page->tv->topLevelItemCount(), 3);
     EXPECT_EQ(page->tv->currentItem(), nullptr);
-    EXPECT_EQ(page->nbParams->currentWidget(), page->n2);
+    EXPECT_TRUE(page->n2->isVisibleTo(page->nbParams)); // the page shown
     EXPECT_EQ(page->CurMode(), "");
     EXPECT_TRUE(page->SavedSnapshot().isEmpty());
     // So even without an edit, closing asks.
@@ -499,6 +499,12 @@ TEST_F(NetConfigPage, APageSavedProxyWorksForThePageAndForTheCommandLine) {
     page->edtProxyUserPwd->setText("wrong");
     page->BtnTestProxyClick();
     EXPECT_EQ(lastMessage(), "代理服务器通讯测试失败！") << "the proxy refuses a wrong password";
+    // Beside it, what the proxy said.
+    const std::string line = page->lblTestResult->text().toStdString();
+    EXPECT_FALSE(page->lblTestResult->isHidden());
+    EXPECT_EQ(line.rfind("代理服务器通讯测试失败！ ", 0), 0u) << line;
+    EXPECT_NE(line.find("HTTP 401"), std::string::npos) << line;
+    EXPECT_NE(line.find(" ms，"), std::string::npos) << line;
 
     page->edtProxyUserPwd->setText("s3cret-pw");
     page->tbtnSaveClick();

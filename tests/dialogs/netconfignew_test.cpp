@@ -28,6 +28,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <unistd.h>
 
 namespace {
@@ -373,13 +374,21 @@ TEST_F(NetConfigNew, TheTestsReportWithTheDialogsTexts) {
     EXPECT_NE(origin.requestLines()[0].find("/up/check"), std::string::npos);
     EXPECT_TRUE(d->BtnTestUpdate->isEnabled());
     EXPECT_FALSE(d->BtnTestProxy->isEnabled()) << "the proxy is off";
+    EXPECT_TRUE(d->lblTestResult->isHidden()) << "a success needs no explaining";
 
     TesselClearShownMessages();
     d->UpdateServer->setEditText(QStringLiteral("127.0.0.1"));
     testsupport::RefusingPort refusing;
     d->UpdatePort->setText(QString::number(refusing.port()));
     d->BtnTestUpdate->click();
+    // The message box keeps the system's text; the line beside it says why.
     EXPECT_EQ(shownMessages(), std::vector<std::string>{"升级服务器通讯测试失败！"});
+    EXPECT_FALSE(d->lblTestResult->isHidden());
+    const std::string line = d->lblTestResult->text().toStdString();
+    EXPECT_EQ(line.rfind("升级服务器通讯测试失败！ ", 0), 0u) << line;
+    EXPECT_NE(line.find("connection refused"), std::string::npos) << line;
+    const std::regex tookAndWhen("用时 [0-9]+\\.[0-9] ms，[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$");
+    EXPECT_TRUE(std::regex_search(line, tookAndWhen)) << line;
 }
 
 // Counts the paint events a widget receives.

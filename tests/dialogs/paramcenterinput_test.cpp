@@ -284,6 +284,14 @@ TEST_F(CentreInput, TheBarsTakeTheFocusArrowsMoveEnterAndSpaceChoose) {
                   EXPECT_EQ(selectedIndex(menus()), 1);
                   EXPECT_EQ(pageCode(), "功能 20010-01-02^mode=template");
               })
+        .then("a click moves the keyboard to the item clicked",
+              [&] {
+                  clickItem(centre->menubarLeft, 0);
+                  EXPECT_EQ(QApplication::focusWidget(), centre->menubarLeft);
+                  EXPECT_EQ(centre->menubarLeft->CurrentIndex(), 0);
+                  systemKey(centre, Qt::Key_Down);
+                  EXPECT_EQ(centre->menubarLeft->CurrentIndex(), 1);
+              })
         .then("the sub-menu tabs: End and Enter",
               [&] {
                   systemKey(centre, Qt::Key_Down);

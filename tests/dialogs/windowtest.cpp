@@ -3,7 +3,16 @@
 #include "qtsupport/modalwatch.h"
 #include "support/hostrecord.h"
 
+#include "platform/dynlib.h"
+#include "platform/windowmessages.h"
+
+#include <paramset.h>
 #include <tessel_control.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
 
 #include <filesystem>
 
@@ -29,6 +38,16 @@ void copyDemoInstallation(testsupport::TempInstallation &inst) {
     inst.reopen();
 }
 
+void *moduleEntry(const char *name) {
+    // Kept: Qt keeps the module's meta objects until the end.
+    static auto *module = [] {
+        auto *m = new paramset::platform::DynamicLibrary;
+        m->open(std::string(PARAMSET_BIN_DIR) + "/libparamset.so");
+        return m;
+    }();
+    return module->entry(name);
+}
+
 WindowTest::WindowTest() {
     application();
     mainFrame = std::make_unique<paramhost::MainFrame>();
@@ -45,6 +64,43 @@ WindowTest::~WindowTest() {
     mainFrame.reset();
     TesselClearMainFrameNotices();
 }
+
+void WindowTest::useDemoInstallation() {
+    copyDemoInstallation(inst);
+    using InitExport = bool(PARAMSET_CALL *)(uintptr_t, char **);
+    char *result = nullptr;
+    reinterpret_cast<InitExport>(moduleEntry("InitSubModelParameter"))(app(), &result);
+}
+
+void WindowTest::whileModal(const std::function<void()> &run,
+                            const std::function<void(QWidget *)> &inside) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        seen = window != nullptr;
+        if (!window)
+            return;
+        QApplication::processEvents();
+        inside(window);
+        window->close();
+    });
+    run();
+    EXPECT_TRUE(seen) << "a modal window ran";
+}
+
+void WindowTest::whileCentreRuns(const std::function<void(QWidget *)> &inside) {
+    using CentreExport = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
+    std::vector<char> buffer(10240, '\0');
+    char *ref = buffer.data();
+    whileModal(
+        [&] {
+            reinterpret_cast<CentreExport>(moduleEntry("ShowFrmParamConfigCenter"))(app(), nullptr,
+                                                                                    &ref);
+        },
+        inside);
+}
+
+uintptr_t WindowTest::app() const { return paramset::platform::windowHandle(mainFrame.get()); }
 
 void WindowTest::writeSkinSchemes() {
     inst.setSysConfig("SysCofig", "SkinSchemeKind", "blue|green");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace paramset::listmenu;
 using namespace listmenutest;
 
@@ -256,4 +258,40 @@ TEST(ListMenuPopup, DestroyingTheListWhileItIsOpenEndsItsLoop) {
     menu->Popup(host.global(20, 20));
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(PopupLoop::depth(), 0);
+}
+
+TEST(ListMenuPopup, TheKeyboardMovesOverTheOpenListAColumnAtATimeAcrossAndEscapeClosesIt) {
+    HostWindow host;
+    TVelmoraPopupMenu menu(&host.window);
+    menu.SetAutoWidth(false);
+    menu.SetAutoHeight(false);
+    menu.SetWidth(120);
+    menu.SetHeight(100);
+    menu.MenuOptions().SetWrapable(true);
+    addItems(menu.Menus(), 10); // three a column, four columns
+    menu.Menus().Items(4)->SetEnabled(false);
+    int clicked = -1;
+    for (int i = 0; i < 10; ++i)
+        menu.Menus().Items(i)->OnClick = [&clicked, i](TVelmoraMenuItem *) { clicked = i; };
+    std::vector<int> hot;
+    auto hotIndex = [&] {
+        TVelmoraMenuItem *item = menu.Panel().HotItem();
+        return item ? item->Index() : -1;
+    };
+    // The keys go to the window under the list, as the keyboard's do.
+    const bool closed = whileOpen(menu, host.global(20, 20), [&] {
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_End,
+                            Qt::Key_Left, Qt::Key_Home}) {
+            qtsupport::pressKey(&host.target, key);
+            hot.push_back(hotIndex());
+        }
+        qtsupport::pressKey(&host.target, Qt::Key_Return);
+        qtsupport::pressKey(&host.target, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(closed) << "Escape closes the list";
+    EXPECT_FALSE(menu.IsOpen());
+    // Down 0, Down 1, Right a column on (item 4 is disabled and skipped, so 5),
+    // Up 3, End 9, Left a column back 6, Home 0.
+    EXPECT_EQ(hot, (std::vector<int>{0, 1, 5, 3, 9, 6, 0}));
+    EXPECT_EQ(clicked, 0) << "Enter clicks the item the keyboard is on";
 }

@@ -99,6 +99,12 @@ TEST_P(BarAccessibility, AFocusedBarHasTheItemItIsOnAsItsFocusedChild) {
     EXPECT_TRUE(iface->child(1)->state().focused);
     EXPECT_FALSE(iface->child(0)->state().focused);
     EXPECT_TRUE(iface->child(0)->state().focusable);
+    // The arrows' item, not the selection, is the one the reader is on.
+    form.bar->SetCurrentIndex(3);
+    EXPECT_EQ(iface->focusChild(), iface->child(3));
+    EXPECT_TRUE(iface->child(3)->state().focused);
+    EXPECT_FALSE(iface->child(1)->state().focused);
+    EXPECT_TRUE(iface->child(1)->state().selected);
 }
 
 TEST_P(BarAccessibility, ItemsRemovedUnderAReaderLeaveNoInterfaceBehind) {

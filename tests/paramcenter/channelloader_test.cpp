@@ -42,12 +42,12 @@ std::string describe(const TConfigChannelList &list) {
     for (const auto &channel : list) {
         out += channel->ID + ":" + channel->DisplayName;
         for (const auto &menu : channel->Menus) {
-            out +=
-                " " + menu->Key + "=" + menu->Code + "@" + menu->AppCode + ":" + menu->DisplayName;
+            out += " " + menu->Key + "=" + menu->Code + "@" + menu->AppCode() + ":" +
+                   menu->DisplayName;
             if (menu->SubMenus.Count() > 0) {
                 out += " {";
                 for (const auto &sub : menu->SubMenus)
-                    out += " " + sub->Key + "=" + sub->Code + "@" + sub->AppCode + ":" +
+                    out += " " + sub->Key + "=" + sub->Code + "@" + sub->AppCode() + ":" +
                            sub->DisplayName;
                 out += " }";
             }
@@ -110,11 +110,11 @@ TEST_F(ChannelLoaderTest, ReadsTheDocumentOfAContainerMadeWithOpenssl) {
     EXPECT_EQ(describe(list), "00-0001:网络设置 70010001=70010001@ZV:代理服务器 "
                               "70010009=@: { 70010002^page=2=70010002^page=2@ZV:业务服务器 }\n");
     TConfigChannel *channel = list.Items(0);
-    EXPECT_EQ(channel->IconFocus, inst_.home() + "img/net_focus.png");
-    EXPECT_EQ(channel->IconNormal, inst_.home() + "img/net.png");
-    EXPECT_EQ(channel->Menus.Items(0)->IconFocus, inst_.home() + "img/proxy_focus.png");
+    EXPECT_EQ(channel->IconFocus(), inst_.home() + "img/net_focus.png");
+    EXPECT_EQ(channel->IconNormal(), inst_.home() + "img/net.png");
+    EXPECT_EQ(channel->Menus.Items(0)->IconFocus(), inst_.home() + "img/proxy_focus.png");
     // Absent icon values give the application's folder itself.
-    EXPECT_EQ(channel->Menus.Items(1)->SubMenus.Items(0)->IconNormal, inst_.home());
+    EXPECT_EQ(channel->Menus.Items(1)->SubMenus.Items(0)->IconNormal(), inst_.home());
 }
 
 TEST_F(ChannelLoaderTest, LoadsTheBaseApplicationFirstThenEnabledSubApplicationsInOrder) {
@@ -141,9 +141,9 @@ TEST_F(ChannelLoaderTest, LoadsTheBaseApplicationFirstThenEnabledSubApplications
     TConfigChannel *shared = nullptr;
     ASSERT_TRUE(list.Find("CH-SHARED", shared));
     // Icons are relative to the folder of the application whose file named them.
-    EXPECT_EQ(shared->IconFocus, inst_.path("apps/A2/f.png"));
-    EXPECT_EQ(shared->Menus.Items(1)->IconNormal, inst_.path("apps/A2/img/s2.png"));
-    EXPECT_EQ(shared->Menus.Items(0)->IconNormal, inst_.path("apps/B1/"));
+    EXPECT_EQ(shared->IconFocus(), inst_.path("apps/A2/f.png"));
+    EXPECT_EQ(shared->Menus.Items(1)->IconNormal(), inst_.path("apps/A2/img/s2.png"));
+    EXPECT_EQ(shared->Menus.Items(0)->IconNormal(), inst_.path("apps/B1/"));
     EXPECT_EQ(debugLog(), "");
 }
 

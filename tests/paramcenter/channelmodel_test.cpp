@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace paramset::paramcenter {
 namespace {
 
@@ -63,6 +67,69 @@ TEST(TChannelMenuList, LookupsFollowRemovalsAndKeepTheOrder) {
     TChannelMenu *revived = menus.FindOrAdd("d");
     EXPECT_EQ(revived, menus.Items(2)); // appended, not revived in place
     EXPECT_EQ(menus.Count(), 3);
+}
+
+// Long lists look keys up through an index, short ones by scanning: the same
+// answers either way, and across the length where one turns into the other,
+// in both directions.
+TEST(TChannelMenuList, LookupsAgreeAtEveryLength) {
+    for (const int length : {3, 16, 17, 40, 300}) {
+        SCOPED_TRACE(length);
+        TChannelMenuList menus;
+        auto keyOf = [](int i) { return "Menu-" + std::to_string(i); };
+        std::vector<TChannelMenu *> made;
+        for (int i = 0; i < length; ++i)
+            made.push_back(menus.FindOrAdd(keyOf(i)));
+        for (int i = 0; i < length; ++i) {
+            EXPECT_EQ(menus.FindOrAdd("MENU-" + std::to_string(i)), made[static_cast<size_t>(i)]);
+            EXPECT_EQ(menus.IndexOf("menu-" + std::to_string(i)), i);
+        }
+        EXPECT_EQ(menus.Count(), length);
+        EXPECT_EQ(menus.IndexOf("Menu-"), TChannelMenuList::npos);
+
+        // Every other entry goes; the rest move up and are found there.
+        menus.RemoveIf([](const TChannelMenu &m) { return m.Key.back() % 2 == 1; });
+        int kept = 0;
+        for (int i = 0; i < length; ++i) {
+            const int at = menus.IndexOf(keyOf(i));
+            if (i % 2 == 1) {
+                EXPECT_EQ(at, TChannelMenuList::npos) << keyOf(i);
+            } else {
+                EXPECT_EQ(at, kept) << keyOf(i);
+                ++kept;
+            }
+        }
+        ASSERT_EQ(menus.Count(), kept);
+
+        // Down to two entries one by one, then long again.
+        while (menus.Count() > 2)
+            menus.Remove(menus.Items(0)->Key);
+        const std::string last = menus.Items(1)->Key;
+        EXPECT_EQ(menus.IndexOf(last), 1);
+        for (int i = 0; i < length; ++i)
+            menus.FindOrAdd("again-" + std::to_string(i));
+        EXPECT_EQ(menus.IndexOf(last), 1);
+        EXPECT_EQ(menus.IndexOf("AGAIN-0"), 2);
+        EXPECT_EQ(menus.IndexOf("again-" + std::to_string(length - 1)), length + 1);
+        EXPECT_EQ(menus.FindOrAdd(last), menus.Items(1));
+        EXPECT_EQ(menus.Count(), length + 2);
+    }
+}
+
+// An entry that no element described has no application and no icons; once
+// described, its icons are that application's folder followed by the values.
+TEST(TChannelMenu, IconsAreTheDescribingApplicationsFolderAndTheValues) {
+    TChannelMenu placeholder("parent");
+    EXPECT_EQ(placeholder.AppCode(), "");
+    EXPECT_EQ(placeholder.IconFocus(), "");
+    EXPECT_EQ(placeholder.IconNormal(), "");
+
+    TChannelMenu menu("m1");
+    const auto source = std::make_shared<const TChannelSource>(TChannelSource{"A7", "/apps/A7/"});
+    menu.Icons.Assign(source, "img/f.png", "");
+    EXPECT_EQ(menu.AppCode(), "A7");
+    EXPECT_EQ(menu.IconFocus(), "/apps/A7/img/f.png");
+    EXPECT_EQ(menu.IconNormal(), "/apps/A7/"); // an empty value names the folder itself
 }
 
 } // namespace

@@ -67,6 +67,8 @@ TEST(HostChannels, GetStringNodeReadsChildElementsOnly) {
                             "<ID> 01 </ID><ID>second</ID>"
                             "<NAME>a<![CDATA[<b>]]>&amp;c</NAME>"
                             "<EMPTY/><code>lower</code>"
+                            "<CDATA><![CDATA[x<y]]></CDATA>"
+                            "<NESTED>a<i>b</i>c</NESTED><NOTED>a<!-- c -->b</NOTED>"
                             "</MENUE>";
     std::unique_ptr<xmlDoc, DocFree> doc(
         xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
@@ -75,6 +77,9 @@ TEST(HostChannels, GetStringNodeReadsChildElementsOnly) {
     EXPECT_EQ(GetStringNode(menue, "ID"), " 01 ");
     EXPECT_EQ(GetStringNode(menue, "NAME"), "a<b>&c");
     EXPECT_EQ(GetStringNode(menue, "EMPTY"), "");
+    EXPECT_EQ(GetStringNode(menue, "CDATA"), "x<y");
+    EXPECT_EQ(GetStringNode(menue, "NESTED"), "abc"); // the text of every descendant
+    EXPECT_EQ(GetStringNode(menue, "NOTED"), "ab");
     EXPECT_EQ(GetStringNode(menue, "CODE"), ""); // neither the attribute nor <code>
     EXPECT_EQ(GetStringNode(menue, "MISSING"), "");
     EXPECT_EQ(GetStringNode(nullptr, "ID"), "");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,26 @@ TEST_F(Functions, ARelativeLibraryNameStaysInTheInstallation) {
     const auto inside = run("20010-01-01", "");
     EXPECT_FALSE(inside.first);
     EXPECT_EQ(inside.second.find("相对路径"), std::string::npos) << inside.second;
+}
+
+// An installed host keeps the page libraries in the module folder, not beside
+// libtessel: a relative name that the installation does not hold is looked
+// for in the folder the host program names.
+TEST_F(Functions, ARelativeLibraryNameIsLookedForInTheLibraryFolder) {
+    const std::string folder = inst.path("modules");
+    std::filesystem::create_directories(folder);
+    // The module under another name: the same file, so dlopen gives the
+    // loaded module back.
+    std::filesystem::create_symlink(std::string(PARAMSET_BIN_DIR) + "/libparamset.so",
+                                    folder + "/libModulePages.so");
+    inst.setIniValue("Functions.ini", "Func.20010-01-01", "Library", "libModulePages.so");
+    inst.setIniValue("Functions.ini", "Func.20010-01-01", "Entry", "UpdateZVData");
+    TesselSetLibraryFolder(folder.c_str());
+    const auto result = run("20010-01-01", "");
+    TesselSetLibraryFolder(nullptr);
+    EXPECT_FALSE(result.first);
+    // Found and opened: refused for its form, not for want of the library.
+    EXPECT_EQ(result.second, "ExecuteMsg=功能[20010-01-01]入口UpdateZVData不能在页面中打开。");
 }
 
 TEST_F(Functions, ASubApplicationIsPreparedOnlyWhenTheHostKnowsIt) {

@@ -538,3 +538,30 @@ TEST_F(NetConfigModelTest, AStoreThatCannotBeWrittenIsNamedAndTheOthersAreStillW
 }
 
 } // namespace
+
+namespace {
+
+// The line beside a failed test: the system's text first and unchanged.
+TEST(TestFailureLine, SaysTheSystemsTextThenTheCauseTheTimeTakenAndTheClock) {
+    using paramset::connectivity::ConnectionTest;
+    using namespace std::chrono_literals;
+    struct Case {
+        ConnectionTest test;
+        std::string clock, line;
+    } cases[] = {
+        {{false, false, "需要ssl验证", "the server or the proxy answered HTTP 401", 16100us, 0us},
+         "07:02:52",
+         "代理服务器通讯测试失败！ 需要ssl验证（the server or the proxy answered HTTP 401） 用时 "
+         "16.1 ms，07:02:52"},
+        // A time-out of the caller: the system's word for it, the wait it gave.
+        {{false, true, "", "no result within 5000 ms", 5000400us, 0us},
+         "23:59:59",
+         "代理服务器通讯测试失败！ 网络连接异常（no result within 5000 ms） 用时 5000.4 ms，23:59:59"},
+        {{false, false, "", "", 250us, 0us}, "", "代理服务器通讯测试失败！ 用时 0.2 ms"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(paramset::settings::TestFailureLine("代理服务器通讯测试失败！", c.test, c.clock),
+                  c.line);
+}
+
+} // namespace

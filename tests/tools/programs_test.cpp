@@ -159,6 +159,26 @@ TEST(Paramhost, CommandsWithoutAWindowNeedNoToolkit) {
     EXPECT_NE(o.exitCode, 0);
 }
 
+// upgrade-db lists the statements the export ran, and the one that is not
+// code page 936 as far as it decodes: that one fails alone.
+TEST(Paramhost, UpgradeDbListsEveryStatementOfTheScript) {
+    testsupport::TempInstallation inst;
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini",
+                   "[SQLITE]\r\n"
+                   "1=CREATE TABLE IF NOT EXISTS T (V TEXT)\r\n"
+                   "2=INSERT INTO T VALUES ('\x81\x20')\r\n"
+                   "3=INSERT INTO T VALUES ('x')\r\n");
+    const auto o = runProgram(inst, "paramhost", {"--home", inst.home(), "upgrade-db"});
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.out.find("[SQLITE]: 3 statements\n"
+                         "  CREATE TABLE IF NOT EXISTS T (V TEXT)\n"
+                         "  INSERT INTO T VALUES ('? ')\n"
+                         "  INSERT INTO T VALUES ('x')\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.err.find("的语句[2]无法解码"), std::string::npos) << o.err;
+}
+
 // Without a command and without a display the host says how to see its
 // windows and starts as it always has: init.
 TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
@@ -258,7 +278,8 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tab 2 to show")) << o.err;
     EXPECT_FALSE(std::filesystem::exists(inst.path("coop.png")));
-    o = runProgram(inst, "paramhost", {"--home", inst.home(), "show", "net-dialog", "--tab", "1"},
+    o = runProgram(inst, "paramhost",
+                   {"--home", inst.home(), "show", "net-dialog", "--tab", "1", "--tab-keys", "2"},
                    {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 0) << o.err;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,33 @@ TEST_F(StoreCommands, ProxySetOfSomeFieldsWritesThePortProxyShowShowedBefore) {
         EXPECT_NE(o.out.find(std::string("  port:     ") + c.port + "\n"), std::string::npos)
             << o.out;
     }
+}
+
+TEST_F(StoreCommands, ProxySetAsRootFollowsNoLinkAnotherUserPlantedInTheCommonFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's link needs root";
+    // Root's file, and links to it that nobody planted beside proxy.ini.
+    inst.writeFile("root/target.ini", "root's");
+    auto plant = [&](const std::string &target, const char *name) {
+        const std::string link = inst.path(std::string("sysdrive/VelMora/common/") + name);
+        std::filesystem::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    };
+    std::filesystem::create_directories(inst.path("sysdrive/VelMora/common"));
+    plant(inst.path("root/target.ini"), "proxy.ini");
+    auto o = paramset({"proxy", "set", "--server", "10.0.0.1"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("Link owned by another user"), std::string::npos) << o.err;
+    EXPECT_EQ(inst.readFile("root/target.ini"), "root's");
+
+    std::filesystem::remove(inst.path(kProxyIni));
+    std::filesystem::remove(inst.path(std::string(kProxyIni) + ".lock")); // the first run's
+    plant(inst.path("root/made.lock"), "proxy.ini.lock");
+    o = paramset({"proxy", "set", "--server", "10.0.0.1"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("cannot open the lock"), std::string::npos) << o.err;
+    EXPECT_FALSE(inst.exists("root/made.lock"));
+    EXPECT_FALSE(inst.exists(kProxyIni));
 }
 
 TEST_F(StoreCommands, ProxySetStopsAtAFileItCannotReadAndKeepsWhatItCannotDecode) {

@@ -25,10 +25,10 @@ void writeMenuJson(JsonWriter &json, const TChannelMenu &menu) {
     json.beginObject()
         .key("key").value(menu.Key)
         .key("code").value(menu.Code)
-        .key("appCode").value(menu.AppCode)
+        .key("appCode").value(menu.AppCode())
         .key("displayName").value(menu.DisplayName)
-        .key("iconNormal").value(menu.IconNormal)
-        .key("iconFocus").value(menu.IconFocus)
+        .key("iconNormal").value(menu.IconNormal())
+        .key("iconFocus").value(menu.IconFocus())
         .key("subMenus").beginArray();
     for (const auto &sub : menu.SubMenus)
         writeMenuJson(json, *sub);
@@ -40,9 +40,9 @@ void printMenu(std::ostream &out, const TChannelMenu &menu, const std::string &i
     const std::string code = menu.Code.empty() ? "(" + menu.Key + ")" : menu.Code;
     out << indent << printable(code) << "  "
         << (menu.DisplayName.empty() ? "-" : printable(menu.DisplayName)) << "  ["
-        << (menu.AppCode.empty() ? "-" : printable(menu.AppCode)) << "]\n"
-        << indent << "    icon  " << printable(menu.IconNormal) << "\n"
-        << indent << "    focus " << printable(menu.IconFocus) << "\n";
+        << (menu.AppCode().empty() ? "-" : printable(menu.AppCode())) << "]\n"
+        << indent << "    icon  " << printable(menu.IconNormal()) << "\n"
+        << indent << "    focus " << printable(menu.IconFocus()) << "\n";
     for (const auto &sub : menu.SubMenus)
         printMenu(out, *sub, indent + "    ");
 }
@@ -67,8 +67,8 @@ int listChannels(CommandContext &context) {
             json.beginObject()
                 .key("id").value(channel->ID)
                 .key("displayName").value(channel->DisplayName)
-                .key("iconNormal").value(channel->IconNormal)
-                .key("iconFocus").value(channel->IconFocus)
+                .key("iconNormal").value(channel->IconNormal())
+                .key("iconFocus").value(channel->IconFocus())
                 .key("menus").beginArray();
             for (const auto &menu : channel->Menus)
                 writeMenuJson(json, *menu);
@@ -81,8 +81,8 @@ int listChannels(CommandContext &context) {
         for (const auto &channel : list) {
             context.out << printable(channel->ID) << "  " << printable(channel->DisplayName)
                         << "\n"
-                        << "    icon  " << printable(channel->IconNormal) << "\n"
-                        << "    focus " << printable(channel->IconFocus) << "\n";
+                        << "    icon  " << printable(channel->IconNormal()) << "\n"
+                        << "    focus " << printable(channel->IconFocus()) << "\n";
             for (const auto &menu : channel->Menus)
                 printMenu(context.out, *menu, "  ");
         }

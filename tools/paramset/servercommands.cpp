@@ -215,9 +215,7 @@ int testServer(CommandContext &ctx) {
             .value(static_cast<int64_t>(test.Elapsed.count()))
             .endObject();
     } else {
-        const double ms = static_cast<double>(test.Elapsed.count()) / 1000.0;
-        char took[32];
-        std::snprintf(took, sizeof took, "%.1f ms", ms);
+        const std::string took = paramset::connectivity::ElapsedText(test.Elapsed);
         std::string proxy = proxyDescription(p);
         if (o.savedSection)
             proxy += " (saved in [" + *o.savedSection + "] of " + paramset::host::ProxyIniFile() + ")";

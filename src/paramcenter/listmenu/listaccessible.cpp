@@ -44,12 +44,6 @@ QAccessibleInterface *listFactory(const QString &className, QObject *object) {
 
 } // namespace
 
-void installListAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(listFactory);
-        return true;
-    }();
-    (void)installed;
-}
+void installListAccessibility() { platform::installAccessibleFactory(listFactory); }
 
 } // namespace paramset::listmenu

@@ -10,7 +10,12 @@ namespace {
 class MenuBarAccessible final : public platform::AccessibleItemList {
 public:
     explicit MenuBarAccessible(TMenuControl *bar)
-        : AccessibleItemList(bar, QAccessible::List, QAccessible::ListItem), bar_(bar) {}
+        : AccessibleItemList(bar, QAccessible::List, QAccessible::ListItem), bar_(bar) {
+        // The arrows move the keyboard's item without changing the items.
+        moved_ = QObject::connect(bar, &TMenuControl::currentIndexChanged, bar,
+                                  [this] { reportChanges(); });
+    }
+    ~MenuBarAccessible() override { QObject::disconnect(moved_); }
 
     // A row is a strip of tabs, a column a list; the owner may turn it.
     QAccessible::Role role() const override {
@@ -41,6 +46,7 @@ private:
     bool column() const { return isColumn(bar_->Menus().MenuContainer().ItemAlign()); }
 
     TMenuControl *bar_;
+    QMetaObject::Connection moved_;
 };
 
 QAccessibleInterface *menuBarFactory(const QString &className, QObject *object) {
@@ -55,12 +61,6 @@ QAccessibleInterface *menuBarFactory(const QString &className, QObject *object) 
 
 } // namespace
 
-void installMenuBarAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(menuBarFactory);
-        return true;
-    }();
-    (void)installed;
-}
+void installMenuBarAccessibility() { platform::installAccessibleFactory(menuBarFactory); }
 
 } // namespace paramset::menubar

@@ -246,8 +246,12 @@ void TMenuControl::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint p = event->position().toPoint();
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(p);
     pressed_ = false;
-    if (click)
+    if (click) {
+        // The keyboard goes on from the item the mouse chose.
+        if (const int index = menus_->IndexOf(menus_->HotItem()); index >= 0)
+            SetCurrentIndex(index);
         menus_->Click();
+    }
     menus_->MouseUp(p.x(), p.y());
     event->accept();
 }
