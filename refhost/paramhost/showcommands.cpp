@@ -383,8 +383,8 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     // photographed and closed, so that the click, and the command, come to
     // an end.
     QPointer<QWidget> centreWindow;
-    QObject watcher;
     bool closing = false;
+    QObject watcher; // destroyed first: its connections end before what they use
     if (unattended)
         QObject::connect(QAbstractEventDispatcher::instance(),
                          &QAbstractEventDispatcher::aboutToBlock, &watcher, [&] {
