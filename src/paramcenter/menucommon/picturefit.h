@@ -30,9 +30,9 @@ QSize pictureBox(TStretchEffect stretch, QSize picture, QSize area);
 // when it repeats both ways); none for an empty area or picture.
 std::vector<QRect> pictureBoxes(const TPictureFit &fit, QSize picture, const QRect &area);
 
-// Draws `picture` into its boxes, clipped to `area`. Scaled without
-// smoothing, as the stored styles were drawn: a stretched icon keeps its
-// hard edges. The caller sets how its pixels combine with what is below.
+// Draws `picture` into its boxes, clipped to `area`; a picture drawn at
+// another size than its own (stretched, fitted, or on a screen scaled 2x) is
+// smoothed. The caller sets how its pixels combine with what is below.
 void drawFittedPicture(QPainter &painter, const QImage &picture, const TPictureFit &fit,
                        const QRect &area);
 
