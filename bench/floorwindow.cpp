@@ -1,8 +1,8 @@
 // bench_floorwindow TREE PNG: the floor of a window opening, a whole
 // process. It builds the widgets that paramhost described in TREE (see
 // refhost/paramhost/widgettree.h) from Qt's own classes, with the same
-// places, sizes, texts, items and shown state, shows the windows, renders
-// them as paramhost's screenshot does and writes the picture. No module, no
+// places, sizes, fonts, texts, items and shown state, shows the windows,
+// renders them as paramhost's screenshot does and writes the picture. No module, no
 // host library, no style: what any program showing those widgets must do.
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +46,7 @@ struct Described {
     QStringList items;
     int current = -1;
     bool translucent = false;
+    QString font; // empty: the parent's
 };
 
 QString decoded(const QString &text) { return QUrl::fromPercentEncoding(text.toLatin1()); }
@@ -57,7 +58,7 @@ bool read(const QString &file, std::vector<Described> &out) {
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QStringList fields = in.readLine().split(QLatin1Char('\t'));
-        if (fields.size() != 11)
+        if (fields.size() != 12)
             return false;
         Described d;
         d.id = fields[0].toInt();
@@ -76,6 +77,7 @@ bool read(const QString &file, std::vector<Described> &out) {
                 d.items << decoded(item);
         d.current = fields[9].toInt();
         d.translucent = fields[10] == QLatin1String("1");
+        d.font = decoded(fields[11]);
         out.push_back(std::move(d));
     }
     return true;
@@ -122,6 +124,13 @@ QWidget *make(const Described &d, QWidget *parent) {
 void fill(QWidget *w, const Described &d) {
     if (!d.name.isEmpty())
         w->setObjectName(d.name);
+    // The window's own fonts: measuring and drawing its texts in them is work
+    // that showing them takes, whoever builds the widgets.
+    if (!d.font.isEmpty()) {
+        QFont font;
+        if (font.fromString(d.font))
+            w->setFont(font);
+    }
     if (!d.text.isEmpty()) {
         if (w->isWindow())
             w->setWindowTitle(d.text);

@@ -1,7 +1,7 @@
 // Every window as a user meets it: a fresh paramhost process that loads the
 // module, opens the window as its export does and writes its screenshot,
 // against the floor of a fresh stock-Qt process that builds the same widgets
-// (classes, places, sizes, texts, shown state), as paramhost described them
+// (classes, places, sizes, fonts, texts, shown state), as paramhost described them
 // from the window itself, and writes the same screenshot. Processor time of
 // the whole process, first opening only. The screenshots are BMP: encoding
 // a PNG costs most of an opening and more for a richer picture, which is

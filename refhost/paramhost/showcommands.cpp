@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -292,6 +294,20 @@ void waitUntilIdle() {
     loop.exec();
 }
 
+// Runs `work` once, from the event loop running then (a modal window's own),
+// when that loop next goes idle: what the windows queued has been handled.
+void whenIdle(QObject *context, std::function<void()> work) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, context,
+        [connection, context, work = std::move(work)] {
+            QObject::disconnect(*connection);
+            // Posted, so that it runs as an event of that loop and not inside
+            // the dispatcher's own step.
+            QMetaObject::invokeMethod(context, work, Qt::QueuedConnection);
+        });
+}
+
 // The centre as ShowFrmParamConfigCenter opens it: modal, over the main
 // window; what it hands back is printed. The channel strip's items are 101
 // pixels apart after a 34-pixel margin, the left menu's 32 after 10.
@@ -309,25 +325,45 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         shot = true;
     };
     const bool unattended = offScreen() || options.closeAfter >= 0;
-    const int delay = unattended ? std::max(options.closeAfter, 150) : 0;
+    // The centre and a window a click opens are shown until they are drawn,
+    // or for --close-after.
+    auto settle = [&] {
+        if (options.closeAfter > 0)
+            waitFor(options.closeAfter);
+        else
+            waitUntilIdle();
+    };
     // A click may open a modal window (a menu whose function is a dialog)
-    // that runs inside the click: unattended, it is photographed and closed
-    // so that the click, and the command, come to an end.
+    // that runs inside the click: unattended, once its loop is idle it is
+    // photographed and closed, so that the click, and the command, come to
+    // an end.
     QPointer<QWidget> centreWindow;
-    QTimer closer;
-    closer.setInterval(delay);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == centreWindow)
-            return;
-        takeShot();
-        modal->close();
-    });
-    QTimer::singleShot(delay, [&] {
+    QObject watcher;
+    bool closing = false;
+    if (unattended)
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &watcher, [&] {
+                             QWidget *modal = QApplication::activeModalWidget();
+                             if (closing || !centreWindow || !modal || modal == centreWindow)
+                                 return;
+                             closing = true;
+                             QPointer<QWidget> opened = modal;
+                             QMetaObject::invokeMethod(
+                                 &watcher,
+                                 [&, opened] {
+                                     settle();
+                                     takeShot();
+                                     if (opened)
+                                         opened->close();
+                                     closing = false;
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+    // The first step of the centre's own loop: it is built and shown.
+    QTimer::singleShot(0, [&] {
         QWidget *centre = QApplication::activeModalWidget();
         centreWindow = centre;
-        if (unattended)
-            closer.start();
+        settle();
         if (centre && options.channel >= 0)
             clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
                     QPoint(20 + 101 * options.channel + 40, 30));
@@ -348,17 +384,17 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         auto *more = centre ? centre->findChild<QAbstractButton *>(QStringLiteral("btnMore"))
                             : nullptr;
         if (options.overflow && more && more->isVisible()) {
-            // The list runs its own loop until it closes: the shot comes from inside.
-            QTimer::singleShot(150, finish);
+            // The list runs its own loop until it closes: the shot comes from
+            // inside, once that loop has drawn it.
+            whenIdle(&watcher, finish);
             more->click();
         } else {
-            QApplication::processEvents();
+            waitUntilIdle();
             finish();
         }
     });
     reportHeapInUseIfAsked("before");
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
-    closer.stop();
     reportHeapInUseIfAsked("after");
     if (!saved)
         return failShow(context, "cannot write the screenshot " + options.screenshot);

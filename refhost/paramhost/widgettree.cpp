@@ -90,7 +90,8 @@ void describe(QTextStream &out, const QWidget *w, int parent, int &next) {
         << (w->isWindow() ? static_cast<unsigned>(w->windowFlags()) : 0u) << '\t'
         << encoded(w->objectName()) << '\t' << encoded(textOf(w)) << '\t'
         << items.join(QLatin1Char(',')) << '\t' << current << '\t'
-        << (w->testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0) << '\n';
+        << (w->testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0) << '\t'
+        << (w->testAttribute(Qt::WA_SetFont) ? encoded(w->font().toString()) : QString()) << '\n';
     for (const QObject *child : w->children())
         if (const auto *cw = qobject_cast<const QWidget *>(child); cw && !cw->isWindow())
             describe(out, cw, id, next);

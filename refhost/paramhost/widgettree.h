@@ -7,10 +7,11 @@ namespace paramhost {
 
 // When PARAMHOST_WIDGET_TREE names a file, writes there every shown
 // top-level window and its widgets, one line a widget:
-//   id parent classes x,y,w,h hidden flags name text items current translucent
+//   id parent classes x,y,w,h hidden flags name text items current translucent font
 // tab-separated, parents before children; `classes` is the widget's chain of
-// Qt's own classes, nearest first; texts are percent-encoded. Nothing when
-// the variable is not set.
+// Qt's own classes, nearest first; `font` is the widget's own font
+// (QFont::toString), empty where it takes its parent's; texts are
+// percent-encoded. Nothing when the variable is not set.
 void writeWidgetTreeIfAsked();
 
 // When PARAMHOST_HEAP_REPORT names a file, appends to it the bytes of heap

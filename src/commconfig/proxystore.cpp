@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -187,6 +188,54 @@ void putUserConfigNetWork(platform::IniFile &ini, const TProxyInfor &record, uns
     writeRecord(ini, record, "NetWork", markPassword(record.password), keep);
 }
 
+// A whole-record write of a section, in memory.
+void putProxyRecord(platform::IniFile &ini, const TProxyInfor &record, const std::string &section) {
+    const unsigned keep = fieldsToKeep(ini, section, record);
+    writeRecord(ini, record, section,
+                keep & kPassword ? std::string() : encodePassword(record.password), keep);
+}
+
+// A whole-record write of UserConfig.ini [NetWork], in memory; `source` is
+// proxy.ini as the write finds it, needed only with `loadedFrom`.
+void putUserConfigRecord(platform::IniFile &user, const TProxyInfor &record,
+                         const platform::IniFile *source, const std::string &loadedFrom) {
+    unsigned keep = 0;
+    if (!loadedFrom.empty() && source && !source->readError())
+        keep = fieldsToKeep(*source, loadedFrom, record);
+    // The marked password is never read back here; only the text fields can
+    // be told unreadable.
+    putUserConfigNetWork(user, record, keep | (fieldsToKeep(user, "NetWork", record) & ~kPassword));
+}
+
+// The files of one step, each read once and changed in memory; a file named
+// again is the same copy, so it gets every change in order.
+class StepFiles {
+public:
+    platform::IniFile &open(const std::string &path) {
+        for (const auto &file : files_)
+            if (file->path() == path)
+                return *file;
+        auto file = std::make_unique<platform::IniFile>(path);
+        file->throwIfUnreadable();
+        return *files_.emplace_back(std::move(file));
+    }
+    const std::vector<std::unique_ptr<platform::IniFile>> &files() const { return files_; }
+
+private:
+    std::vector<std::unique_ptr<platform::IniFile>> files_;
+};
+
+// Runs one part of a save; its failure names the file that part is for.
+template <typename Part> void forFile(const std::string &file, Part &&part) {
+    try {
+        part();
+    } catch (const ProxyFileError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ProxyFileError(file, e.what());
+    }
+}
+
 unsigned changedFields(const TProxyChange &c) {
     return (c.enable ? kEnable : 0u) | (c.mode ? kMode : 0u) | (c.server ? kServer : 0u) |
            (c.port ? kPort : 0u) | (c.author ? kAuthor : 0u) | (c.user ? kUser : 0u) |
@@ -284,27 +333,59 @@ void WriteProxyInfor(const TProxyInfor &record, const std::string &section,
     ProxyStoreLock lock;
     platform::IniFile ini(proxyFile(file));
     ini.throwIfUnreadable();
-    const unsigned keep = fieldsToKeep(ini, section, record);
-    writeRecord(ini, record, section, keep & kPassword ? std::string() : encodePassword(record.password),
-                keep);
+    putProxyRecord(ini, record, section);
     ini.save(accessFor(ini));
 }
 
 void WriteUserConfigNetWork(const TProxyInfor &record, const std::string &loadedFrom) {
     checkUserConfigPassword(record);
     ProxyStoreLock lock;
-    unsigned keep = 0;
-    if (!loadedFrom.empty()) {
-        const platform::IniFile source(host::ProxyIniFile());
-        if (!source.readError())
-            keep = fieldsToKeep(source, loadedFrom, record);
-    }
+    std::optional<platform::IniFile> source;
+    if (!loadedFrom.empty())
+        source.emplace(host::ProxyIniFile());
     platform::IniFile ini(host::UserConfigFile());
     ini.throwIfUnreadable();
-    // The marked password is never read back here; only the text fields can
-    // be told unreadable.
-    putUserConfigNetWork(ini, record, keep | (fieldsToKeep(ini, "NetWork", record) & ~kPassword));
+    putUserConfigRecord(ini, record, source ? &*source : nullptr, loadedFrom);
     ini.save(accessFor(ini));
+}
+
+void SaveProxyFiles(const TProxySave &save) {
+    const std::string proxyIni = host::ProxyIniFile();
+    std::optional<ProxyStoreLock> lock;
+    forFile(proxyIni, [&] { lock.emplace(); });
+    StepFiles step;
+    // In the order of the single writes, each seeing what the ones before
+    // it wrote, so that a failure names the file the first failing write
+    // would have named.
+    const platform::IniFile *proxy = nullptr;
+    forFile(proxyIni, [&] {
+        platform::IniFile &ini = step.open(proxyIni);
+        // The host's write of the use type cannot join the step: the same
+        // key is written here.
+        ini.writeInteger("system", "ProxyUseType", save.useType);
+        putProxyRecord(ini, save.portal, "PortalNetWork");
+        putProxyRecord(ini, save.business, "NetWork");
+        proxy = &ini;
+    });
+    const std::string userConfig = host::UserConfigFile();
+    forFile(userConfig, [&] {
+        checkUserConfigPassword(save.entered);
+        putUserConfigRecord(step.open(userConfig), save.entered, proxy, save.loadedFrom);
+    });
+    for (const std::string &file : save.alsoFiles)
+        forFile(file, [&] {
+            platform::IniFile &ini = step.open(file);
+            putProxyRecord(ini, save.portal, "PortalNetWork");
+            putProxyRecord(ini, save.business, "NetWork");
+        });
+    std::vector<platform::FileWrite> writes;
+    for (const auto &ini : step.files())
+        forFile(ini->path(), [&] { writes.push_back(ini->toWrite(accessFor(*ini))); });
+    try {
+        platform::writeFilesTogether(writes, ProxyStoreJournalFile());
+    } catch (const platform::WriteTogetherError &e) {
+        throw ProxyFileError(e.path(), e.what());
+    }
 }
 
 TProxyChange ProxyChangeBetween(const TProxyInfor &loaded, const TProxyInfor &edited) {
@@ -351,6 +432,7 @@ TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &sect
 }
 
 int32_t ReadProxyUseType(const std::string &section, const std::string &file) {
+    finishInterruptedStep();
     return host::ReadIniValueInt(proxyFile(file), section, "ProxyUseType", 0);
 }
 

@@ -14,7 +14,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace paramset::commconfig {
 
@@ -71,6 +74,38 @@ TProxyChange ProxyChangeBetween(const TProxyInfor &loaded, const TProxyInfor &ed
 TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &section,
                              const std::string &file = {}, bool alsoUserConfig = false);
 
+// One save of the network settings: the use type and both records in
+// proxy.ini, the entered record in UserConfig.ini [NetWork], and both records
+// in each of `alsoFiles` (host-named user configuration files).
+struct TProxySave {
+    int32_t useType = 0;    // "ProxyUseType" of [system]
+    TProxyInfor portal;     // [PortalNetWork]
+    TProxyInfor business;   // [NetWork]
+    TProxyInfor entered;    // UserConfig.ini [NetWork]
+    std::string loadedFrom; // as for WriteUserConfigNetWork
+    std::vector<std::string> alsoFiles;
+};
+
+// What SaveProxyFiles throws: the file that could not be read, take its
+// values or be written, and why (what()).
+class ProxyFileError : public std::runtime_error {
+public:
+    ProxyFileError(std::string file, const std::string &why)
+        : std::runtime_error(why), file_(std::move(file)) {}
+    const std::string &file() const { return file_; }
+
+private:
+    std::string file_;
+};
+
+// Writes every file of the save as one step under the store's lock, each as
+// the single writes above would leave it (the same records, kept bytes,
+// password forms and modes; the use type in the key the host's write uses).
+// Every new file is written and synced before any replaces its old one: a
+// failure of any leaves them all as they were. A file named twice gets both
+// changes in one copy.
+void SaveProxyFiles(const TProxySave &save);
+
 // Serialises the proxy store across processes: while one lives, no other
 // process writes proxy.ini, the host-named proxy files or UserConfig.ini
 // [NetWork] through this store. Hold one around a read-modify-write that
@@ -88,8 +123,8 @@ public:
 
 // The lock file: "proxy.ini.lock" beside proxy.ini.
 std::string ProxyStoreLockFile();
-// The journal of a two-file step (proxy.ini or a host-named file, and
-// UserConfig.ini) that a killed writer left: "proxy.ini.journal" beside
+// The journal of a step of several files (ChangeProxyInfor's two,
+// SaveProxyFiles' all) that a killed writer left: "proxy.ini.journal" beside
 // proxy.ini. The next ProxyStoreLock, or read, ends that step.
 std::string ProxyStoreJournalFile();
 

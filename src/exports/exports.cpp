@@ -23,16 +23,26 @@ uint8_t finish(const InitResult &result, char **resultBuffer, bool alwaysWrite) 
 // threads at once waits instead of having both change the same records.
 std::mutex calls;
 
-template <typename Work> uint8_t runGuarded(Work work, char **resultBuffer, bool alwaysWrite) {
+template <typename Work>
+uint8_t runGuarded(Work work, char **resultBuffer, bool alwaysWrite) noexcept {
     try {
-        std::lock_guard lock(calls);
-        return finish(work(), resultBuffer, alwaysWrite);
-    } catch (const std::exception &e) {
-        return finish({false, paramset::host::SetParamValue("", "ResultMsgStr", e.what())},
-                      resultBuffer, true);
+        try {
+            std::lock_guard lock(calls);
+            return finish(work(), resultBuffer, alwaysWrite);
+        } catch (const std::exception &e) {
+            return finish({false, paramset::host::SetParamValue("", "ResultMsgStr", e.what())},
+                          resultBuffer, true);
+        }
     } catch (...) {
-        return finish({false, paramset::host::SetParamValue("", "ResultMsgStr", "unknown error")},
-                      resultBuffer, true);
+        // An error that is not std::exception, or one while the failure was
+        // written (no memory left): the flag alone.
+        try {
+            return finish(
+                {false, paramset::host::SetParamValue("", "ResultMsgStr", "unknown error")},
+                resultBuffer, true);
+        } catch (...) {
+            return 0;
+        }
     }
 }
 

@@ -30,11 +30,10 @@ namespace {
 namespace dialogs = paramset::dialogs;
 
 // The host's log may be what failed, and stderr is all that is left then.
-void report(const char *exportName, const std::string &reason) {
-    const std::string line = std::string(exportName) + ": " + reason;
-    std::fprintf(stderr, "libparamset: %s\n", line.c_str());
+void report(const char *exportName, const char *reason) noexcept {
+    std::fprintf(stderr, "libparamset: %s: %s\n", exportName, reason);
     try {
-        paramset::host::WriteDebugLog(line);
+        paramset::host::WriteDebugLog(std::string(exportName) + ": " + reason);
     } catch (...) {
     }
 }
@@ -45,7 +44,7 @@ template <typename Body> void guarded(const char *exportName, Body body) noexcep
     try {
         const std::string missing = dialogs::windowsUnavailable();
         if (!missing.empty()) {
-            report(exportName, missing);
+            report(exportName, missing.c_str());
             return;
         }
         body();

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace paramset::paramcenter {
@@ -54,9 +53,9 @@ std::string iconValue(const xmlNode *element, const char *name) {
 
 void describeIcons(TEntryIcons &icons, const std::shared_ptr<const TChannelSource> &source,
                    const xmlNode *element) {
-    std::string focus = iconValue(element, "ICONFOCUS");
-    std::string normal = iconValue(element, "ICONNORMAL");
-    icons.Assign(source, std::move(focus), std::move(normal));
+    const std::string focus = iconValue(element, "ICONFOCUS");
+    const std::string normal = iconValue(element, "ICONNORMAL");
+    icons.Assign(source, focus, normal);
 }
 
 void logHostMessage(int32_t number, const char *reason, const std::string &path,

@@ -132,16 +132,18 @@ struct TChannelSource {
 // thousands of icons, and each full path would repeat that folder.
 class TEntryIcons {
 public:
-    void Assign(std::shared_ptr<const TChannelSource> source, std::string focus,
-                std::string normal) {
+    void Assign(std::shared_ptr<const TChannelSource> source, std::string_view focus,
+                std::string_view normal) {
         source_ = std::move(source);
-        focus_ = std::move(focus);
-        normal_ = std::move(normal);
+        values_.clear();
+        values_.reserve(focus.size() + normal.size());
+        values_.append(focus).append(normal);
+        focusLength_ = focus.size();
     }
 
     // Empty before the entry is described.
-    std::string Focus() const { return fullPath(focus_); }
-    std::string Normal() const { return fullPath(normal_); }
+    std::string Focus() const { return fullPath(std::string_view(values_).substr(0, focusLength_)); }
+    std::string Normal() const { return fullPath(std::string_view(values_).substr(focusLength_)); }
     const std::string &AppCode() const { return source_ ? source_->AppCode : empty(); }
 
 private:
@@ -149,13 +151,14 @@ private:
         static const std::string none;
         return none;
     }
-    std::string fullPath(const std::string &value) const {
-        return source_ ? source_->Folder + value : std::string();
+    std::string fullPath(std::string_view value) const {
+        return source_ ? source_->Folder + std::string(value) : std::string();
     }
 
     std::shared_ptr<const TChannelSource> source_;
-    std::string focus_;
-    std::string normal_;
+    // Both values in one block, the focus icon's first.
+    std::string values_;
+    size_t focusLength_ = 0;
 };
 
 // A menu entry: top-level under a channel, or a sub-menu of a top-level one.

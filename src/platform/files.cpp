@@ -365,16 +365,31 @@ void writeFileAtomically(const std::string &path, std::string_view data, FileAcc
     install(writeReplacement(path, data, access));
 }
 
+namespace {
+
+// Runs one part of a step; its failure names the file that part writes.
+template <typename Part> void writingFile(const std::string &path, Part &&part) {
+    try {
+        part();
+    } catch (const WriteTogetherError &) {
+        throw;
+    } catch (const std::system_error &e) {
+        throw WriteTogetherError(e, path);
+    }
+}
+
+} // namespace
+
 void writeFilesTogether(const std::vector<FileWrite> &files, const std::string &journal) {
     std::vector<Replacement> ready;
     try {
         for (const FileWrite &f : files)
-            ready.push_back(writeReplacement(f.path, f.data, f.access));
+            writingFile(f.path, [&] { ready.push_back(writeReplacement(f.path, f.data, f.access)); });
         // The journal is the step's point of no return: before it, nothing
         // has changed; after it, a later writer completes what a killed one
         // began.
         if (ready.size() > 1)
-            writeFileAtomically(journal, journalText(ready));
+            writingFile(journal, [&] { writeFileAtomically(journal, journalText(ready)); });
     } catch (...) {
         for (const Replacement &r : ready)
             ::unlink(r.temporary.c_str());
@@ -383,12 +398,14 @@ void writeFilesTogether(const std::vector<FileWrite> &files, const std::string &
     // A failure from here on leaves the journal, so the step is completed
     // later rather than left half done.
     for (const Replacement &r : ready)
-        install(r);
+        writingFile(r.path, [&] { install(r); });
     if (ready.size() > 1) {
-        const std::string file = resolveLinks(journal);
-        if (::unlink(file.c_str()) != 0)
-            throwErrno("cannot remove the journal " + journal);
-        syncFolder(folderOf(file), journal);
+        writingFile(journal, [&] {
+            const std::string file = resolveLinks(journal);
+            if (::unlink(file.c_str()) != 0)
+                throwErrno("cannot remove the journal " + journal);
+            syncFolder(folderOf(file), journal);
+        });
     }
 }
 

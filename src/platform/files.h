@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -74,13 +75,26 @@ struct FileWrite {
     FileAccess access = FileAccess::Shared;
 };
 
+// What writeFilesTogether throws: the cause, and the file whose write failed
+// (one of the step's paths as the caller named it, or the journal), so that
+// a caller can name the file it told the user about.
+class WriteTogetherError : public std::system_error {
+public:
+    WriteTogetherError(const std::system_error &cause, std::string path)
+        : std::system_error(cause), path_(std::move(path)) {}
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Replaces several files as one step: every new file is written and synced
 // before any old one is replaced, so a failure until then (a full disk, a
 // folder we may not write) leaves them all as they were. Between the first
 // replacement and the last, `journal` records the step: a writer killed
 // there leaves the journal, and finishWritesTogether completes the step.
 // Callers hold one lock around both and call finishWritesTogether before
-// they read or write any of the files. Throws std::system_error.
+// they read or write any of the files. Throws WriteTogetherError.
 void writeFilesTogether(const std::vector<FileWrite> &files, const std::string &journal);
 
 // Completes the step a killed writeFilesTogether left in `journal`, if any.

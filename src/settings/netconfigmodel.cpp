@@ -102,6 +102,10 @@ CheckResult<NetField> checkPort(NetField field, const std::string &text, const s
     return {};
 }
 
+SaveResult proxyFileFailure(const std::string &file, const std::string &why) {
+    return {file, "代理服务器设置文件[" + file + "]保存失败：" + why};
+}
+
 std::string bareAddress(const std::string &address) {
     const std::string prefix = "http://";
     return address.rfind(prefix, 0) == 0 ? address.substr(prefix.size()) : address;
@@ -373,31 +377,26 @@ SaveResult NetConfigModel::SaveUpdateServer() const {
 SaveResult NetConfigModel::SaveProxy() {
     proxyInfo_ = CollectProxy();
     const int32_t useType = values.useType;
-    const TProxyInfor portal = portalRecord(useType, proxyInfo_);
-    const TProxyInfor business = businessRecord(useType, proxyInfo_);
-    std::string current = host::ProxyIniFile();
+    commconfig::TProxySave save;
+    save.useType = useType;
+    save.portal = portalRecord(useType, proxyInfo_);
+    save.business = businessRecord(useType, proxyInfo_);
+    save.entered = proxyInfo_;
+    // What the section shown could not read and the user left alone keeps
+    // its bytes in UserConfig.ini too.
+    save.loadedFrom = proxySection_;
     try {
-        // One save writes several records; no other writer may come between them.
-        commconfig::ProxyStoreLock lock;
-        commconfig::WriteProxyUseType(useType, "system");
-        commconfig::WriteProxyInfor(portal, "PortalNetWork");
-        commconfig::WriteProxyInfor(business, "NetWork");
-        current = host::UserConfigFile();
-        // What the section shown could not read and the user left alone
-        // keeps its bytes in UserConfig.ini too.
-        commconfig::WriteUserConfigNetWork(proxyInfo_, proxySection_);
-        if (options_.writeSubAppConfigFiles) {
+        if (options_.writeSubAppConfigFiles)
             for (const std::string &file :
-                 {host::GetSubAppUserConfigFile(""), host::GetSubAppCommonUserConfigFile("")}) {
-                if (file.empty())
-                    continue;
-                current = file;
-                commconfig::WriteProxyInfor(portal, "PortalNetWork", file);
-                commconfig::WriteProxyInfor(business, "NetWork", file);
-            }
-        }
+                 {host::GetSubAppUserConfigFile(""), host::GetSubAppCommonUserConfigFile("")})
+                if (!file.empty())
+                    save.alsoFiles.push_back(file);
+        // Every file in one step: a failure leaves them all as they were.
+        commconfig::SaveProxyFiles(save);
+    } catch (const commconfig::ProxyFileError &e) {
+        return proxyFileFailure(e.file(), e.what());
     } catch (const std::exception &e) {
-        return {current, "代理服务器设置文件[" + current + "]保存失败：" + e.what()};
+        return proxyFileFailure(host::ProxyIniFile(), e.what());
     }
     // The record saved is now the one a new load would show.
     proxySection_ = shownSection(useType);

@@ -162,9 +162,9 @@ public:
 
     // The update server: user settings and the main communication file.
     SaveResult SaveUpdateServer() const;
-    // The proxy, per the use type, to every store and the host's updater;
-    // stops at the first file that fails. The updater's failure is told
-    // when the host says it.
+    // The proxy, per the use type, to every file of the proxy store in one
+    // step (a failure names the file and changes none of them), then to the
+    // host's updater, whose failure is told when the host says it.
     SaveResult SaveProxy();
     // Checks, then the update server and the proxy, each whatever the
     // other's outcome.
