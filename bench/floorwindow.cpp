@@ -4,10 +4,12 @@
 // places, sizes, fonts, texts, items and shown state, shows the windows,
 // renders them as paramhost's screenshot does and writes the picture. No module, no
 // host library, no style: what any program showing those widgets must do.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
 #include <QHeaderView>
 #include <QToolBar>
@@ -276,6 +279,15 @@ int main(int argc, char **argv) {
             stack->setCurrentIndex(d.current);
     for (QWidget *w : windows)
         w->show();
+    // As paramhost before its screenshot: the loop handles what showing the
+    // windows queued, which draws them on the screen.
+    {
+        QEventLoop loop;
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, &loop, &QEventLoop::quit);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     // As paramhost's screenshot: the host's main window is the picture; the
     // other windows are drawn over it where they stand, dialogs over plain
     // windows, popups over both.

@@ -265,6 +265,11 @@ bool showTab(QWidget *window, int index) {
 void pressTabKeys(QWidget *window, int count) {
     if (!window)
         return;
+    if (count <= 0)
+        return;
+    // The keys go to the active window, as a keyboard's do.
+    window->activateWindow();
+    QApplication::processEvents();
     QObject *target = window->windowHandle() ? static_cast<QObject *>(window->windowHandle())
                                              : static_cast<QObject *>(window);
     for (int i = 0; i < count; ++i) {

@@ -53,6 +53,13 @@ template <typename Fill> void fillBands(QPainter *painter, const QRect &rect, co
                           fill);
 }
 
+// The focus frame is for the keyboard's user, as on the platform: it shows
+// once the window's focus has moved by key, not after a click.
+bool keyboardFocus(const QStyleOption *option) {
+    return (option->state & QStyle::State_HasFocus) &&
+           (option->state & QStyle::State_KeyboardFocusChange);
+}
+
 // A box inside `rect` with a one-pixel border and corners cut by a pixel: the
 // shape of every field and button of the look, drawn as plain fills (an
 // antialiased rounded path of a group box's size goes through the thread
@@ -320,7 +327,7 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
                 kButtonBorder);
         // White on the blue face, inside the border: the face's colour
         // does not change with the focus.
-        if (option->state & State_HasFocus)
+        if (keyboardFocus(option))
             drawFocusFrame(painter, option->rect.adjusted(3, 3, -3, -3), Qt::white);
         return;
     }
@@ -372,10 +379,17 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption *option,
 void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                    QPainter *painter, const QWidget *widget) const {
     if (control == CC_ToolButton) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // The base look raises a focused flat button: only the frame shows it.
+        if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            QStyleOptionToolButton plain(*tool);
+            plain.state &= ~(State_HasFocus | State_KeyboardFocusChange);
+            QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+        } else {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        }
         // On the toolbar's light colour the frame is the focus blue; a flat
         // tool button draws no panel to show the focus on otherwise.
-        if (option->state & State_HasFocus)
+        if (keyboardFocus(option))
             drawFocusFrame(painter, option->rect.adjusted(1, 1, -1, -1), kFocusBorder);
         return;
     }

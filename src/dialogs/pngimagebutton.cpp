@@ -44,8 +44,9 @@ void TPNGImageButtonEx::paintEvent(QPaintEvent *) {
         const QPoint at((width() - picture.width()) / 2, (height() - picture.height()) / 2);
         painter.drawImage(at, picture);
     }
-    // The pictures sit on the title bar's blue.
-    if (hasFocus())
+    // The pictures sit on the title bar's blue; the frame shows once the
+    // focus has moved by key, as the style's buttons do.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
         drawFocusFrame(&painter, rect().adjusted(2, 2, -2, -2), Qt::white);
 }
 

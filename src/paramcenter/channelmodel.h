@@ -7,6 +7,7 @@
 #include "platform/asciitext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,8 +21,7 @@ namespace paramset::paramcenter {
 // A long list keeps an index on its keys for constant-time lookups (the
 // shared channel of a large installation holds thousands of menus); a short
 // one is scanned, since most lists hold a handful of sub-menus and an index
-// would cost more than it saves. The index views each entry's own key, which
-// never changes and stays where it is while the entry lives.
+// would cost more than it saves.
 template <class Entry> class TKeyedList {
 public:
     static constexpr int npos = -1;
@@ -37,7 +37,7 @@ public:
             return items_[static_cast<size_t>(found)].get();
         items_.push_back(std::make_unique<Entry>(key));
         if (index_)
-            index_->emplace(items_.back()->KeyOf(), items_.size() - 1);
+            index_->emplace(platform::foldedHash(key), items_.size() - 1);
         else if (items_.size() > kScannedUpTo)
             reindex();
         return items_.back().get();
@@ -45,8 +45,11 @@ public:
 
     int IndexOf(std::string_view key) const {
         if (index_) {
-            const auto slot = index_->find(key);
-            return slot == index_->end() ? npos : static_cast<int>(slot->second);
+            const auto [first, last] = index_->equal_range(platform::foldedHash(key));
+            for (auto slot = first; slot != last; ++slot)
+                if (platform::equalsIgnoringCase(items_[slot->second]->KeyOf(), key))
+                    return static_cast<int>(slot->second);
+            return npos;
         }
         for (size_t i = 0; i < items_.size(); ++i)
             if (platform::equalsIgnoringCase(items_[i]->KeyOf(), key))
@@ -92,15 +95,10 @@ public:
 private:
     static constexpr size_t kScannedUpTo = 16;
 
-    struct FoldedHash {
-        size_t operator()(std::string_view key) const noexcept { return platform::foldedHash(key); }
-    };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const noexcept {
-            return platform::equalsIgnoringCase(a, b);
-        }
-    };
-    using Index = std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual>;
+    // Positions filed under the folded hash of their entries' keys, not under
+    // the keys: a lookup reads only the entries whose keys hash alike, and
+    // the index grows without reading every key again.
+    using Index = std::unordered_multimap<uint32_t, size_t>;
 
     // Positions change when entries go: the index is made again, or dropped
     // when the list has become short.
@@ -111,7 +109,7 @@ private:
         }
         index_ = std::make_unique<Index>(items_.size());
         for (size_t i = 0; i < items_.size(); ++i)
-            index_->emplace(items_[i]->KeyOf(), i);
+            index_->emplace(platform::foldedHash(items_[i]->KeyOf()), i);
     }
 
     std::vector<std::unique_ptr<Entry>> items_;

@@ -99,15 +99,16 @@ TEST_F(Accessibility, EveryStopOfTheDialogsIsNamedAndTheFocusStartsOnTheFirstFie
     for (const auto &[name, first] :
          {std::pair{"ShowFrmDBConfig", "tv"}, std::pair{"ShowFrmNetConfigNew", "UpdateServer"}}) {
         SCOPED_TRACE(name);
-        whileModal([&, name = name] {
-                       reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr);
-                   },
-                   [first = first](QWidget *dialog) {
-                       expectEveryStopNamed(walkWindow(dialog));
-                       QWidget *focused = QApplication::focusWidget();
-                       ASSERT_NE(focused, nullptr);
-                       EXPECT_EQ(focused->objectName().toStdString(), first);
-                   });
+        whileModal(
+            [&, name = name] {
+                reinterpret_cast<ModalExport>(moduleEntry(name))(app(), 0, nullptr);
+            },
+            [first = first](QWidget *dialog) {
+                expectEveryStopNamed(walkWindow(dialog));
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr);
+                EXPECT_EQ(focused->objectName().toStdString(), first);
+            });
     }
 }
 
@@ -193,6 +194,57 @@ TEST_F(Accessibility, EveryStopOfTheCentreIsNamed) {
             }
             EXPECT_TRUE(first->state().selected) << "the centre opens on the first of each";
         }
+    });
+}
+
+// Every page the centre hosts, reached as a reader reaches them: each
+// channel and each of its menus pressed through the bars' interfaces. A
+// menu whose function is a dialog runs it inside the press: it is walked
+// and closed there.
+TEST_F(Accessibility, EveryPageTheCentreHostsIsNamed) {
+    useDemoInstallation();
+    whileCentreRuns([](QWidget *centre) {
+        QTimer dialogs;
+        int dialogsWalked = 0;
+        QObject::connect(&dialogs, &QTimer::timeout, [centre, &dialogsWalked] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == centre)
+                return;
+            ++dialogsWalked;
+            SCOPED_TRACE(modal->objectName().toStdString());
+            expectEveryStopNamed(walkWindow(modal));
+            modal->close();
+        });
+        dialogs.start(50);
+        auto bar = [centre](const char *name) {
+            return QAccessible::queryAccessibleInterface(
+                centre->findChild<QWidget *>(QString::fromLatin1(name)));
+        };
+        auto press = [](QAccessibleInterface *item) {
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QApplication::processEvents();
+        };
+        QAccessibleInterface *channels = bar("TopMenuList");
+        int pages = 0;
+        for (int c = 0; c < channels->childCount(); ++c) {
+            if (channels->child(c)->state().invisible)
+                continue; // in the overflow list
+            SCOPED_TRACE(channels->child(c)->text(QAccessible::Name).toStdString());
+            press(channels->child(c));
+            QAccessibleInterface *menus = bar("menubarLeft");
+            for (int m = 0; m < std::max(1, menus->childCount()); ++m) {
+                if (m < menus->childCount()) {
+                    if (menus->child(m)->state().invisible)
+                        continue;
+                    SCOPED_TRACE(menus->child(m)->text(QAccessible::Name).toStdString());
+                    press(menus->child(m));
+                }
+                ++pages;
+                expectEveryStopNamed(walkWindow(centre));
+            }
+        }
+        EXPECT_GE(pages, 8);
+        EXPECT_GE(dialogsWalked, 1) << "数据库设置 opens its dialog";
     });
 }
 

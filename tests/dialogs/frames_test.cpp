@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -370,20 +372,29 @@ TEST_F(Frames, AFocusedButtonDrawsAFocusFrameInsideItself) {
     QToolButton *tool = page->addToolButton("tbtnSave", "保存");
     page->show();
     QCoreApplication::processEvents();
+    // Each button reached by a key from the one before it in the chain.
     struct Case {
-        QWidget *button, *other;
+        QWidget *button, *before;
+        Qt::Key key;
         QColor frame;
     };
-    for (const Case &c : {Case{second, first, Qt::white}, Case{dialog->sbtn_Close, first, Qt::white},
-                          Case{tool, page->edit, QColor(0x3c, 0x8c, 0xe6)}}) {
+    for (const Case &c : {Case{second, first, Qt::Key_Tab, Qt::white},
+                          Case{dialog->sbtn_Close, second, Qt::Key_Tab, Qt::white},
+                          Case{tool, page->edit, Qt::Key_Backtab, QColor(0x3c, 0x8c, 0xe6)}}) {
         QWidget *button = c.button;
         SCOPED_TRACE(button->objectName().toStdString() + " " +
                      button->metaObject()->className());
         button->activateWindow();
         QCoreApplication::processEvents();
-        c.other->setFocus(Qt::OtherFocusReason);
+        c.before->setFocus(Qt::OtherFocusReason);
         const QImage plain = picture(button);
-        button->setFocus(Qt::TabFocusReason);
+        // A click gives the focus but no frame: the frame is the keyboard's.
+        button->setFocus(Qt::MouseFocusReason);
+        button->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        EXPECT_EQ(picture(button), plain);
+        c.before->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(button->window()->windowHandle(), &press);
         ASSERT_TRUE(button->hasFocus());
         const QImage focused = picture(button);
         int changed = 0, white = 0;

@@ -116,6 +116,23 @@ TEST(TChannelMenuList, LookupsAgreeAtEveryLength) {
     }
 }
 
+// Two keys whose folded hashes are equal stay two entries in an indexed list.
+TEST(TChannelMenuList, KeysThatHashAlikeStayApart) {
+    const std::string one = "m2741", other = "M111344";
+    ASSERT_EQ(platform::foldedHash(one), platform::foldedHash(other)); // the pair this test needs
+    TChannelMenuList menus;
+    for (int i = 0; i < 20; ++i)
+        menus.FindOrAdd("filler-" + std::to_string(i));
+    TChannelMenu *first = menus.FindOrAdd(one);
+    TChannelMenu *second = menus.FindOrAdd(other);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(menus.FindOrAdd("M2741"), first);
+    EXPECT_EQ(menus.IndexOf("m111344"), 21);
+    menus.Remove(one);
+    EXPECT_EQ(menus.IndexOf(one), TChannelMenuList::npos);
+    EXPECT_EQ(menus.IndexOf(other), 20);
+}
+
 // An entry that no element described has no application and no icons; once
 // described, its icons are that application's folder followed by the values.
 TEST(TChannelMenu, IconsAreTheDescribingApplicationsFolderAndTheValues) {

@@ -96,6 +96,9 @@ public:
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edtValue"));
         edit->setPlaceholderText(QString::fromUtf8("设置值"));
+        // No label beside it: a reader hears the hint, and the page it is on.
+        edit->setAccessibleName(edit->placeholderText());
+        edit->setAccessibleDescription(title->text());
         // A fresh edit is empty already: setting it empty would only report
         // a change.
         if (const std::string saved = userSetting(head_); !saved.empty())
