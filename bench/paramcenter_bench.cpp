@@ -6,7 +6,7 @@
 //
 //   bench_paramcenter   prints each figure and its floor, and the ratios
 //                       (goal: at most 1.5)
-#include "dialogs/mainthread.h"
+#include "frames/mainthread.h"
 #include "paramcenter/channelloader.h"
 #include "paramcenter/configcipher.h"
 #include "paramcenter/frm_paramcenter.h"

@@ -4,12 +4,12 @@
 //   bench_windows   prints open/op of each window and of its floor, and the
 //                   ratio window : floor (goal: at most 1.5); the network page
 //                   opens with the demo installation's sub-applications
-#include "dialogs/frm_certconfiginner.h"
-#include "dialogs/frm_dbconfig.h"
-#include "dialogs/frm_netconfiginner.h"
-#include "dialogs/frm_sysrunparaminner.h"
-#include "dialogs/mainthread.h"
-#include "dialogs/flatstyle.h"
+#include "pages/frm_certconfiginner.h"
+#include "pages/frm_dbconfig.h"
+#include "pages/frm_netconfiginner.h"
+#include "pages/frm_sysrunparaminner.h"
+#include "frames/mainthread.h"
+#include "controlkit/flatstyle.h"
 #include "support/installation.h"
 
 #include "commconfig/subappinit.h"

@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tinyproxy microsocks dante-server
   libxcb1-dev fonts-wqy-microhei openssl xxd libc-bin time curl valgrind
+  dpkg-dev file help2man lintian python3 xvfb xauth
 )
 
 say() { printf '==> %s\n' "$*"; }

@@ -2,6 +2,7 @@
 # Builds and runs every test, one stage after another:
 #   normal   the Debug build with the benchmarks built (not run), every test
 #   release  the Release build (-O3, where GCC warns most), every test
+#   package  the Debian package, made from the Release build, unpacked and run
 #   clang    everything built with clang, every test
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded tests under ThreadSanitizer
@@ -9,9 +10,10 @@
 # With stage names as arguments only those run: scripts/test.sh release clang.
 # Warnings are errors in every stage (PARAMSET_WERROR, see common.sh).
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/package-checks.sh"
 install_packages
 
-STAGES=(normal release clang asan tsan fuzz)
+STAGES=(normal release package clang asan tsan fuzz)
 FUZZ_SECONDS=${PARAMSET_FUZZ_SECONDS:-20}
 THREAD_LABELS='^(connectivity|paramcenter)$'
 passed=0
@@ -51,12 +53,31 @@ stage_normal() {
   run_ctest "$NORMAL"
 }
 
+# The Release build installs under /usr, as the package does, so that the
+# package stage reuses it and rebuilds next to nothing.
+RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DPARAMSET_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr)
+
 stage_release() {
   say "Release build"
   local dir=$BUILD_ROOT/release
-  configure "$dir" -DCMAKE_BUILD_TYPE=Release -DPARAMSET_BENCH=ON
+  configure "$dir" "${RELEASE_OPTIONS[@]}" -DPARAMSET_TOOL_STANDALONE=ON
   cmake --build "$dir" -j "$JOBS"
   run_ctest "$dir"
+}
+
+# The package's programs use the shared C++ runtime, so paramset is linked
+# again without its own copy; everything else is the Release build's.
+stage_package() {
+  say "Debian package from the Release build"
+  local dir=$BUILD_ROOT/release
+  configure "$dir" "${RELEASE_OPTIONS[@]}" -DPARAMSET_TOOL_STANDALONE=OFF
+  cmake --build "$dir" -j "$JOBS"
+  rm -f "$dir"/paramset_*.deb
+  (cd "$dir" && cpack -G DEB >cpack.log 2>&1) || { cat "$dir/cpack.log"; failed=$((failed + 1));
+    failures+=("package: cpack"); return 0; }
+  local deb; deb=$(ls "$dir"/paramset_*.deb)
+  echo "package: $deb"
+  package_checks "$deb"
 }
 
 stage_clang() {

@@ -123,8 +123,10 @@ int runInit(CommandContext &ctx, const char *exportName) {
         printCommunications(ctx, *record, first);
     if (ctx.json)
         ctx.out << "]}\n";
+    // The document above already tells the flag.
     if (r.flag != 1)
-        return fail(ctx, "paramhost: " + std::string(exportName) + " failed: " + message(r));
+        return cli::failAfterOutput(
+            ctx, "paramhost: " + std::string(exportName) + " failed: " + message(r), cli::kExitFailed);
     return 0;
 }
 
@@ -176,7 +178,8 @@ int upgradeDb(CommandContext &ctx) {
             ctx.out << "  " << printable(s) << "\n";
     }
     if (r.flag != 1)
-        return fail(ctx, "paramhost: UpdateZVData failed: " + message(r));
+        return cli::failAfterOutput(ctx, "paramhost: UpdateZVData failed: " + message(r),
+                                    cli::kExitFailed);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <tessel.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
@@ -59,8 +60,33 @@ struct ShowOptions {
 };
 
 // A failure of show, in one line that names the program and the command.
-int failShow(CommandContext &context, const std::string &message) {
-    return fail(context, "paramhost: show: " + message);
+int failShow(CommandContext &context, const std::string &message, int code = cli::kExitFailed) {
+    return fail(context, "paramhost: show: " + message, code);
+}
+
+int showUsage(CommandContext &context, const std::string &message) {
+    return cli::usageError(context, "paramhost: show: " + message);
+}
+
+// Off screen nobody sees the window: without a picture to write it was only
+// opened and closed again, and the user learns how to see it.
+void noteIfUnseen(CommandContext &context, const std::string &which, const ShowOptions &o) {
+    if (offScreen() && o.screenshot.empty() && o.closeAfter < 0)
+        context.err << "paramhost: show: no display, so " << which
+                    << " was opened and closed unseen; --screenshot FILE writes a picture of it\n";
+}
+
+// An option the window has no use for is refused rather than ignored; empty
+// when every option given applies.
+std::string inapplicableOption(const std::string &which, const ShowOptions &o) {
+    const bool centre = which == "centre";
+    if (!centre && (o.channel >= 0 || o.menu >= 0 || o.overflow))
+        return "--channel, --menu and --overflow are for show centre";
+    if (!o.node.empty() && which != "net" && which != "net-docked")
+        return "--node is for the network page's tree: show net or net-docked";
+    if (o.tab >= 0 && centre)
+        return "--tab is for a window with tabs, not show centre";
+    return {};
 }
 
 // A count or a time on the command line: digits only, so a typo is refused
@@ -224,6 +250,19 @@ void clickAt(QWidget *widget, const QPoint &at) {
     QApplication::sendEvent(widget, &release);
 }
 
+// A click on the middle of item `index` of a bar of the centre, found as a
+// screen reader finds it; false when the bar shows no such item.
+bool clickItem(QWidget *bar, int index) {
+    QAccessibleInterface *list = bar ? QAccessible::queryAccessibleInterface(bar) : nullptr;
+    if (!list || index >= list->childCount())
+        return false;
+    QAccessibleInterface *item = list->child(index);
+    if (!item || item->state().invisible || item->state().offscreen)
+        return false;
+    clickAt(bar, bar->mapFromGlobal(item->rect().center()));
+    return true;
+}
+
 // What the host does when it starts: every sub-application's communications
 // into its record.
 bool loadCommunications(std::string &error) {
@@ -246,14 +285,14 @@ bool selectNode(QWidget *mainWindow, const std::string &text) {
 }
 
 // Brings tab `index` of the window's first tab control to the front, as a
-// click on it would; nothing for -1 or a window without tabs. A tab the
-// window hides cannot be clicked: false, and the window stays as it is.
+// click on it would; nothing for -1. A window without tabs, or a tab the
+// window hides, cannot be clicked: false, and the window stays as it is.
 bool showTab(QWidget *window, int index) {
-    if (!window || index < 0)
+    if (index < 0)
         return true;
-    auto *tabs = window->findChild<QTabWidget *>();
+    auto *tabs = window ? window->findChild<QTabWidget *>() : nullptr;
     if (!tabs)
-        return true;
+        return false;
     if (index >= tabs->count() || !tabs->isTabVisible(index))
         return false;
     tabs->setCurrentIndex(index);
@@ -324,6 +363,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     char *paramsRef = buffer.data();
     bool saved = true;
     bool shot = false;
+    std::string missing; // a channel or menu to click that the centre does not show
     auto takeShot = [&] {
         if (!shot && !options.screenshot.empty())
             saved = saveScreenshotOfWindows(options.screenshot, mainWindow);
@@ -369,15 +409,17 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
         QWidget *centre = QApplication::activeModalWidget();
         centreWindow = centre;
         settle();
-        if (centre && options.channel >= 0)
-            clickAt(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
-                    QPoint(20 + 101 * options.channel + 40, 30));
-        if (centre && options.menu >= 0)
-            clickAt(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")),
-                    QPoint(60, 10 + 32 * options.menu + 16));
+        if (centre && options.channel >= 0 &&
+            !clickItem(centre->findChild<QWidget *>(QStringLiteral("TopMenuList")),
+                       options.channel))
+            missing = "no channel " + std::to_string(options.channel) + " to click";
+        if (centre && missing.empty() && options.menu >= 0 &&
+            !clickItem(centre->findChild<QWidget *>(QStringLiteral("menubarLeft")), options.menu))
+            missing = "no menu " + std::to_string(options.menu) + " to click";
         pressTabKeys(centre, options.tabKeys);
         auto finish = [&, centre] {
-            takeShot();
+            if (missing.empty())
+                takeShot();
             if (unattended) {
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
@@ -401,22 +443,28 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
     reportHeapInUseIfAsked("before");
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
     reportHeapInUseIfAsked("after");
+    if (!missing.empty())
+        return showUsage(context, missing);
     if (!saved)
-        return failShow(context, "cannot write the screenshot " + options.screenshot);
+        return failShow(context, "cannot write the screenshot " + options.screenshot,
+                        cli::kExitWriteFailed);
     const std::string handedBack = paramset::platform::fromCp936(buffer.data());
+    noteIfUnseen(context, "centre", options);
     printShown(context, &handedBack, options.screenshot);
     return 0;
 }
 
 int show(CommandContext &context) {
     if (context.args.empty())
-        return failShow(context, "show needs a window: db, runparam, runparam-center, cert, net, "
-                             "net-docked, net-dialog, net-dialog-docked or centre");
+        return showUsage(context, "show needs a window: db, runparam, runparam-center, cert, "
+                                  "net, net-docked, net-dialog, net-dialog-docked or centre");
     const std::string which = context.args[0];
     ShowOptions options;
     std::string error;
     if (!parse(context, options, error))
-        return failShow(context, error);
+        return showUsage(context, error);
+    if (const std::string refused = inapplicableOption(which, options); !refused.empty())
+        return showUsage(context, refused);
     const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
                              : which == "db"              ? "ShowFrmDBConfig"
                              : which == "runparam"        ? "ShowFrmSysRunParam"
@@ -428,7 +476,7 @@ int show(CommandContext &context) {
                              : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
                                                           : nullptr;
     if (!exportName)
-        return failShow(context, "unknown window " + which);
+        return showUsage(context, "unknown window " + which);
     void *entry = moduleExport(exportName, error);
     if (!entry)
         return failShow(context, error);
@@ -473,7 +521,7 @@ int show(CommandContext &context) {
         });
         reinterpret_cast<ModalExport>(entry)(app, 0, nullptr);
         if (!tabShown)
-            return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
+            return showUsage(context, "no tab " + std::to_string(options.tab) + " to show");
     } else {
         if (which == "runparam-center" || which == "net-docked" ||
             which == "net-dialog-docked")
@@ -482,9 +530,9 @@ int show(CommandContext &context) {
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
-            return failShow(context, "no tree node " + options.node);
+            return showUsage(context, "no tree node " + options.node);
         if (!showTab(mainWindow->pageArea(), options.tab))
-            return failShow(context, "no tab " + std::to_string(options.tab) + " to show");
+            return showUsage(context, "no tab " + std::to_string(options.tab) + " to show");
         pressTabKeys(mainWindow, options.tabKeys);
         waitUntilIdle();
         if (!options.screenshot.empty())
@@ -495,7 +543,9 @@ int show(CommandContext &context) {
             QApplication::exec();
     }
     if (!saved)
-        return failShow(context, "cannot write the screenshot " + options.screenshot);
+        return failShow(context, "cannot write the screenshot " + options.screenshot,
+                        cli::kExitWriteFailed);
+    noteIfUnseen(context, which, options);
     printShown(context, nullptr, options.screenshot);
     return 0;
 }
@@ -543,10 +593,14 @@ int start(CommandContext &context) {
         context.args = {"centre"};
         return show(context);
     }
-    context.err << "paramhost: " << (context.json ? "--json" : displayProblem())
-                << ", so no window is shown. To see the windows, run under "
-                   "a display (for example: xvfb-run paramhost, from the package xvfb), or write a "
-                   "picture of one: paramhost show centre --screenshot centre.png. Running init.\n";
+    if (displayAvailable())
+        context.err << "paramhost: --json gives what init prints, so no window is shown; without "
+                       "--json paramhost opens the parameter centre. Running init.\n";
+    else
+        context.err << "paramhost: " << displayProblem()
+                    << ", so no window is shown. To see the windows, run under a display (for "
+                       "example: xvfb-run paramhost, from the package xvfb), or write a picture of "
+                       "one: paramhost show centre --screenshot centre.png. Running init.\n";
     for (const Command &command : cli::commandRegistry())
         if (command.name == "init")
             return command.run(context);

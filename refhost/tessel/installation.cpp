@@ -41,8 +41,12 @@ std::string folderSetting(const platform::IniFile &ini, const std::string &home,
 }
 
 std::unique_ptr<Installation> readInstallation(const std::string &home) {
-    if (!platform::folderExists(home))
-        throw std::runtime_error("the installation folder " + home + " does not exist");
+    if (!platform::folderExists(home)) {
+        const std::string path = home.size() > 1 ? home.substr(0, home.size() - 1) : home;
+        throw std::runtime_error(platform::pathExists(path)
+                                     ? "the installation folder " + path + " is not a folder"
+                                     : "the installation folder " + home + " does not exist");
+    }
     const std::string iniPath = home + "Tessel.ini";
     platform::IniFile ini(iniPath);
     if (!ini.existed())

@@ -208,6 +208,32 @@ std::string statusCause(long status, const commconfig::TProxyInfor &proxy) {
     return "the server or the proxy answered " + code;
 }
 
+// The kind of a failed request, as TestFailure sorts them.
+TestFailure failureOf(const CurlLibrary &curl, CURL *e, CURLcode result) {
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return TestFailure::TimedOut;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return TestFailure::NameNotResolved;
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl.curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
+        return osError == ECONNREFUSED ? TestFailure::ConnectionRefused : TestFailure::Other;
+    }
+    case CURLE_PROXY:
+        return TestFailure::ProxyRefused;
+    default:
+        return TestFailure::Other;
+    }
+}
+
+TestFailure statusFailure(long status, const commconfig::TProxyInfor &proxy) {
+    const bool httpProxy =
+        throughProxy(proxy) && proxy.mode == static_cast<uint8_t>(commconfig::ProxyMode::Http);
+    return httpProxy && status == 407 ? TestFailure::ProxyRefused : TestFailure::ServerError;
+}
+
 } // namespace
 
 std::string DirectReason(const commconfig::TProxyInfor &proxy) {
@@ -241,11 +267,16 @@ std::string StatusMessage(long status) {
 }
 
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
-                    const std::function<bool()> &abandoned, std::string *cause, int totalMs) {
-    auto because = [&](std::string text) {
+                    const std::function<bool()> &abandoned, std::string *cause, int totalMs,
+                    TestFailure *failure) {
+    auto because = [&](std::string text, TestFailure kind = TestFailure::Other) {
         if (cause)
             *cause = std::move(text);
+        if (failure)
+            *failure = kind;
     };
+    if (failure)
+        *failure = TestFailure::None;
     const std::optional<std::string> url = RequestUrl(info);
     if (!url)
         return false;
@@ -303,7 +334,7 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
     const CURLcode result = curl.curl_easy_perform(e);
     if (result != CURLE_OK) {
         message = result == CURLE_OPERATION_TIMEDOUT ? kTimedOut : kConnectionFailed;
-        because(causeOf(curl, e, result, errorText, info, timeoutMs));
+        because(causeOf(curl, e, result, errorText, info, timeoutMs), failureOf(curl, e, result));
         return false;
     }
     long status = 0;
@@ -311,7 +342,7 @@ bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs
     if (status >= 200 && status < 300)
         return true;
     message = StatusMessage(status);
-    because(statusCause(status, info.Proxy));
+    because(statusCause(status, info.Proxy), statusFailure(status, info.Proxy));
     return false;
 }
 

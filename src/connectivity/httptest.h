@@ -28,9 +28,21 @@ namespace paramset::connectivity {
 //
 // totalMs, above 0, bounds the whole request as well: it fails as timed out
 // once that time has passed, whatever it is doing.
+//
+// failure, when given, gets the kind of a failure (None after a success), so
+// that a caller such as the command line can tell them apart.
+enum class TestFailure {
+    None,
+    NameNotResolved,   // the server's or the proxy's name
+    ConnectionRefused, // by the server or the proxy
+    TimedOut,
+    ProxyRefused,      // the proxy answered: it refused, or wants a valid login
+    ServerError,       // the server answered with a status that is no success
+    Other,
+};
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,
                     const std::function<bool()> &abandoned = {}, std::string *cause = nullptr,
-                    int totalMs = 0);
+                    int totalMs = 0, TestFailure *failure = nullptr);
 
 // Why a test with this proxy record goes straight to the server: the proxy
 // is off, has an unknown kind or no server. Empty when it goes through the

@@ -22,10 +22,11 @@ void THttpTestThread::Execute() {
     for (int tests = 1; !Terminated(); ++tests) {
         std::string message = Message();
         std::string cause;
+        TestFailure failure = TestFailure::None;
         // A stop ends a request at once: nobody waits for its answer any
         // more, and the result of a cut request is none to keep.
         bool success = TestHttpServer(
-            serverInfo_, message, timeout_, [this] { return Terminated(); }, &cause);
+            serverInfo_, message, timeout_, [this] { return Terminated(); }, &cause, 0, &failure);
         if (Terminated())
             break;
         if (success) {
@@ -37,6 +38,7 @@ void THttpTestThread::Execute() {
             result_.Success = success;
             result_.Message = message;
             result_.Cause = cause;
+            result_.Failure = success ? TestFailure::None : failure;
             result_.At = Clock::now();
             ++result_.TestCount;
         }

@@ -1,6 +1,7 @@
 // httptestthread.h: a worker thread that tests one server again and again.
 #pragma once
 
+#include "connectivity/httptest.h"
 #include "connectivity/serverinfo.h"
 #include "connectivity/zvthread.h"
 
@@ -21,6 +22,7 @@ public:
         bool Success = false;
         std::string Message; // empty after a success
         std::string Cause;   // what lies beneath a failure, for administrators
+        TestFailure Failure = TestFailure::None;
         int TestCount = 0;
         Clock::time_point At{}; // when the worker stored it
     };

@@ -17,6 +17,7 @@ constexpr int kTestsWanted = 1;
 
 void callerTimedOut(ConnectionTest &test, int timeoutMs) {
     test.TimedOut = true;
+    test.Failure = TestFailure::TimedOut;
     test.Cause = "no result within " + std::to_string(timeoutMs) + " ms";
 }
 
@@ -42,6 +43,7 @@ ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs) {
             test.Success = result.Success;
             test.TestMessage = result.Message;
             test.Cause = result.Cause;
+            test.Failure = result.Failure;
             test.WakeDelay = std::chrono::duration_cast<std::chrono::microseconds>(woke - result.At);
         } else {
             callerTimedOut(test, timeoutMs);
@@ -60,9 +62,10 @@ ConnectionTest RunConnectionTestHere(const TServerInfo &info, int timeoutMs) {
     try {
         // As on the thread: a first test starts from an empty message.
         std::string message, cause;
+        TestFailure failure = TestFailure::None;
         bool success = false;
         if (timeoutMs > 0)
-            success = TestHttpServer(info, message, timeoutMs, {}, &cause, timeoutMs);
+            success = TestHttpServer(info, message, timeoutMs, {}, &cause, timeoutMs, &failure);
         // A result the waiting caller would have seen; one that ends at or
         // after its time, the cut request among them, is none.
         if (timeoutMs > 0 && Clock::now() < deadline) {
@@ -70,6 +73,7 @@ ConnectionTest RunConnectionTestHere(const TServerInfo &info, int timeoutMs) {
             if (!success) {
                 test.TestMessage = message;
                 test.Cause = cause;
+                test.Failure = failure;
             }
         } else {
             callerTimedOut(test, timeoutMs);

@@ -1,6 +1,7 @@
 // serverconnection.h: the synchronous server test of the windows.
 #pragma once
 
+#include "connectivity/httptest.h"
 #include "connectivity/serverinfo.h"
 
 #include <chrono>
@@ -18,6 +19,7 @@ struct ConnectionTest {
     std::chrono::microseconds Elapsed{0};
     // From the worker storing its result to this caller waking.
     std::chrono::microseconds WakeDelay{0};
+    TestFailure Failure = TestFailure::None; // its kind; a caller's time-out is TimedOut
 };
 
 // Starts a test thread and waits, at most timeoutMs, for its first result

@@ -4,13 +4,13 @@
 // export returns.
 #include <paramset.h>
 
-#include "dialogs/applicationwindow.h"
-#include "dialogs/frm_certconfiginner.h"
-#include "dialogs/frm_dbconfig.h"
-#include "dialogs/frm_netconfiginner.h"
-#include "dialogs/frm_netconfignew.h"
-#include "dialogs/frm_sysrunparaminner.h"
-#include "dialogs/mainthread.h"
+#include "frames/applicationwindow.h"
+#include "pages/frm_certconfiginner.h"
+#include "pages/frm_dbconfig.h"
+#include "pages/frm_netconfiginner.h"
+#include "pages/frm_netconfignew.h"
+#include "pages/frm_sysrunparaminner.h"
+#include "frames/mainthread.h"
 #include "host/hostlib.h"
 #include "paramcenter/frm_paramcenter.h"
 #include "paramcenter/paramcentermodel.h"

@@ -1,8 +1,8 @@
 #include "paramcenter/frm_paramcenter.h"
 
-#include "dialogs/formshadow.h"
-#include "dialogs/kavopanel.h"
-#include "dialogs/pngimagebutton.h"
+#include "controlkit/formshadow.h"
+#include "controlkit/kavopanel.h"
+#include "controlkit/pngimagebutton.h"
 #include "host/hostlib.h"
 #include "host/paramstring.h"
 #include "paramcenter/channelloader.h"

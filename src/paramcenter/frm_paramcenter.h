@@ -7,7 +7,7 @@
 // What it decides without a widget lives in paramcentermodel.h.
 #pragma once
 
-#include "dialogs/frm_customdlgnew.h"
+#include "frames/frm_customdlgnew.h"
 #include "paramcenter/channelmodel.h"
 #include "paramcenter/paramcentermodel.h"
 

@@ -58,8 +58,9 @@ public:
         s.disabled = control.disabled || !list_->itemEnabled(index_);
         s.selectable = !s.disabled;
         s.selected = list_->itemSelected(index_);
-        s.focusable = control.focusable;
-        s.focused = control.focused && list_->focusedItem() == index_;
+        const bool keys = list_->keyboardOn();
+        s.focusable = control.focusable || keys;
+        s.focused = keys && list_->focusedItem() == index_;
         return s;
     }
 
@@ -162,8 +163,10 @@ QAccessibleInterface *AccessibleItemList::childAt(int x, int y) const {
     return nullptr;
 }
 
+bool AccessibleItemList::keyboardOn() const { return widget()->hasFocus(); }
+
 QAccessibleInterface *AccessibleItemList::focusChild() const {
-    if (!widget()->hasFocus())
+    if (!keyboardOn())
         return nullptr;
     const int focused = focusedItem();
     return focused >= 0 ? child(focused) : nullptr;
@@ -189,7 +192,7 @@ void AccessibleItemList::reportChanges() {
             QAccessible::updateAccessibility(&event);
         }
     }
-    const int focused = widget()->hasFocus() ? focusedItem() : -1;
+    const int focused = keyboardOn() ? focusedItem() : -1;
     if (focused != reportedFocus_) {
         reportedFocus_ = focused;
         if (focused >= 0) {

@@ -33,6 +33,9 @@ public:
     virtual int focusedItem() const;
     // What a click on the item does.
     virtual void pressItem(int index) = 0;
+    // Whether the keys reach the control now: while it has the focus, unless
+    // the control takes them another way.
+    virtual bool keyboardOn() const;
 
     virtual QAccessible::Role itemRole() const { return itemRole_; }
 

@@ -1,8 +1,8 @@
 #include "windowtest.h"
 
-#include "dialogs/flatedit.h"
-#include "dialogs/frm_certconfiginner.h"
-#include "dialogs/mainthread.h"
+#include "controlkit/flatedit.h"
+#include "pages/frm_certconfiginner.h"
+#include "frames/mainthread.h"
 #include "host/hostlib.h"
 
 #include <tessel_control.h>

@@ -1,8 +1,8 @@
 #include "windowtest.h"
 
-#include "dialogs/flatedit.h"
-#include "dialogs/frm_dbconfig.h"
-#include "dialogs/mainthread.h"
+#include "controlkit/flatedit.h"
+#include "pages/frm_dbconfig.h"
+#include "frames/mainthread.h"
 #include "support/dbconnections.h"
 
 #include <QCheckBox>

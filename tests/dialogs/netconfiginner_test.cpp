@@ -8,9 +8,9 @@
 #include "support/peers.h"
 #include "support/programs.h"
 
-#include "dialogs/flatedit.h"
-#include "dialogs/frm_netconfiginner.h"
-#include "dialogs/mainthread.h"
+#include "controlkit/flatedit.h"
+#include "pages/frm_netconfiginner.h"
+#include "frames/mainthread.h"
 
 #include "commconfig/proxystore.h"
 #include "commconfig/subappinit.h"

@@ -5,9 +5,9 @@
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
-#include "dialogs/flatedit.h"
-#include "dialogs/frm_netconfignew.h"
-#include "dialogs/mainthread.h"
+#include "controlkit/flatedit.h"
+#include "pages/frm_netconfignew.h"
+#include "frames/mainthread.h"
 #include "host/hostlib.h"
 #include "host/paths.h"
 #include "platform/inifile.h"

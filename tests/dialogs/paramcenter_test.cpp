@@ -7,9 +7,9 @@
 
 #include "support/hostrecord.h"
 
-#include "dialogs/kavopanel.h"
-#include "dialogs/mainthread.h"
-#include "dialogs/pngimagebutton.h"
+#include "controlkit/kavopanel.h"
+#include "frames/mainthread.h"
+#include "controlkit/pngimagebutton.h"
 #include "host/paramstring.h"
 #include "paramcenter/channelloader.h"
 #include "paramcenter/frm_paramcenter.h"

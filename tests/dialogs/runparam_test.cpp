@@ -1,8 +1,8 @@
 #include "windowtest.h"
 
-#include "dialogs/flatedit.h"
-#include "dialogs/frm_sysrunparaminner.h"
-#include "dialogs/mainthread.h"
+#include "controlkit/flatedit.h"
+#include "pages/frm_sysrunparaminner.h"
+#include "frames/mainthread.h"
 #include "host/hostlib.h"
 #include "platform/codec.h"
 

@@ -39,6 +39,14 @@ TEST(ListMenuAccessibility, TheOpenListShowsItsItemsByCaptionAndAPressChoosesOne
             EXPECT_EQ(item->rect(), QRect(menu.Panel().mapToGlobal(drawn.topLeft()), drawn.size()));
         }
         EXPECT_TRUE(list->child(3)->state().invisible) << "a divider is no item";
+        // The keys go to the window under the list; the item they reach is
+        // the list's focused child.
+        qtsupport::pressKey(&host, Qt::Key_Down);
+        qtsupport::pressKey(&host, Qt::Key_Down);
+        ASSERT_NE(menu.Panel().HotItem(), nullptr);
+        EXPECT_EQ(list->focusChild(), list->child(menu.Panel().HotItem()->Index()));
+        EXPECT_TRUE(list->focusChild()->state().focused);
+        EXPECT_FALSE(list->child(0)->state().focused);
         list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(clicked, 1);
         menu.ClosePopup();

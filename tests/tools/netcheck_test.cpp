@@ -134,7 +134,8 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
                  communication("GS2", "缴款服务器", refusing.port(), "svc/pay") +
                  communication("GS3", "回执服务器", silent.port(), "svc/ack")));
     auto o = netCheck({}, "3000");
-    EXPECT_EQ(o.exitCode, 1) << o.out;
+    // The first server that failed, in the order shown, was refused.
+    EXPECT_EQ(o.exitCode, 6) << o.out;
     EXPECT_NE(lineOf(o.out, "申报纳税 申报服务器").find(" ok "), std::string::npos) << o.out;
     // The test's message, and the cause beneath it.
     EXPECT_NE(lineOf(o.out, "申报纳税 缴款服务器").find("网络连接异常 (connection refused"),
@@ -146,7 +147,8 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     EXPECT_NE(o.err.find("paramset: net-check: 2 of 5 servers failed"), std::string::npos) << o.err;
 
     o = netCheck({"--json"}, "3000");
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 6);
+    EXPECT_NE(o.out.find("\"exitCode\":6}"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"failed\":2"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"cause\":\"connection refused"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"subApp\":\"ZVGS\",\"row\":2"), std::string::npos) << o.out;
@@ -181,7 +183,7 @@ TEST_F(NetCheck, TestsEveryServerOfAnInstallationWithMoreServersThanThreadsCanBe
         {"--as=1073741824", std::string(PARAMSET_BIN_DIR) + "/paramset", "--home", inst.home(),
          "net-check", "--timeout", "15000"},
         {}, "MALLOC_ARENA_MAX=1");
-    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_EQ(o.exitCode, 6) << o.err; // the first failure: refused
     EXPECT_NE(o.err.find("paramset: net-check: 300 of 302 servers failed"), std::string::npos)
         << o.err;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), kServers + 3) << o.out; // and the head
@@ -230,7 +232,7 @@ TEST_F(NetCheck, ASavedProxyWithoutAServerIsReportedAsDirectAndAMissingSectionIs
 
     const size_t asked = origin.requestCount();
     o = test({"--use-saved-proxy", "Nope"});
-    EXPECT_EQ(o.exitCode, 1) << o.out;
+    EXPECT_EQ(o.exitCode, 2) << o.out; // the section given names nothing
     EXPECT_EQ(o.err.rfind("paramset: test-server: --use-saved-proxy: no proxy is saved in [Nope] "
                           "of " + inst.path("sysdrive/VelMora/common/proxy.ini") +
                           " (no such section in the file)", 0),

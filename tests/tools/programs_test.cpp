@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ TEST_F(Paramset, RefusesBadFieldsAndWritesNothing) {
           {"proxy", "set", "--password", "inline"}}) {
         SCOPED_TRACE(words[2]);
         const auto o = paramset(words);
-        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.exitCode, 2); // usage
         EXPECT_EQ(o.err.rfind("paramset: proxy set: ", 0), 0u) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     }
@@ -83,8 +84,9 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
     EXPECT_NE(o.out.find("result:       success"), std::string::npos) << o.out;
 
     o = paramset({"--json", "test-server", "127.0.0.1", port, "--path", "status/403"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 9); // the server answered with an error
     EXPECT_NE(o.out.find("\"success\":false"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"exitCode\":9}"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\"testMessage\":\"禁止访问\""), std::string::npos) << o.out;
     EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 禁止访问 (the server "
                                "answered HTTP 403)"))
@@ -93,7 +95,7 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
     testsupport::SilentPort silent;
     ASSERT_TRUE(silent.ok()) << silent.error();
     o = paramset({"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 7); // timed out
     // Whichever gives up first, the wait or libcurl's own limit of the same
     // length, the cause names the timeout.
     EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常 (no result "
@@ -103,28 +105,129 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
         << o.err;
 }
 
-TEST_F(Paramset, UsageAndInstallationErrorsHaveTheirExitCodes) {
+// The exit code and the JSON document of a run: the document is read by a
+// JSON parser we did not write (Python's), which prints its "exitCode".
+std::string jsonExitCode(const testsupport::TempInstallation &inst, const std::string &out) {
+    const auto parsed = runProgram(
+        inst, "/usr/bin/python3",
+        {"-c", "import json, sys\n"
+               "d = json.load(sys.stdin)\n"
+               "assert isinstance(d, dict), 'not an object'\n"
+               "assert 'error' not in d or (isinstance(d['error'], str) and d['error']), 'error'\n"
+               "print(d.get('exitCode', 'none'), end='')\n"},
+        out);
+    return parsed.exitCode == 0 ? parsed.out : "unparsable: " + parsed.err;
+}
+
+// Every way a command line can fail, each with the exit code that says
+// what failed (see exitcodes.h), one line on stderr that says why, and with
+// --json one document on stdout that carries the same code.
+TEST_F(Paramset, EveryFailureHasTheExitCodeThatSaysWhatFailedAndIsOneJsonDocument) {
+    testsupport::HttpOrigin origin;
+    ASSERT_TRUE(origin.ok()) << origin.error();
+    testsupport::RefusingPort refusing;
+    testsupport::SilentPort silent;
+    ASSERT_TRUE(silent.ok()) << silent.error();
+    const std::string originPort = std::to_string(origin.port());
+    inst.writeFile("afile", "not a folder");
+    // A proxy.ini that is a folder can be neither read nor replaced.
+    testsupport::TempInstallation broken;
+    std::filesystem::create_directories(broken.path("sysdrive/VelMora/common/proxy.ini"));
+
     struct Case {
-        std::vector<std::string> words;
+        const char *program;
+        std::vector<std::string> words; // after --home <the installation>
         int exitCode;
-        const char *stderrStart;
+        std::string stderrStart;
     } cases[] = {
-        {{}, 1, "usage: paramset"},
-        {{"no-such-command"}, 1, "paramset: unknown command \"no-such-command\""},
-        {{"init"}, 1, "paramset: unknown command \"init\""}, // a host command, not ours
-        {{"init", "--help"}, 1, "paramset: unknown command \"init\""},
-        {{"proxy"}, 1, "paramset: \"proxy\" needs one of: proxy set, proxy show (see --help)"},
-        {{"test-server", "127.0.0.1"}, 1, "paramset: test-server: needs ADDRESS and PORT"},
-        {{"test-server", "127.0.0.1", "70000"}, 1,
+        {"paramset", {}, 2, "usage: paramset"},
+        {"paramset", {"no-such-command"}, 2, "paramset: unknown command \"no-such-command\""},
+        {"paramset", {"--bogus"}, 2, "paramset: unknown option --bogus (see --help)"},
+        {"paramset", {"init"}, 2, "paramset: unknown command \"init\""}, // a host command
+        {"paramset", {"init", "--help"}, 2, "paramset: unknown command \"init\""},
+        {"paramset", {"proxy"}, 2,
+         "paramset: \"proxy\" needs one of: proxy set, proxy show (see --help)"},
+        {"paramset", {"proxy", "set", "--bogus"}, 2, "paramset: proxy set: unknown option --bogus"},
+        {"paramset", {"proxy", "set", "--port", "0"}, 2, "paramset: proxy set: --port"},
+        {"paramset", {"test-server", "127.0.0.1"}, 2, "paramset: test-server: needs ADDRESS and PORT"},
+        {"paramset", {"test-server", "127.0.0.1", "70000"}, 2,
          "paramset: test-server: PORT must be a number from 1 to 65535"},
-        {{"--home"}, 1, "paramset: --home needs a folder"},
-        {{"--home", inst.path("missing"), "proxy", "show"}, 2, "paramset: "},
+        {"paramset", {"test-server", "127.0.0.1", "80", "--timeout"}, 2,
+         "paramset: test-server: --timeout needs a value"},
+        {"paramset", {"net-check", "--timeout"}, 2, "paramset: net-check: --timeout needs a value"},
+        {"paramset", {"net-check", "--timeout", "0"}, 2, "paramset: net-check: --timeout must be"},
+        {"paramset", {"net-check", "extra"}, 2, "paramset: net-check: unknown argument extra"},
+        {"paramset", {"channels", "extra"}, 2, "paramset: channels takes no arguments"},
+        {"paramset", {"coop-show", "--bogus"}, 2, "paramset: coop-show: unknown option --bogus"},
+        {"paramset", {"--home"}, 2, "paramset: --home needs a folder"},
+        {"paramset", {"--home", inst.path("missing"), "proxy", "show"}, 3,
+         "paramset: cannot open the installation: the installation folder " + inst.path("missing") +
+             "/ does not exist"},
+        {"paramset", {"--home", inst.path("afile"), "proxy", "show"}, 3,
+         "paramset: cannot open the installation: the installation folder " + inst.path("afile") +
+             " is not a folder"},
+        {"paramset", {"--home", broken.home(), "proxy", "set", "--port", "1"}, 4,
+         "paramset: proxy set: cannot write the proxy: "},
+        {"paramset", {"test-server", "127.0.0.1", std::to_string(refusing.port())}, 6,
+         "paramset: test-server: the test failed: 网络连接异常 (connection refused"},
+        {"paramset",
+         {"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"}, 7,
+         "paramset: test-server: the test failed: 网络连接异常 ("},
+        // The origin stands in for an HTTP proxy that wants a login.
+        {"paramset",
+         {"test-server", "127.0.0.1", "80", "--path", "status/407", "--proxy-kind", "http",
+          "--proxy", "127.0.0.1:" + originPort},
+         8, "paramset: test-server: the test failed: 代理用户名或口令验证失败"},
+        {"paramset", {"test-server", "127.0.0.1", originPort, "--path", "status/500"}, 9,
+         "paramset: test-server: the test failed: 500:网络连接异常"},
+        {"paramset", {"decrypt-channel", inst.path("afile")}, 1, "paramset: "},
+#ifdef PARAMSET_HAVE_PARAMHOST
+        {"paramhost", {"--bogus"}, 2, "paramhost: unknown option --bogus (see --help)"},
+        {"paramhost", {"init", "extra"}, 2, "paramhost: init takes no arguments"},
+        {"paramhost", {"subapps", "--all"}, 2, "paramhost: subapps: unknown option --all"},
+        {"paramhost", {"show"}, 2, "paramhost: show: show needs a window"},
+        {"paramhost", {"show", "nothing"}, 2, "paramhost: show: unknown window nothing"},
+        {"paramhost", {"show", "net", "--tab", "99"}, 2, "paramhost: show: no tab 99 to show"},
+        {"paramhost", {"show", "net-dialog", "--tab", "7"}, 2, "paramhost: show: no tab 7 to show"},
+        {"paramhost", {"show", "centre", "--channel", "99"}, 2,
+         "paramhost: show: no channel 99 to click"},
+        {"paramhost", {"show", "centre", "--menu", "9"}, 2, "paramhost: show: no menu 9 to click"},
+        {"paramhost", {"show", "db", "--node", "X"}, 2,
+         "paramhost: show: --node is for the network page's tree"},
+        {"paramhost", {"show", "db", "--channel", "1"}, 2,
+         "paramhost: show: --channel, --menu and --overflow are for show centre"},
+        {"paramhost", {"show", "centre", "--tab", "1"}, 2,
+         "paramhost: show: --tab is for a window with tabs"},
+        {"paramhost", {"show", "runparam", "--overflow"}, 2,
+         "paramhost: show: --channel, --menu and --overflow are for show centre"},
+        {"paramhost", {"--home", inst.path("missing"), "init"}, 3,
+         "paramhost: cannot open the installation: the installation folder " +
+             inst.path("missing") + "/ does not exist"},
+        {"paramhost", {"--home", inst.path("afile"), "init"}, 3,
+         "paramhost: cannot open the installation: the installation folder " + inst.path("afile") +
+             " is not a folder"},
+        {"paramhost", {"show", "db", "--screenshot", inst.path("no/such/folder/db.png")}, 4,
+         "paramhost: show: cannot write the screenshot "},
+#endif
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
-        const auto o = runProgram(inst, "paramset", c.words);
-        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
-        EXPECT_EQ(o.err.rfind(c.stderrStart, 0), 0u) << o.err;
+        for (const bool json : {false, true}) {
+            std::vector<std::string> words = c.words;
+            if (json)
+                words.insert(words.begin(), "--json");
+            if (std::find(c.words.begin(), c.words.end(), "--home") == c.words.end())
+                words.insert(words.begin(), {"--home", inst.home()});
+            std::string shown;
+            for (const std::string &w : words)
+                shown += " " + w;
+            SCOPED_TRACE(c.program + shown);
+            const auto o = runProgram(inst, c.program, words, {}, "QT_QPA_PLATFORM=offscreen");
+            EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+            EXPECT_EQ(o.err.rfind(c.stderrStart, 0), 0u) << o.err;
+            if (json) {
+                EXPECT_EQ(jsonExitCode(inst, o.out), std::to_string(c.exitCode)) << o.out;
+            }
+        }
     }
     const auto help = runProgram(inst, "paramset", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -189,6 +292,26 @@ TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
     EXPECT_NE(o.err.find("xvfb-run paramhost"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("paramhost show centre --screenshot"), std::string::npos) << o.err;
     EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
+}
+
+// Under a display, --json still means one document: paramhost runs init
+// instead of opening the centre, and says so without claiming there is no
+// display.
+TEST(Paramhost, UnderADisplayJsonRunsInitAndSaysWhyNoWindowOpens) {
+    testsupport::TempInstallation inst;
+    const auto o = runProgram(inst, "/usr/bin/xvfb-run",
+                              {"-a", std::string(PARAMSET_BIN_DIR) + "/paramhost", "--json",
+                               "--home", inst.home()},
+                              {}, "QT_QPA_PLATFORM=");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(hasLine(o.err, "paramhost: --json gives what init prints, so no window is "
+                               "shown; without --json paramhost opens the parameter centre. "
+                               "Running init."))
+        << o.err;
+    EXPECT_EQ(o.err.find("no display"), std::string::npos) << o.err;
+    EXPECT_EQ(jsonExitCode(inst, o.out), "none") << o.out; // init's own document
+    EXPECT_NE(o.out.find("\"export\":\"InitSubModelParameter\",\"flag\":1"), std::string::npos)
+        << o.out;
 }
 
 // A display named in the environment that cannot be opened (a DISPLAY left
@@ -262,12 +385,12 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
     o = runProgram(inst, "paramhost",
                    {"--home", inst.home(), "show", "net-docked", "--node", "无此节点"}, {},
                    "QT_QPA_PLATFORM=offscreen");
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 2);
     EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tree node 无此节点")) << o.err;
     // A number that is none is refused, not read as 0.
     o = runProgram(inst, "paramhost", {"--home", inst.home(), "show", "net-dialog", "--tab", "x"},
                    {}, "QT_QPA_PLATFORM=offscreen");
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 2);
     EXPECT_TRUE(hasLine(o.err, "paramhost: show: --tab needs a number, not \"x\"")) << o.err;
     // The cooperative tab of an installation that is not cooperative is
     // hidden: it cannot be brought forward, and no picture shows it.
@@ -275,7 +398,7 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
                    {"--home", inst.home(), "show", "net-dialog", "--tab", "2", "--screenshot",
                     inst.path("coop.png")},
                    {}, "QT_QPA_PLATFORM=offscreen");
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 2);
     EXPECT_TRUE(hasLine(o.err, "paramhost: show: no tab 2 to show")) << o.err;
     EXPECT_FALSE(std::filesystem::exists(inst.path("coop.png")));
     o = runProgram(inst, "paramhost",

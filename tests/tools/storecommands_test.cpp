@@ -66,7 +66,7 @@ TEST_F(StoreCommands, ProxySetRefusesBeforeWritingAnything) {
         words.insert(words.end(), c.words.begin(), c.words.end());
         const auto o = paramset(words, c.input);
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(o.exitCode, 1) << o.out;
+        EXPECT_EQ(o.exitCode, 2) << o.out; // usage: a value that cannot be stored
         EXPECT_EQ(o.err.rfind(c.error, 0), 0u) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     }
@@ -117,7 +117,7 @@ TEST_F(StoreCommands, ProxySetAsRootFollowsNoLinkAnotherUserPlantedInTheCommonFo
     std::filesystem::create_directories(inst.path("sysdrive/VelMora/common"));
     plant(inst.path("root/target.ini"), "proxy.ini");
     auto o = paramset({"proxy", "set", "--server", "10.0.0.1"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 4); // the write was refused
     EXPECT_NE(o.err.find("Link owned by another user"), std::string::npos) << o.err;
     EXPECT_EQ(inst.readFile("root/target.ini"), "root's");
 
@@ -125,7 +125,7 @@ TEST_F(StoreCommands, ProxySetAsRootFollowsNoLinkAnotherUserPlantedInTheCommonFo
     std::filesystem::remove(inst.path(std::string(kProxyIni) + ".lock")); // the first run's
     plant(inst.path("root/made.lock"), "proxy.ini.lock");
     o = paramset({"proxy", "set", "--server", "10.0.0.1"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 4);
     EXPECT_NE(o.err.find("cannot open the lock"), std::string::npos) << o.err;
     EXPECT_FALSE(inst.exists("root/made.lock"));
     EXPECT_FALSE(inst.exists(kProxyIni));
@@ -134,7 +134,7 @@ TEST_F(StoreCommands, ProxySetAsRootFollowsNoLinkAnotherUserPlantedInTheCommonFo
 TEST_F(StoreCommands, ProxySetStopsAtAFileItCannotReadAndKeepsWhatItCannotDecode) {
     std::filesystem::create_directories(inst.path(kProxyIni));
     auto o = paramset({"proxy", "set", "--port", "9999"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 4); // the write asked for could not be made
     EXPECT_EQ(o.err.rfind("paramset: proxy set: cannot write the proxy: cannot read " +
                               inst.path(kProxyIni),
                           0),
@@ -258,7 +258,7 @@ TEST_F(StoreCommands, TestServerPrintsOneLineOnStderrWithTheCause) {
     testsupport::RefusingPort refusing;
     const std::string refused = std::to_string(refusing.port());
     auto o = paramset({"test-server", "127.0.0.1", refused});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exitCode, 6); // connection refused
     EXPECT_EQ(o.err, "paramset: test-server: the test failed: 网络连接异常 (connection refused "
                      "by the server)\n");
     EXPECT_NE(o.out.find("test message: 网络连接异常\n"), std::string::npos) << o.out;
@@ -309,23 +309,41 @@ TEST_F(StoreCommands, ChannelsWarnsOfEveryFileItCouldNotLoad) {
 }
 
 #ifdef PARAMSET_HAVE_PARAMHOST
-TEST_F(StoreCommands, InitWarnsOfEveryCommunicationFileItCouldNotLoad) {
+TEST_F(StoreCommands, InitAndNetCheckWarnOfEveryCommunicationFileTheyCouldNotLoad) {
     inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
     inst.addSubApp({"CX", "查询", "apps/CX/", "CX.ncc", "", 0, true});
     inst.writeFile("apps/GS/GS.ncc", "<ROOT>\n<COMMUNICATIONS>\n<C><NAME>A</NAME>\n</ROOT>");
     std::filesystem::create_directories(inst.path("apps/CX/CX.ncc"));
-    for (const char *command : {"init", "reinit"}) {
-        SCOPED_TRACE(command);
-        const auto o = runProgram(inst, "paramhost", {"--home", inst.home(), command});
-        EXPECT_EQ(o.exitCode, 0) << o.err;
-        EXPECT_NE(o.err.find("paramhost: warning: 网络配置文件[" + inst.path("apps/GS/GS.ncc") +
+    // net-check loads the same files: their servers must not vanish unsaid.
+    struct Run {
+        const char *program;
+        std::vector<std::string> words;
+    } runs[] = {{"paramhost", {"init"}},
+                {"paramhost", {"reinit"}},
+                {"paramset", {"net-check", "--timeout", "1000"}},
+                {"paramset", {"--json", "net-check", "--timeout", "1000"}}};
+    for (const Run &run : runs) {
+        std::vector<std::string> words = {"--home", inst.home()};
+        words.insert(words.end(), run.words.begin(), run.words.end());
+        SCOPED_TRACE(std::string(run.program) + " " + run.words[0]);
+        const auto o = runProgram(inst, run.program, words);
+        if (std::string(run.program) == "paramhost") {
+            EXPECT_EQ(o.exitCode, 0) << o.err;
+        }
+        const std::string prefix = std::string(run.program) + ": warning: ";
+        EXPECT_NE(o.err.find(prefix + "网络配置文件[" + inst.path("apps/GS/GS.ncc") +
                              "]加载失败,请检查! 原因：line 4: "),
                   std::string::npos)
             << o.err;
-        EXPECT_NE(o.err.find("paramhost: warning: 网络配置文件[" + inst.path("apps/CX/CX.ncc") +
+        EXPECT_NE(o.err.find(prefix + "网络配置文件[" + inst.path("apps/CX/CX.ncc") +
                              "]加载失败,请检查! 原因：cannot be read: "),
                   std::string::npos)
             << o.err;
+        if (run.words[0] == "--json") {
+            EXPECT_NE(o.out.find("\"warnings\":[\"网络配置文件[" + inst.path("apps/GS/GS.ncc")),
+                      std::string::npos)
+                << o.out;
+        }
     }
 }
 #endif

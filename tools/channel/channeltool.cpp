@@ -21,6 +21,7 @@ using namespace paramset;
 using namespace paramset::paramcenter;
 
 const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] IN [OUT]\n"
+                      "       paramset-channel --help | --version\n"
                       "\n"
                       "  encrypt  IN is a plaintext channel document; writes the channel file\n"
                       "  decrypt  IN is a channel file; writes its plaintext\n"
@@ -30,7 +31,10 @@ const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] I
                       "control characters escaped); a regular file is replaced whole, a\n"
                       "FIFO or device is written as it is. --key gives the key text (the\n"
                       "installation's ChannelFileKey); only its first 8 characters count.\n"
-                      "The default is the key installations use unless they set their own.\n";
+                      "The default is the key installations use unless they set their own.\n"
+                      "\n"
+                      "Exit status: 0 success, 1 a file that cannot be read, decrypted or\n"
+                      "loaded, 2 bad usage, 4 a file that could not be written.\n";
 
 struct Arguments {
     std::string command;
@@ -60,9 +64,12 @@ std::optional<Arguments> parse(int argc, char **argv) {
     return a;
 }
 
-int failure(const std::string &message) {
+// Exit codes as paramset's: 1 a failure, 2 bad usage, 4 a failed write.
+constexpr int kWriteFailed = 4;
+
+int failure(const std::string &message, int code = 1) {
     std::cerr << "paramset-channel: " << message << '\n';
-    return 1;
+    return code;
 }
 
 // A terminal is shown the text with its control characters escaped (a
@@ -77,13 +84,14 @@ int writeOut(const Arguments &a, const std::string &bytes, bool isDocument) {
     }
     if (a.files.size() < 2) {
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : failure("cannot write to standard output");
+        return std::fflush(stdout) == 0 ? 0
+                                        : failure("cannot write to standard output", kWriteFailed);
     }
     try {
         platform::writeOutputFile(a.files[1], bytes);
         return 0;
     } catch (const std::exception &e) {
-        return failure(a.files[1] + ": " + e.what());
+        return failure(a.files[1] + ": " + e.what(), kWriteFailed);
     }
 }
 
@@ -118,6 +126,17 @@ int check(const Arguments &a) {
 } // namespace
 
 int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "paramset-channel " << PARAMSET_VERSION << '\n';
+            return 0;
+        }
+    }
     const std::optional<Arguments> a = parse(argc, argv);
     if (!a) {
         std::cerr << kUsage;

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "output.h"
 
 #include <tessel_control.h>
 
@@ -18,6 +19,7 @@ struct Options {
     std::optional<std::string> moduleDir;
     bool json = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> words; // the command name and its arguments
 };
 
@@ -26,6 +28,20 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // "--name FOLDER" or "--name=FOLDER"; false when it is not this option.
+        auto folderOption = [&](const std::string &name, std::optional<std::string> &target) {
+            if (arg.rfind(name + "=", 0) == 0) {
+                target = arg.substr(name.size() + 1);
+                return true;
+            }
+            if (arg != name)
+                return false;
+            if (i + 1 >= argc)
+                error = name + " needs a folder";
+            else
+                target = argv[++i];
+            return true;
+        };
         if (optionsEnded) {
             options.words.push_back(arg);
         } else if (arg == "--") {
@@ -34,22 +50,12 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &error) {
             options.json = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--home") {
-            if (i + 1 >= argc) {
-                error = "--home needs a folder";
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (folderOption("--home", options.home) ||
+                   folderOption("--module-dir", options.moduleDir)) {
+            if (!error.empty())
                 return false;
-            }
-            options.home = argv[++i];
-        } else if (arg.rfind("--home=", 0) == 0) {
-            options.home = arg.substr(7);
-        } else if (arg == "--module-dir") {
-            if (i + 1 >= argc) {
-                error = "--module-dir needs a folder";
-                return false;
-            }
-            options.moduleDir = argv[++i];
-        } else if (arg.rfind("--module-dir=", 0) == 0) {
-            options.moduleDir = arg.substr(13);
         } else {
             options.words.push_back(arg);
         }
@@ -104,21 +110,22 @@ void printHelp(const Program &program, std::ostream &out) {
         << (program.defaultCommand.empty() ? "COMMAND" : "[COMMAND]") << " [ARGS]\n"
         << "\n"
            "options:\n"
-           "  --home DIR  the installation folder (default: the demo installation,\n"
-           "              " << demoInstallation() << ")\n"
+           "  --home DIR  the installation folder (default: the demo installation:\n"
+           "              <build>/demo-installation/ in a build folder; installed,\n"
+           "              $XDG_DATA_HOME/paramset/demo-installation/, which the first\n"
+           "              run without --home copies from share/paramset/)\n"
            "  --module-dir DIR\n"
            "              the folder of the settings module and the libraries beside\n"
-           "              it (default: $PARAMSET_MODULE_DIR, else " << moduleFolder() << ")\n"
+           "              it (default: $PARAMSET_MODULE_DIR, else lib/paramset/ of\n"
+           "              the installed tree, else the program's own folder)\n"
            "  --json      print one JSON document instead of text\n"
            "  --help      this text; with a command, that command's usage\n"
+           "  --version   the program's name and version\n"
            "\n";
     if (!program.defaultCommand.empty())
         out << "Without a command " << program.name << " runs \"" << program.defaultCommand
             << "\".\n\n";
-    out << "exit codes: 0 success, 1 a failed command or bad usage, 2 an installation that\n"
-           "cannot be opened\n"
-           "\n"
-           "commands:\n";
+    out << "Commands:\n";
     std::vector<const Command *> commands;
     for (const Command &c : commandRegistry())
         commands.push_back(&c);
@@ -134,6 +141,34 @@ void printHelp(const Program &program, std::ostream &out) {
             out << left << std::string(kColumn - left.size(), ' ');
         out << c->summary << '\n';
     }
+    out << '\n' << kExitCodeHelp;
+}
+
+} // namespace
+
+namespace {
+
+// --json anywhere before "--", even after a word that fails the parse: a
+// usage error is one JSON document too.
+bool asksForJson(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            return false;
+        if (arg == "--json")
+            return true;
+    }
+    return false;
+}
+
+// A failure before any command runs, as a command's would be reported.
+int failBeforeCommand(const Program &program, bool json, const std::string &message, int code) {
+    CommandContext context{{}, json, {}, std::cout, std::cerr};
+    return fail(context, program.name + ": " + message, code);
+}
+
+int usageBeforeCommand(const Program &program, bool json, const std::string &message) {
+    return failBeforeCommand(program, json, message + " (see --help)", kExitUsage);
 }
 
 } // namespace
@@ -141,9 +176,16 @@ void printHelp(const Program &program, std::ostream &out) {
 int runProgram(const Program &program, int argc, char **argv, const CommandStarter &start) {
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
-        std::cerr << program.name << ": " << error << " (see --help)\n";
-        return 1;
+    const bool json = asksForJson(argc, argv);
+    if (!parseOptions(argc, argv, options, error))
+        return usageBeforeCommand(program, json, error);
+    if (options.version) {
+        if (json)
+            JsonWriter(std::cout).beginObject().key("program").value(program.name).key("version")
+                .value(PARAMSET_VERSION).endObject();
+        else
+            std::cout << program.name << ' ' << PARAMSET_VERSION << '\n';
+        return kExitSuccess;
     }
     const bool named = !options.words.empty();
     if (!named && !program.defaultCommand.empty())
@@ -154,6 +196,11 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
     const std::vector<const Command *> family =
         command || options.words.empty() ? std::vector<const Command *>{}
                                          : commandsStartingWith(options.words[0]);
+    // A word in the command's place that looks like an option is one.
+    const std::string unknown =
+        options.words.empty()            ? std::string()
+        : options.words[0].rfind('-', 0) == 0 ? "unknown option " + options.words[0]
+                                         : "unknown command \"" + options.words[0] + "\"";
     if (options.help) {
         if (named && command) {
             printUsage(program, *command, std::cout);
@@ -161,45 +208,44 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
             for (const Command *c : family)
                 printUsage(program, *c, std::cout);
         } else if (named) {
-            std::cerr << program.name << ": unknown command \"" << options.words[0]
-                      << "\" (see --help)\n";
-            return 1;
+            return usageBeforeCommand(program, json, unknown);
         } else {
             printHelp(program, std::cout);
         }
-        return 0;
+        return kExitSuccess;
     }
     if (!named && !command) {
         printHelp(program, std::cerr);
-        return 1;
+        if (json)
+            JsonWriter(std::cout).beginObject().key("error").value(program.name +
+                ": needs a command").key("exitCode").value(kExitUsage).endObject();
+        return kExitUsage;
     }
     if (!command) {
-        std::cerr << program.name << ": ";
-        if (family.empty()) {
-            std::cerr << "unknown command \"" << options.words[0] << "\"";
-        } else {
-            std::cerr << "\"" << options.words[0] << "\" needs one of:";
-            for (size_t i = 0; i < family.size(); ++i)
-                std::cerr << (i ? ", " : " ") << family[i]->name;
-        }
-        std::cerr << " (see --help)\n";
-        return 1;
+        if (family.empty())
+            return usageBeforeCommand(program, json, unknown);
+        std::string names;
+        for (size_t i = 0; i < family.size(); ++i)
+            names += (i ? ", " : " ") + family[i]->name;
+        return usageBeforeCommand(program, json, "\"" + options.words[0] + "\" needs one of:" + names);
     }
+    std::vector<std::string> args(options.words.begin() + static_cast<long>(used),
+                                  options.words.end());
+    // A command without a usage takes nothing after its name.
+    if (command->usage.empty() && !args.empty())
+        return usageBeforeCommand(program, json,
+                                  command->name + (args[0].rfind('-', 0) == 0
+                                                       ? ": unknown option " + args[0]
+                                                       : " takes no arguments"));
     if (options.moduleDir)
         setModuleFolder(*options.moduleDir);
-    if (!options.home && !prepareDemoInstallation(error)) {
-        std::cerr << program.name << ": " << error << '\n';
-        return 2;
-    }
+    if (!options.home && !prepareDemoInstallation(error))
+        return failBeforeCommand(program, json, error, kExitInstallation);
     std::string home = options.home ? *options.home : demoInstallation();
     // Commands append file names to the folder.
     if (!home.empty() && home.back() != '/')
         home += '/';
-    CommandContext context{std::move(home), options.json,
-                           std::vector<std::string>(options.words.begin() +
-                                                        static_cast<long>(used),
-                                                    options.words.end()),
-                           std::cout, std::cerr};
+    CommandContext context{std::move(home), json, std::move(args), std::cout, std::cerr};
     const int code = start(*command, context);
     std::cout.flush();
     return code;
@@ -208,10 +254,8 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
 int runInInstallation(const Program &program, const Command &command, CommandContext &context) {
     char message[1024];
     TesselSetLibraryFolder(moduleFolder().c_str());
-    if (TesselOpenInstallation(context.home.c_str(), message, sizeof message) != 0) {
-        context.err << program.name << ": " << message << '\n';
-        return 2;
-    }
+    if (TesselOpenInstallation(context.home.c_str(), message, sizeof message) != 0)
+        return fail(context, program.name + ": " + message, kExitInstallation);
     const int code = command.run(context);
     context.out.flush();
     // The records own objects of the module; they go while it is loaded.

@@ -4,6 +4,7 @@
 // finds the command and hands it to the program.
 #pragma once
 
+#include "exitcodes.h"
 #include "layout.h"
 
 #include <functional>
@@ -51,12 +52,13 @@ struct Program {
 // command needs, calls command.run(context) and gives its exit code.
 using CommandStarter = std::function<int(const Command &, CommandContext &)>;
 
-// Exit codes: 0 success, 1 a failed command or bad usage, 2 an installation
-// that cannot be opened (the starter's business).
+// Exit codes (exitcodes.h): a usage error is kExitUsage, an installation
+// that cannot be opened kExitInstallation (the starter's business); with
+// --json every failure here is one {"error", "exitCode"} document.
 int runProgram(const Program &program, int argc, char **argv, const CommandStarter &start);
 
-// Opens context.home in libtessel, runs the command and closes it again; 2
-// with one line on err when the folder is no installation.
+// Opens context.home in libtessel, runs the command and closes it again;
+// kExitInstallation with one line on err when the folder is no installation.
 int runInInstallation(const Program &program, const Command &command, CommandContext &context);
 
 // One line of standard input without its line end (a secret is read so,

@@ -276,9 +276,20 @@ void printTable(std::ostream &out, const std::vector<std::string> &shownHeader,
         print(row);
 }
 
-int fail(CommandContext &context, const std::string &message) {
+int failAfterOutput(CommandContext &context, const std::string &message, int code) {
     context.err << (isTerminal(context.err) ? printable(message) : message) << '\n';
-    return 1;
+    return code;
+}
+
+int fail(CommandContext &context, const std::string &message, int code) {
+    if (context.json)
+        JsonWriter(context.out).beginObject().key("error").value(message).key("exitCode")
+            .value(code).endObject();
+    return failAfterOutput(context, message, code);
+}
+
+int usageError(CommandContext &context, const std::string &message) {
+    return fail(context, message, kExitUsage);
 }
 
 } // namespace cli

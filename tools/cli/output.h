@@ -2,6 +2,8 @@
 // (--json), aligned columns for people, one line on stderr for a failure.
 #pragma once
 
+#include "exitcodes.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -72,7 +74,15 @@ void printTable(std::ostream &out, const std::vector<std::string> &header,
 size_t displayWidth(std::string_view text);
 
 // Prints the one-line failure message on stderr (printable() on a
-// terminal) and gives the exit code 1.
-int fail(CommandContext &context, const std::string &message);
+// terminal) and gives the exit code (exitcodes.h). With --json the outcome
+// is also the document {"error", "exitCode"} on stdout.
+int fail(CommandContext &context, const std::string &message, int code = kExitFailed);
+
+// The same for a command that has printed its document already (it says
+// what failed): the line on stderr only.
+int failAfterOutput(CommandContext &context, const std::string &message, int code);
+
+// A usage error: fail with kExitUsage.
+int usageError(CommandContext &context, const std::string &message);
 
 } // namespace cli

@@ -113,8 +113,8 @@ TMenuBar *leftColumn(QWidget *page) {
     }
     bar->SetBounds(0, 60, 128, 380);
     const char *titles[] = {"升级服务器", "代理设置", "业务服务器", "数据库连接", "证书设置",
-                            "运行参数", "输入法", "皮肤方案", "历史记录", "启动方式",
-                            "网络检测", "端口设置", "日志级别", "缓存目录"};
+                            "运行参数",   "输入法",   "皮肤方案",   "历史记录",   "启动方式",
+                            "网络检测",   "端口设置", "日志级别",   "缓存目录"};
     menus.BeginUpdate();
     for (const char *t : titles) {
         TVmMenuItem *item = menus.Add();
@@ -221,7 +221,6 @@ bool saveShot(const std::string &file, QWidget *mainWindow, QWidget *list) {
     }
     return image.save(QString::fromStdString(file), "PNG");
 }
-
 
 int showMenuGallery(cli::CommandContext &context, const std::string &screenshot, int closeAfter) {
     auto *mainWindow = static_cast<MainFrame *>(paramhost::hostMainWindow());

@@ -49,7 +49,7 @@ void printMenu(std::ostream &out, const TChannelMenu &menu, const std::string &i
 
 int listChannels(CommandContext &context) {
     if (!context.args.empty())
-        return fail(context, "paramset: channels takes no arguments");
+        return usageError(context, "paramset: channels takes no arguments");
     // As the centre does before it builds its channel bar: load everything
     // again. A file that cannot be loaded is skipped and logged: say so.
     const cli::LoggedWarnings logged;
@@ -93,9 +93,11 @@ int listChannels(CommandContext &context) {
 
 int decryptChannel(CommandContext &context) {
     if (context.args.size() != 1)
-        return fail(context, "paramset: decrypt-channel needs one FILE");
+        return usageError(context, "paramset: decrypt-channel needs one FILE");
     std::string plain, message;
     const int result = paramset::paramcenter::DecryptConfigFile(context.args[0], plain, message);
+    const std::string failure =
+        "paramset: " + context.args[0] + ": " + (message.empty() ? "cannot be decrypted" : message);
     if (context.json) {
         JsonWriter json(context.out);
         json.beginObject().key("result").value(result).key("message").value(message);
@@ -106,12 +108,11 @@ int decryptChannel(CommandContext &context) {
             else
                 json.null();
         }
-        json.endObject();
-        return result == 1 ? 0 : 1;
+        json.key("exitCode").value(result == 1 ? cli::kExitSuccess : cli::kExitFailed).endObject();
+        return result == 1 ? cli::kExitSuccess : failAfterOutput(context, failure, cli::kExitFailed);
     }
     if (result != 1)
-        return fail(context, "paramset: " + context.args[0] + ": " +
-                                 (message.empty() ? "cannot be decrypted" : message));
+        return fail(context, failure);
     // A terminal gets the text in UTF-8 with its control characters escaped:
     // a channel file may carry sequences that rewrite the screen. A file or
     // a pipe gets the plaintext as it is, byte for byte, in the encoding it

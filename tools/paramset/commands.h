@@ -12,10 +12,12 @@ namespace paramsettool {
 using cli::Command;
 using cli::CommandContext;
 using cli::fail;
+using cli::failAfterOutput;
 using cli::jsonQuoted;
 using cli::JsonWriter;
 using cli::printable;
 using cli::printTable;
+using cli::usageError;
 
 } // namespace paramsettool
 

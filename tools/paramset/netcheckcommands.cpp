@@ -5,6 +5,9 @@
 // What an administrator runs first when the network does not work.
 #include "commands.h"
 #include "proxytext.h"
+#include "testexitcode.h"
+
+#include "cli/loggedwarnings.h"
 
 #include "commconfig/subappinit.h"
 #include "connectivity/httptestthread.h"
@@ -50,6 +53,7 @@ struct CheckedServer {
     bool timedOut = false;
     std::string message;
     std::string cause; // beneath the message, in plain words
+    paramset::connectivity::TestFailure failure = paramset::connectivity::TestFailure::None;
     std::chrono::microseconds elapsed{0};
 };
 
@@ -138,6 +142,7 @@ void runGroup(std::vector<CheckedServer> &servers, size_t first, size_t end, int
         const THttpTestThread::Result result = thread->LastResult();
         if (result.TestCount < 1) {
             s.timedOut = true;
+            s.failure = paramset::connectivity::TestFailure::TimedOut;
             s.message = "网络连接异常";
             s.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
             continue;
@@ -145,6 +150,7 @@ void runGroup(std::vector<CheckedServer> &servers, size_t first, size_t end, int
         s.success = result.Success;
         s.message = result.Message;
         s.cause = result.Cause;
+        s.failure = result.Failure;
         s.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(result.At - start);
     }
 }
@@ -180,9 +186,12 @@ std::string timeText(const CheckedServer &s) {
 }
 
 void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, int timeoutMs,
-               int failed) {
+               int failed, const std::vector<std::string> &warnings, int exitCode) {
     JsonWriter json(ctx.out);
-    json.beginObject().key("timeoutMs").value(timeoutMs).key("servers").beginArray();
+    json.beginObject().key("timeoutMs").value(timeoutMs).key("warnings").beginArray();
+    for (const std::string &warning : warnings)
+        json.value(warning);
+    json.endArray().key("servers").beginArray();
     for (const CheckedServer &s : servers) {
         json.beginObject().key("what").value(s.what).key("kind").value(s.kind);
         json.key("subApp").value(s.subApp).key("row").value(s.row);
@@ -202,30 +211,43 @@ void printJson(CommandContext &ctx, const std::vector<CheckedServer> &servers, i
             .value(static_cast<int64_t>(s.elapsed.count()))
             .endObject();
     }
-    json.endArray().key("failed").value(failed).endObject();
+    json.endArray().key("failed").value(failed).key("exitCode").value(exitCode).endObject();
 }
 
 int netCheck(CommandContext &ctx) {
     int timeoutMs = kDefaultTimeoutMs;
     for (size_t i = 0; i < ctx.args.size(); ++i) {
-        if (ctx.args[i] == "--timeout" && i + 1 < ctx.args.size()) {
+        if (ctx.args[i] == "--timeout") {
+            if (i + 1 >= ctx.args.size())
+                return usageError(ctx, "paramset: net-check: --timeout needs a value");
             const auto ms = paramset::platform::parseInteger(ctx.args[++i]);
             if (!ms || *ms < 1)
-                return fail(ctx, "paramset: net-check: --timeout must be a number of "
-                                 "milliseconds above 0");
+                return usageError(ctx, "paramset: net-check: --timeout must be a number of "
+                                       "milliseconds above 0");
             timeoutMs = *ms;
         } else {
-            return fail(ctx, "paramset: net-check: unknown argument " + ctx.args[i]);
+            return usageError(ctx, "paramset: net-check: unknown argument " + ctx.args[i]);
         }
     }
+    // Loading the communications logs every file it could not load; a
+    // broken file must not make its servers vanish without a word.
+    const cli::LoggedWarnings logged;
     std::vector<CheckedServer> servers = serversToCheck();
+    const std::vector<std::string> warnings = logged.lines();
+    cli::printWarnings(ctx, "paramset", warnings);
     runTests(servers, timeoutMs);
     int failed = 0;
-    for (const CheckedServer &s : servers)
-        failed += s.success ? 0 : 1;
+    int exitCode = cli::kExitSuccess;
+    for (const CheckedServer &s : servers) {
+        if (s.success)
+            continue;
+        // The first failure in the order shown says what the exit code does.
+        if (failed++ == 0)
+            exitCode = s.refused.empty() ? exitCodeFor(s.failure) : cli::kExitFailed;
+    }
 
     if (ctx.json) {
-        printJson(ctx, servers, timeoutMs, failed);
+        printJson(ctx, servers, timeoutMs, failed, warnings, exitCode);
     } else {
         std::vector<std::vector<std::string>> rows;
         for (const CheckedServer &s : servers)
@@ -234,17 +256,19 @@ int netCheck(CommandContext &ctx) {
         printTable(ctx.out, {"what", "address", "via", "result", "time"}, rows);
     }
     if (failed > 0)
-        return fail(ctx, "paramset: net-check: " + std::to_string(failed) + " of " +
-                             std::to_string(servers.size()) + " servers failed");
-    return 0;
+        return failAfterOutput(ctx,
+                               "paramset: net-check: " + std::to_string(failed) + " of " +
+                                   std::to_string(servers.size()) + " servers failed",
+                               exitCode);
+    return cli::kExitSuccess;
 }
 
 } // namespace
 
 PARAMSET_COMMAND("net-check", "[--timeout MS]",
                  "tests every server the network settings page can test, 64 at a time, each "
-                 "through the saved proxy as the page uses it; one line a server, exit 1 when "
-                 "any fails",
+                 "through the saved proxy as the page uses it; one line a server; when any "
+                 "fails, the exit code says why the first of them failed",
                  netCheck);
 
 } // namespace paramsettool

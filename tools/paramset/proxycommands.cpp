@@ -190,9 +190,8 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
 int proxyShow(CommandContext &ctx) {
     ProxyOptions o;
     std::string error;
-    if (!parseOptions(ctx.args, false, o, error)) {
-        return fail(ctx, "paramset: proxy show: " + error);
-    }
+    if (!parseOptions(ctx.args, false, o, error))
+        return usageError(ctx, "paramset: proxy show: " + error);
     // The store reads an unreadable file as the default record; shown here,
     // that would pass for what the file holds.
     const std::string path = o.file.empty() ? paramset::host::ProxyIniFile() : o.file;
@@ -211,7 +210,7 @@ int proxySet(CommandContext &ctx) {
     std::string error;
     TProxyChange change;
     if (!parseOptions(ctx.args, true, o, error) || !changeOf(o, change, error))
-        return fail(ctx, "paramset: proxy set: " + error);
+        return usageError(ctx, "paramset: proxy set: " + error);
     TProxyInfor written;
     try {
         // One locked read-modify-write of the record (and of UserConfig.ini):
@@ -219,7 +218,8 @@ int proxySet(CommandContext &ctx) {
         // not read keep their bytes.
         written = paramset::commconfig::ChangeProxyInfor(change, o.section, o.file, o.userConfig);
     } catch (const std::exception &e) {
-        return fail(ctx, std::string("paramset: proxy set: cannot write the proxy: ") + e.what());
+        return fail(ctx, std::string("paramset: proxy set: cannot write the proxy: ") + e.what(),
+                    cli::kExitWriteFailed);
     }
     printRecord(ctx, o, written);
     return 0;
@@ -236,6 +236,21 @@ PARAMSET_COMMAND("proxy set",
                   "[--password-stdin | --clear-password] [--user-config]",
                   "changes the given fields of a proxy record and writes it; the password is "
                   "read from standard input; --user-config also writes UserConfig.ini [NetWork]",
-                  proxySet);
+                  proxySet, false,
+                  "options:\n"
+                  "  --section S        the record's section in proxy.ini (default NetWork)\n"
+                  "  --file F           another proxy.ini than the installation's\n"
+                  "  --enable 0|1       whether the proxy is used\n"
+                  "  --mode K           http, socks4 or socks5\n"
+                  "  --server HOST      the proxy's address\n"
+                  "  --port N           its port, 1 to 65535\n"
+                  "  --author 0|1       whether the proxy wants a user name and password\n"
+                  "  --user U           that user name\n"
+                  "  --password-stdin   read the password from the first line of standard\n"
+                  "                     input (an empty line is refused)\n"
+                  "  --clear-password   store no password\n"
+                  "  --user-config      also write the record as the host's proxy, [NetWork]\n"
+                  "                     of AppComs/Main/UserConfig.ini, in the same step\n"
+                  "Fields not given keep what is stored.\n");
 
 } // namespace paramsettool

@@ -5,6 +5,7 @@
 // read from standard input only and never printed.
 #include "commands.h"
 #include "proxytext.h"
+#include "testexitcode.h"
 
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
@@ -135,15 +136,11 @@ bool buildProxy(TestOptions &o, std::string &error) {
             return false;
         }
         const std::string file = paramset::host::ProxyIniFile();
-        try {
-            if (const std::string missing = missingProxyRecord(file, *o.savedSection);
-                !missing.empty()) {
-                error = "--use-saved-proxy: no proxy is saved in [" + *o.savedSection + "] of " +
-                        file + " (" + missing + ")";
-                return false;
-            }
-        } catch (const std::exception &e) {
-            error = std::string("--use-saved-proxy: ") + e.what();
+        // A store that cannot be read throws: that is no usage error.
+        if (const std::string missing = missingProxyRecord(file, *o.savedSection);
+            !missing.empty()) {
+            error = "--use-saved-proxy: no proxy is saved in [" + *o.savedSection + "] of " +
+                    file + " (" + missing + ")";
             return false;
         }
         record = paramset::commconfig::ReadProxyInfor(*o.savedSection);
@@ -180,8 +177,12 @@ bool buildProxy(TestOptions &o, std::string &error) {
 int testServer(CommandContext &ctx) {
     TestOptions o;
     std::string error;
-    if (!parseTestOptions(ctx.args, o, error) || !buildProxy(o, error))
-        return fail(ctx, "paramset: test-server: " + error);
+    try {
+        if (!parseTestOptions(ctx.args, o, error) || !buildProxy(o, error))
+            return usageError(ctx, "paramset: test-server: " + error);
+    } catch (const std::exception &e) {
+        return fail(ctx, std::string("paramset: test-server: --use-saved-proxy: ") + e.what());
+    }
 
     std::string message;
     // The tool has nothing to do while it waits, so the test runs here and
@@ -213,6 +214,8 @@ int testServer(CommandContext &ctx) {
             .value(test.Cause)
             .key("elapsedUs")
             .value(static_cast<int64_t>(test.Elapsed.count()))
+            .key("exitCode")
+            .value(test.Success ? cli::kExitSuccess : exitCodeFor(test.Failure))
             .endObject();
     } else {
         const std::string took = paramset::connectivity::ElapsedText(test.Elapsed);
@@ -235,9 +238,12 @@ int testServer(CommandContext &ctx) {
     if (!test.Success) {
         // The system's own text as the window would show it, then the cause.
         const std::string shown = message.empty() ? test.TestMessage : message;
-        return fail(ctx, "paramset: test-server: the test failed" +
-                             (shown.empty() ? std::string() : ": " + shown) +
-                             (test.Cause.empty() ? std::string() : " (" + printable(test.Cause) + ")"));
+        return failAfterOutput(ctx,
+                               "paramset: test-server: the test failed" +
+                                   (shown.empty() ? std::string() : ": " + shown) +
+                                   (test.Cause.empty() ? std::string()
+                                                       : " (" + printable(test.Cause) + ")"),
+                               exitCodeFor(test.Failure));
     }
     return 0;
 }
@@ -287,7 +293,7 @@ void printHost(CommandContext &ctx, const std::string &path,
 
 int coopShow(CommandContext &ctx) {
     if (!ctx.args.empty())
-        return fail(ctx, "paramset: coop-show: takes no arguments");
+        return usageError(ctx, "paramset: coop-show: takes no arguments");
     const InstallationTool loaded;
     auto &tool = *loaded;
     if (!tool.Loaded())
@@ -299,7 +305,7 @@ int coopShow(CommandContext &ctx) {
 
 int coopRegister(CommandContext &ctx) {
     if (ctx.args.size() != 1)
-        return fail(ctx, "paramset: coop-register: needs HOST");
+        return usageError(ctx, "paramset: coop-register: needs HOST");
     const InstallationTool loaded;
     auto &tool = *loaded;
     if (!tool.Loaded())

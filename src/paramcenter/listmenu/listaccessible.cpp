@@ -28,6 +28,11 @@ public:
         return AccessibleItemList::focusedItem();
     }
     void pressItem(int i) override { item(i)->Click(); }
+    // An open popup list takes the keys without taking the focus: the
+    // window under it hands them on.
+    bool keyboardOn() const override {
+        return panel_->isWindow() ? panel_->isVisible() : AccessibleItemList::keyboardOn();
+    }
 
 private:
     TVelmoraMenuItem *item(int i) const { return panel_->Menus()->Items(i); }

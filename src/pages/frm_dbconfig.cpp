@@ -1,7 +1,7 @@
 #include "frm_dbconfig.h"
 
-#include "fieldname.h"
-#include "flatedit.h"
+#include "controlkit/fieldname.h"
+#include "controlkit/flatedit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

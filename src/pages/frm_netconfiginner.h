@@ -5,7 +5,7 @@
 // page binds its controls to them, moves the focus and shows their messages.
 #pragma once
 
-#include "frm_custom.h"
+#include "frames/frm_custom.h"
 
 #include "settings/businessservers.h"
 #include "settings/netconfigmodel.h"

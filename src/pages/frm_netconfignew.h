@@ -5,7 +5,7 @@
 // dialog binds its controls to it.
 #pragma once
 
-#include "frm_customdlgnew.h"
+#include "frames/frm_customdlgnew.h"
 
 #include "settings/netconfigmodel.h"
 

@@ -1,14 +1,14 @@
 #include "frm_customdlgnew.h"
 
-#include "formshadow.h"
+#include "controlkit/formshadow.h"
 #include <tessel_messages.h>
-#include "kavopanel.h"
+#include "controlkit/kavopanel.h"
 #include "mainframelink.h"
 #include "mainthread.h"
-#include "pngimagebutton.h"
+#include "controlkit/pngimagebutton.h"
 #include "qtuiloop.h"
 #include "skinstyle.h"
-#include "widgetaccessible.h"
+#include "controlkit/widgetaccessible.h"
 
 #include "host/hostlib.h"
 #include "platform/screenarea.h"

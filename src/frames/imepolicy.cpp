@@ -1,6 +1,6 @@
 #include "imepolicy.h"
 
-#include "flatedit.h"
+#include "controlkit/flatedit.h"
 
 #include "host/hostlib.h"
 

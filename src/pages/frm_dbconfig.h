@@ -3,7 +3,7 @@
 // sub-application, their details, and retyped values kept until it closes.
 #pragma once
 
-#include "frm_customdlgnew.h"
+#include "frames/frm_customdlgnew.h"
 
 #include "settings/dbconfigmodel.h"
 

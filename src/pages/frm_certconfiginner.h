@@ -4,7 +4,7 @@
 // the page shows it and nothing in it is stored.
 #pragma once
 
-#include "frm_custom.h"
+#include "frames/frm_custom.h"
 
 #include "settings/certconfigmodel.h"
 

@@ -4,7 +4,7 @@
 // of section "RunParameter".
 #pragma once
 
-#include "frm_custom.h"
+#include "frames/frm_custom.h"
 
 #include "settings/runparammodel.h"
 

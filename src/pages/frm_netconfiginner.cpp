@@ -1,11 +1,11 @@
 #include "frm_netconfiginner.h"
 
-#include "fieldname.h"
-#include "flatedit.h"
-#include "flatstyle.h"
+#include "controlkit/fieldname.h"
+#include "controlkit/flatedit.h"
+#include "controlkit/flatstyle.h"
 #include "proxycontrols.h"
-#include "scrollpanel.h"
-#include "skinstyle.h"
+#include "controlkit/scrollpanel.h"
+#include "frames/skinstyle.h"
 #include "testresult.h"
 
 #include "connectivity/serverconnection.h"

@@ -3,9 +3,9 @@
 #include <tessel_messages.h>
 #include "mainframelink.h"
 #include "qtuiloop.h"
-#include "scrollpanel.h"
+#include "controlkit/scrollpanel.h"
 #include "skinstyle.h"
-#include "widgetaccessible.h"
+#include "controlkit/widgetaccessible.h"
 
 #include "host/hostlib.h"
 #include "platform/windowmessages.h"

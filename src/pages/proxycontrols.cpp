@@ -1,6 +1,6 @@
 #include "proxycontrols.h"
 
-#include "flatedit.h"
+#include "controlkit/flatedit.h"
 
 #include "commconfig/proxyinfor.h"
 #include "settings/netconfigmodel.h"

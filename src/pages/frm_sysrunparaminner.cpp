@@ -1,9 +1,9 @@
 #include "frm_sysrunparaminner.h"
 
-#include "fieldname.h"
-#include "scrollpanel.h"
-#include "flatedit.h"
-#include "skinstyle.h"
+#include "controlkit/fieldname.h"
+#include "controlkit/scrollpanel.h"
+#include "controlkit/flatedit.h"
+#include "frames/skinstyle.h"
 
 #include "host/hostlib.h"
 #include "platform/inputmethods.h"

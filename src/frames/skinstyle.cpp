@@ -1,6 +1,6 @@
 #include "skinstyle.h"
 
-#include "flatstyle.h"
+#include "controlkit/flatstyle.h"
 
 #include "host/hostlib.h"
 

@@ -1,9 +1,9 @@
 #include "frm_netconfignew.h"
 
-#include "applicationwindow.h"
-#include "fieldname.h"
-#include "flatedit.h"
-#include "flatstyle.h"
+#include "frames/applicationwindow.h"
+#include "controlkit/fieldname.h"
+#include "controlkit/flatedit.h"
+#include "controlkit/flatstyle.h"
 #include "proxycontrols.h"
 #include "testresult.h"
 
