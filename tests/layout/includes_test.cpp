@@ -49,7 +49,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"tools/paramset",
      {"tools/cli", "src/settings", "src/paramcenter", "src/commconfig", "src/connectivity",
       "src/host", "src/platform"}},
-    {"tools/channel", {"src/paramcenter", "src/platform"}},
+    {"tools/channel", {"tools/cli", "src/paramcenter", "src/platform"}},
     {"tools/coopclient", {"src/connectivity", "src/host", "src/platform"}},
     {"tools/demopages", {"refhost/include", "src/host", "src/platform"}},
     {"tools/menugallery",

@@ -1,6 +1,7 @@
 // The channel file writer and the channel commands of paramset, run as the
 // programs they are.
 #include "paramcenter/configcipher.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "support/installation.h"
@@ -42,6 +43,37 @@ TEST(ChannelTool, WritesTheContainersOpensslWrites) {
     o = run(inst, "paramset-channel", {"decrypt", "--key=abc", kData + "basic-abc.chn"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, testData("channels/basic.xml"));
+}
+
+// A plaintext written to a terminal cannot rewrite the screen: its controls
+// are escaped (a document in code page 936 shown in UTF-8, as paramset
+// decrypt-channel shows it); a pipe gets the bytes.
+TEST(ChannelTool, DecryptsToATerminalWithItsControlsEscaped) {
+    testsupport::TempInstallation inst;
+    struct Case {
+        std::string plain;
+        std::string onTerminal;
+    } cases[] = {
+        {"<R>a\x1B]0;owned\x07\x1B[31m\xFF</R>\n", "<R>a\\x1B]0;owned\\x07\\x1B[31m\\xFF</R>\n"},
+        {"<?xml version=\"1.0\" encoding=\"GBK\"?>\n<R>" + paramset::platform::toCp936("中文") +
+             "</R>\n",
+         "<R>中文</R>\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.onTerminal);
+        std::string container;
+        ASSERT_EQ(EncryptConfigData(c.plain, kDefaultChannelFileKey, container),
+                  paramset::paramcenter::kCryptOk);
+        inst.writeFile("F.chn", container);
+        const auto shown =
+            testsupport::runProgramOnTerminal("paramset-channel", {"decrypt", inst.path("F.chn")});
+        EXPECT_EQ(shown.exitCode, 0) << shown.out;
+        EXPECT_NE(shown.out.find(c.onTerminal), std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.find('\x1B'), std::string::npos) << shown.out;
+        const Outcome piped = run(inst, "paramset-channel", {"decrypt", inst.path("F.chn")});
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.out, c.plain);
+    }
 }
 
 TEST(ChannelTool, ChecksWhatTheModuleWouldLoad) {

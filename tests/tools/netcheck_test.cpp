@@ -158,6 +158,41 @@ TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
         << o.out;
 }
 
+// An installation may list more servers than a process may have threads:
+// the check still tests every one. Under an address-space limit (and one
+// allocator arena, whose reservations would otherwise fill it first) a thread
+// for each of these servers at once cannot be had. They refuse at once, so
+// the run is quick.
+TEST_F(NetCheck, TestsEveryServerOfAnInstallationWithMoreServersThanThreadsCanBeHad) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+#endif
+    constexpr int kServers = 300;
+    testsupport::RefusingPort refusing;
+    std::string communications;
+    for (int i = 0; i < kServers; ++i)
+        communications += communication("GS" + std::to_string(i), "服务器" + std::to_string(i),
+                                        refusing.port(), "svc");
+    inst.writeFile("apps/ZVGS/ZVGS.ncc", commFile(communications));
+    const auto o = testsupport::runProgram(
+        inst, "/usr/bin/prlimit",
+        {"--as=1073741824", std::string(PARAMSET_BIN_DIR) + "/paramset", "--home", inst.home(),
+         "net-check", "--timeout", "15000"},
+        {}, "MALLOC_ARENA_MAX=1");
+    EXPECT_EQ(o.exitCode, 6) << o.err; // the first failure: refused
+    EXPECT_NE(o.err.find("paramset: net-check: 300 of 302 servers failed"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), kServers + 3) << o.out; // and the head
+    EXPECT_NE(lineOf(o.out, "申报纳税 服务器" + std::to_string(kServers - 1))
+                  .find("网络连接异常 (connection refused"),
+              std::string::npos)
+        << o.out;
+}
+
 TEST_F(NetCheck, ASavedProxyWithoutAServerIsReportedAsDirectAndAMissingSectionIsAnError) {
     inst.writeFile("apps/ZVGS/ZVGS.ncc",
                    commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare")));

@@ -3,6 +3,7 @@
 // module reads: the upper-case MD5 check code of the body, then the body,
 // every complete 8-byte block DES-encrypted and the last 1 to 7 bytes as
 // they are.
+#include "cli/output.h"
 #include "paramcenter/channelloader.h"
 #include "paramcenter/configcipher.h"
 #include "platform/files.h"
@@ -26,7 +27,8 @@ const char kUsage[] = "usage: paramset-channel encrypt|decrypt|check [--key K] I
                       "  decrypt  IN is a channel file; writes its plaintext\n"
                       "  check    IN is a channel file; says whether the module can load it\n"
                       "\n"
-                      "OUT defaults to standard output; a regular file is replaced whole, a\n"
+                      "OUT defaults to standard output (a terminal is shown the text with its\n"
+                      "control characters escaped); a regular file is replaced whole, a\n"
                       "FIFO or device is written as it is. --key gives the key text (the\n"
                       "installation's ChannelFileKey); only its first 8 characters count.\n"
                       "The default is the key installations use unless they set their own.\n"
@@ -70,7 +72,16 @@ int failure(const std::string &message, int code = 1) {
     return code;
 }
 
-int writeOut(const Arguments &a, const std::string &bytes) {
+// A terminal is shown the text with its control characters escaped (a
+// document may carry sequences that rewrite the screen); a file or a pipe
+// gets the bytes as they are.
+int writeOut(const Arguments &a, const std::string &bytes, bool isDocument) {
+    if (a.files.size() < 2 && cli::isTerminal(std::cout)) {
+        const std::optional<std::string> text =
+            isDocument ? cli::documentText(bytes) : std::nullopt;
+        std::cout << cli::printable(text.value_or(bytes), true) << std::flush;
+        return std::cout ? 0 : failure("cannot write to standard output");
+    }
     if (a.files.size() < 2) {
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
         return std::fflush(stdout) == 0 ? 0
@@ -135,7 +146,7 @@ int main(int argc, char **argv) {
         return check(*a);
     if (a->command == "decrypt") {
         const std::optional<std::string> plain = decrypt(*a);
-        return plain ? writeOut(*a, *plain) : 1;
+        return plain ? writeOut(*a, *plain, true) : 1;
     }
     std::string plain;
     if (!ReadFileToString(a->files[0], plain))
@@ -144,5 +155,5 @@ int main(int argc, char **argv) {
     const int code = EncryptConfigData(plain, a->key, container);
     if (code != kCryptOk)
         return failure(a->files[0] + ": " + GetCryptErrorMessage(code));
-    return writeOut(*a, container);
+    return writeOut(*a, container, false);
 }

@@ -2,6 +2,8 @@
 
 #include "commands.h"
 
+#include "platform/codec.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -217,6 +219,19 @@ std::string printable(std::string_view text, bool keepLineBreaks) {
         i += width;
     }
     return out;
+}
+
+std::optional<std::string> documentText(std::string_view bytes) {
+    namespace platform = paramset::platform;
+    try {
+        return platform::convertText(bytes, "UTF-8", "UTF-8");
+    } catch (const platform::CodecError &) {
+    }
+    try {
+        return platform::fromCp936(bytes);
+    } catch (const platform::CodecError &) {
+        return std::nullopt;
+    }
 }
 
 bool isTerminal(const std::ostream &stream) {

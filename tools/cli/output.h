@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ std::string jsonQuoted(std::string_view text);
 // UTF-8. Everything else stays as it is; keepLineBreaks keeps line feeds,
 // tabs and a carriage return before a line feed, for a text of many lines.
 std::string printable(std::string_view text, bool keepLineBreaks = false);
+
+// The text of a document's bytes in UTF-8: UTF-8 as it is, code page 936
+// converted; nothing when the bytes are neither.
+std::optional<std::string> documentText(std::string_view bytes);
 
 // The stream is the standard output or error and that is a terminal.
 bool isTerminal(const std::ostream &stream);

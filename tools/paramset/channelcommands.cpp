@@ -91,21 +91,6 @@ int listChannels(CommandContext &context) {
     return 0;
 }
 
-// JSON carries UTF-8: a document in code page 936 is shown converted, and
-// bytes that are neither give null.
-std::optional<std::string> textOf(const std::string &bytes) {
-    namespace platform = paramset::platform;
-    try {
-        return platform::convertText(bytes, "UTF-8", "UTF-8");
-    } catch (const platform::CodecError &) {
-    }
-    try {
-        return platform::fromCp936(bytes);
-    } catch (const platform::CodecError &) {
-        return std::nullopt;
-    }
-}
-
 int decryptChannel(CommandContext &context) {
     if (context.args.size() != 1)
         return usageError(context, "paramset: decrypt-channel needs one FILE");
@@ -118,7 +103,7 @@ int decryptChannel(CommandContext &context) {
         json.beginObject().key("result").value(result).key("message").value(message);
         if (result == 1) {
             json.key("bytes").value(static_cast<int64_t>(plain.size())).key("plaintext");
-            if (const std::optional<std::string> text = textOf(plain))
+            if (const std::optional<std::string> text = cli::documentText(plain))
                 json.value(*text);
             else
                 json.null();
@@ -133,7 +118,7 @@ int decryptChannel(CommandContext &context) {
     // a pipe gets the plaintext as it is, byte for byte, in the encoding it
     // declares.
     if (cli::isTerminal(context.out)) {
-        context.out << printable(textOf(plain).value_or(plain), true);
+        context.out << printable(cli::documentText(plain).value_or(plain), true);
         return 0;
     }
     context.out.write(plain.data(), static_cast<std::streamsize>(plain.size()));

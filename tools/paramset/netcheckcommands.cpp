@@ -1,4 +1,4 @@
-// paramset net-check: every server the network settings page can test, all
+// paramset net-check: every server the network settings page can test, many
 // at once: the update server, the proxy (through the installation's test
 // target) and the first server of every communication of every enabled
 // sub-application, each through the saved proxy as the page would use it.
@@ -17,6 +17,7 @@
 #include "settings/businessservers.h"
 #include "settings/netconfigmodel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -113,14 +114,14 @@ std::vector<CheckedServer> serversToCheck() {
     return servers;
 }
 
-// Every test at once, each on its own thread; one wait for all of them.
-void runTests(std::vector<CheckedServer> &servers, int timeoutMs) {
+// The tests of one group, each on its own thread; one wait for all of them.
+void runGroup(std::vector<CheckedServer> &servers, size_t first, size_t end, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     auto loop = paramset::connectivity::currentUiLoop();
-    std::vector<std::shared_ptr<THttpTestThread>> threads(servers.size());
-    for (size_t i = 0; i < servers.size(); ++i)
+    std::vector<std::shared_ptr<THttpTestThread>> threads(end - first);
+    for (size_t i = first; i < end; ++i)
         if (servers[i].refused.empty())
-            threads[i] = paramset::connectivity::CreateHttpTestThread(
+            threads[i - first] = paramset::connectivity::CreateHttpTestThread(
                 servers[i].info, kThreadInterval, timeoutMs, nullptr, loop);
     loop->waitUntil(
         [&] {
@@ -130,14 +131,15 @@ void runTests(std::vector<CheckedServer> &servers, int timeoutMs) {
             return true;
         },
         start + std::chrono::milliseconds(timeoutMs));
-    for (size_t i = 0; i < servers.size(); ++i) {
+    for (size_t i = first; i < end; ++i) {
         CheckedServer &s = servers[i];
-        if (!threads[i]) {
+        const std::shared_ptr<THttpTestThread> &thread = threads[i - first];
+        if (!thread) {
             s.message = s.refused;
             continue;
         }
-        threads[i]->Stop();
-        const THttpTestThread::Result result = threads[i]->LastResult();
+        thread->Stop();
+        const THttpTestThread::Result result = thread->LastResult();
         if (result.TestCount < 1) {
             s.timedOut = true;
             s.failure = paramset::connectivity::TestFailure::TimedOut;
@@ -151,6 +153,15 @@ void runTests(std::vector<CheckedServer> &servers, int timeoutMs) {
         s.failure = result.Failure;
         s.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(result.At - start);
     }
+}
+
+// So many tests at once, and no more: a thread each, and an installation may
+// list tens of thousands of servers, more threads than a process may have.
+constexpr size_t kTestsAtOnce = 64;
+
+void runTests(std::vector<CheckedServer> &servers, int timeoutMs) {
+    for (size_t first = 0; first < servers.size(); first += kTestsAtOnce)
+        runGroup(servers, first, std::min(servers.size(), first + kTestsAtOnce), timeoutMs);
 }
 
 std::string url(const CheckedServer &s) {
@@ -255,7 +266,7 @@ int netCheck(CommandContext &ctx) {
 } // namespace
 
 PARAMSET_COMMAND("net-check", "[--timeout MS]",
-                 "tests every server the network settings page can test, all at once, each "
+                 "tests every server the network settings page can test, 64 at a time, each "
                  "through the saved proxy as the page uses it; one line a server; when any "
                  "fails, the exit code says why the first of them failed",
                  netCheck);
