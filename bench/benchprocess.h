@@ -44,8 +44,9 @@ inline int runProcess(const std::vector<std::string> &words, ProcessCost *cost =
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return -1;
     if (cost) {
-        cost->cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        cost->cpuSeconds =
+            static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         cost->peakKibibytes = usage.ru_maxrss;
     }
     return WEXITSTATUS(status);

@@ -39,9 +39,9 @@ inline bool takeOptions(int &argc, char **argv) {
 // takeOptions for benchmarks that feel every swing of the machine's load
 // (whole processes, windows to their first paint): the repetitions of the
 // figure and of its floor take turns in a random order (run after run of
-// one, then of the other, put a swing on one side only). A later --benchmark_enable_random_interleaving
-// on the command line still decides. The caller's argc and argv stay as
-// they are (a QApplication keeps a reference to them).
+// one, then of the other, put a swing on one side only). A later
+// --benchmark_enable_random_interleaving on the command line still decides. The caller's argc and
+// argv stay as they are (a QApplication keeps a reference to them).
 inline bool takeOptionsInterleaved(int argc, char **argv) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static std::vector<char *> args;
@@ -67,8 +67,8 @@ public:
     // Benchmarks are named as registered, template arguments included
     // ("BM_Window<Tfrm_DBConfig>"), then their arguments ("BM_Load/200/12").
     // The goal may be empty.
-    void addRatio(std::string figure, std::string floor, std::string what,
-                  std::string floorWhat, std::string goal = {}) {
+    void addRatio(std::string figure, std::string floor, std::string what, std::string floorWhat,
+                  std::string goal = {}) {
         ratios_.push_back({std::move(figure), std::move(floor), std::move(what),
                            std::move(floorWhat), std::move(goal)});
     }
@@ -97,8 +97,8 @@ public:
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
             // One unit for every figure, so ratios of differing units hold.
-            times_[name] = run.GetAdjustedRealTime() /
-                           benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times_[name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             counters_[name] = run.counters;
         }
     }

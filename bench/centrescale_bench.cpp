@@ -142,7 +142,8 @@ bool heapAround(size_t &before, size_t &after) {
     const std::string report = scale().inst.path("heap.txt");
     fs::remove(report);
     ::setenv("PARAMHOST_HEAP_REPORT", report.c_str(), 1);
-    const int rc = benchsupport::runProcess(showCentre(scale().inst.home(), scale().inst.path("h.bmp")));
+    const int rc =
+        benchsupport::runProcess(showCentre(scale().inst.home(), scale().inst.path("h.bmp")));
     ::unsetenv("PARAMHOST_HEAP_REPORT");
     std::ifstream in(report);
     std::string label;

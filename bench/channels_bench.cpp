@@ -16,8 +16,8 @@
 #include "support/installation.h"
 
 #include "benchprocess.h"
-#include "channelapps.h"
 #include "benchrun.h"
+#include "channelapps.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -25,8 +25,8 @@
 #include <nettle/md5.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -160,8 +160,8 @@ void BM_OpensslDecryptProcess(benchmark::State &state) {
     const DecryptFile &file = decryptFile();
     const TSubKey key{kKey};
     runDecryptProcess(state, {"openssl", "enc", "-d", "-des-ecb", "-provider", "legacy",
-                              "-provider", "default", "-nopad", "-K", hexOf(key.KeyBytes()),
-                              "-in", file.path, "-out", "/dev/null"});
+                              "-provider", "default", "-nopad", "-K", hexOf(key.KeyBytes()), "-in",
+                              file.path, "-out", "/dev/null"});
 }
 
 // The same work as the channel tool's: the check code's digest too, by
@@ -170,9 +170,9 @@ void BM_OpensslDecryptAndDigestProcesses(benchmark::State &state) {
     const DecryptFile &file = decryptFile();
     const TSubKey key{kKey};
     const std::vector<std::string> decrypt = {
-        "openssl", "enc",  "-d",   "-des-ecb",           "-provider", "legacy", "-provider",
-        "default", "-nopad", "-K", hexOf(key.KeyBytes()), "-in",      file.path, "-out",
-        "/dev/null"};
+        "openssl",   "enc",     "-d",       "-des-ecb", "-provider",           "legacy",
+        "-provider", "default", "-nopad",   "-K",       hexOf(key.KeyBytes()), "-in",
+        file.path,   "-out",    "/dev/null"};
     const std::vector<std::string> digest = {"openssl", "md5", file.path};
     for (auto _ : state)
         if (benchsupport::runProcess(decrypt) != 0 || benchsupport::runProcess(digest) != 0) {
@@ -291,8 +291,7 @@ int main(int argc, char **argv) {
                           std::to_string(kMenus),
                       "LoadAllChannelFiles, 200 applications", "parsing the plaintexts alone");
     reporter.addRatio(loadName(kApplications, 10 * kMenus), base,
-                      "LoadAllChannelFiles, 120 menus per application", "12 menus",
-                      "at most 11");
+                      "LoadAllChannelFiles, 120 menus per application", "12 menus", "at most 11");
     reporter.addRatio(loadName(10 * kApplications, kMenus), base,
                       "LoadAllChannelFiles, 2000 applications", "200 applications", "at most 11");
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -100,7 +100,8 @@ void BM_TestServerConnection(benchmark::State &state) {
         }
         wakeMicroseconds += static_cast<double>(test.WakeDelay.count());
     }
-    state.counters["wake_us"] = benchmark::Counter(wakeMicroseconds, benchmark::Counter::kAvgIterations);
+    state.counters["wake_us"] =
+        benchmark::Counter(wakeMicroseconds, benchmark::Counter::kAvgIterations);
 }
 
 // One of each per iteration; the ratio of their summed times.
@@ -121,9 +122,9 @@ void BM_TakenInTurns(benchmark::State &state) {
             break;
         }
     }
-    state.counters["ratio"] = bare.count() > 0 ? static_cast<double>(test.count()) /
-                                                     static_cast<double>(bare.count())
-                                               : 0;
+    state.counters["ratio"] =
+        bare.count() > 0 ? static_cast<double>(test.count()) / static_cast<double>(bare.count())
+                         : 0;
 }
 
 BENCHMARK(BM_BareCurlHead)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +25,8 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
-#include <QToolButton>
-#include <QHeaderView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -180,7 +180,8 @@ QWidget *madeByComposite(const Described &d, QWidget *parent, const Described *p
         combo->setEditable(true);
         return combo->lineEdit();
     }
-    if (internal(parentDescribed) && parentDescribed->name != QLatin1String("qt_scrollarea_viewport") &&
+    if (internal(parentDescribed) &&
+        parentDescribed->name != QLatin1String("qt_scrollarea_viewport") &&
         parentDescribed->name != QLatin1String("qt_tabwidget_stackedwidget")) {
         for (QObject *child : parent->children())
             if (auto *w = qobject_cast<QWidget *>(child);
@@ -296,7 +297,9 @@ int main(int argc, char **argv) {
         if (w->objectName() == QLatin1String("Tfrm_MainFrame"))
             main = w;
     const auto layer = [](const QWidget *w) {
-        return (w->windowFlags() & Qt::Popup) == Qt::Popup ? 2 : qobject_cast<const QDialog *>(w) ? 1 : 0;
+        return (w->windowFlags() & Qt::Popup) == Qt::Popup ? 2
+               : qobject_cast<const QDialog *>(w)          ? 1
+                                                           : 0;
     };
     std::stable_sort(windows.begin(), windows.end(),
                      [&](const QWidget *a, const QWidget *b) { return layer(a) < layer(b); });

@@ -36,9 +36,8 @@ std::string communicationFile(int app) {
         xml << "    <COMMUNICATION>\n      <NAME>APP" << app << "_COMM" << c << "</NAME>\n"
             << "      <DESCRIBE>业务服务器 " << c << "</DESCRIBE>\n      <SERVERS>\n";
         for (int s = 0; s < 2; ++s)
-            xml << "        <SERVER><SERVERIP>10.0." << app % 250 << "." << s
-                << "</SERVERIP><PORT>" << 8000 + c << "</PORT><SERVERACTION>/svc/" << c
-                << "</SERVERACTION></SERVER>\n";
+            xml << "        <SERVER><SERVERIP>10.0." << app % 250 << "." << s << "</SERVERIP><PORT>"
+                << 8000 + c << "</PORT><SERVERACTION>/svc/" << c << "</SERVERACTION></SERVER>\n";
         xml << "      </SERVERS>\n      <SERVERTYPE>1</SERVERTYPE><TIMEOUT>30</TIMEOUT>"
                "<COMMUNTYPE>2</COMMUNTYPE><COMPRESSTYPE>0</COMPRESSTYPE><CRYPTTYPE>0</CRYPTTYPE>"
                "<SSLENABLE>0</SSLENABLE>\n"
@@ -57,7 +56,8 @@ std::string oneLargeFile(int communications) {
     for (int c = 0; c < communications; ++c)
         xml << "<COMMUNICATION><NAME>OFFICE" << c << "</NAME><DESCRIBE>办税服务厅 " << c
             << "</DESCRIBE><SERVERS><SERVER><SERVERIP>10." << c / 65536 << "." << c / 256 % 256
-            << "." << c % 256 << "</SERVERIP><PORT>8001</PORT><SERVERACTION>/svc</SERVERACTION>"
+            << "." << c % 256
+            << "</SERVERIP><PORT>8001</PORT><SERVERACTION>/svc</SERVERACTION>"
                "</SERVER></SERVERS></COMMUNICATION>\n";
     xml << "</COMMUNICATIONS></CONFIG>\n";
     return xml.str();
@@ -78,7 +78,8 @@ struct Installation {
             std::string code = "APP" + std::to_string(app);
             std::string folder = "apps/" + code + "/";
             inst.writeFile(folder + "Comm.ncc", communicationFile(app));
-            entries.push_back({code, "应用" + std::to_string(app), folder, "Comm.ncc", "", 0, true});
+            entries.push_back(
+                {code, "应用" + std::to_string(app), folder, "Comm.ncc", "", 0, true});
             files.push_back(inst.path(folder + "Comm.ncc"));
         }
         inst.addSubApps(entries);

@@ -49,8 +49,13 @@ Workplace &workplace() {
 }
 
 std::vector<std::string> showWords(const std::string &window) {
-    return {std::string(PARAMSET_BIN_DIR) + "/paramhost", "--home", workplace().home, "show",
-            window, "--screenshot", workplace().file(window + ".bmp")};
+    return {std::string(PARAMSET_BIN_DIR) + "/paramhost",
+            "--home",
+            workplace().home,
+            "show",
+            window,
+            "--screenshot",
+            workplace().file(window + ".bmp")};
 }
 
 void runTimed(benchmark::State &state, const std::vector<std::string> &words) {

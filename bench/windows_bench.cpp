@@ -4,12 +4,12 @@
 //   bench_windows   prints open/op of each window and of its floor, and the
 //                   ratio window : floor (goal: at most 1.5); the network page
 //                   opens with the demo installation's sub-applications
+#include "controlkit/flatstyle.h"
+#include "frames/mainthread.h"
 #include "pages/frm_certconfiginner.h"
 #include "pages/frm_dbconfig.h"
 #include "pages/frm_netconfiginner.h"
 #include "pages/frm_sysrunparaminner.h"
-#include "frames/mainthread.h"
-#include "controlkit/flatstyle.h"
 #include "support/installation.h"
 
 #include "commconfig/subappinit.h"
@@ -30,8 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -57,12 +57,16 @@ void addDemoSubApplications() {
         const std::string code = platform::trimmed(order.substr(start, comma - start));
         start = comma + 1;
         const std::string section = "SubApp." + code;
-        testsupport::SubAppEntry app{code, records.readString(section, "DisplayName", ""),
+        testsupport::SubAppEntry app{code,
+                                     records.readString(section, "DisplayName", ""),
                                      records.readString(section, "Folder", ""),
-                                     records.readString(section, "CommFile", ""), "", 0,
+                                     records.readString(section, "CommFile", ""),
+                                     "",
+                                     0,
                                      records.readString(section, "Enabled", "1") == "1"};
         installation->addSubApp(app);
-        if (auto bytes = platform::readFile(demo + app.folder + app.commFile); bytes && !app.commFile.empty())
+        if (auto bytes = platform::readFile(demo + app.folder + app.commFile);
+            bytes && !app.commFile.empty())
             installation->writeFile(app.folder + app.commFile, *bytes);
     }
     if (auto bytes = platform::readFile(demo + "MainCommunication.ncc"))
@@ -147,7 +151,8 @@ int main(int argc, char **argv) {
                               w + " to its first paint", "a bare QDialog with as many widgets",
                               "at most 1.5");
             reporter.addRatio("BM_Window<" + w + ">", "BM_StyledFloor<" + w + ">",
-                              w + " to its first paint", "the same QDialog under the flat style sheet");
+                              w + " to its first paint",
+                              "the same QDialog under the flat style sheet");
         }
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
     case kCryptDecryptRaised: // a key text that is not UTF-8
         break;
-    default:
-        std::abort();
+    default: std::abort();
     }
     return 0;
 }

@@ -4,9 +4,9 @@
 #include "platform/codec.h"
 #include "platform/inifile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>

@@ -83,9 +83,8 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uint
 /* The compact network settings dialog docked into `parent` (a widget),
  * maximised. Nine arguments; only the first two are read. */
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, void *parent,
-                                                         uintptr_t a3, uintptr_t a4,
-                                                         uintptr_t a5, uintptr_t a6,
-                                                         uintptr_t a7, uintptr_t a8,
+                                                         uintptr_t a3, uintptr_t a4, uintptr_t a5,
+                                                         uintptr_t a6, uintptr_t a7, uintptr_t a8,
                                                          uintptr_t a9);
 
 /* The run parameters page, handed to the host's ModuleFormShowProc with

@@ -61,8 +61,7 @@ TESSEL_API void *TESSEL_CALL VOGetObject(const TesselValueObject *vo, const char
 TESSEL_API void TESSEL_CALL VOSetObject(TesselValueObject *vo, const char *name, void *object,
                                         TesselDestroyProc destroy);
 /* Stores `object` as referenced only (kind 8): never destroyed by the host. */
-TESSEL_API void TESSEL_CALL VOSetReference(TesselValueObject *vo, const char *name,
-                                           void *object);
+TESSEL_API void TESSEL_CALL VOSetReference(TesselValueObject *vo, const char *name, void *object);
 TESSEL_API void TESSEL_CALL VOSetText(TesselValueObject *vo, const char *name, const char *text);
 
 /* ---- sub-application records ------------------------------------------ */
@@ -112,8 +111,7 @@ TESSEL_API int32_t TESSEL_CALL GetUserConfigParam(const char *section, const cha
 TESSEL_API int32_t TESSEL_CALL SetUserConfigParam(const char *section, const char *name,
                                                   const char *value);
 TESSEL_API int32_t TESSEL_CALL GetSysConfigParam(const char *section, const char *name,
-                                                 const char *defaultValue, char *out,
-                                                 int32_t size);
+                                                 const char *defaultValue, char *out, int32_t size);
 TESSEL_API int32_t TESSEL_CALL ReadIniValueStr(const char *file, const char *section,
                                                const char *name, const char *defaultValue,
                                                char *out, int32_t size);
@@ -136,20 +134,17 @@ typedef struct TesselDBRowSet TesselDBRowSet;
 /* Fills the message text and the type name ("SQLITE") of the named
  * connection. 0 when the connection is known, negative otherwise. */
 TESSEL_API int32_t TESSEL_CALL GetDBType(const char *connectionName, char *message,
-                                         int32_t messageSize, char *typeName,
-                                         int32_t typeNameSize);
+                                         int32_t messageSize, char *typeName, int32_t typeNameSize);
 /* The open connection of that name, or NULL with a message. The host keeps
  * ownership. */
 TESSEL_API TesselDBConnection *TESSEL_CALL GetDBConnection(const char *name, char *message,
                                                            int32_t messageSize);
-TESSEL_API int32_t TESSEL_CALL DBConnectionName(TesselDBConnection *conn, char *out,
-                                                int32_t size);
+TESSEL_API int32_t TESSEL_CALL DBConnectionName(TesselDBConnection *conn, char *out, int32_t size);
 
 TESSEL_API TesselDBCommand *TESSEL_CALL DBCreateCommand(TesselDBConnection *conn);
 /* 1 when the statement ran, 0 when the database rejected it. */
 TESSEL_API int32_t TESSEL_CALL DBCommandExecute(TesselDBCommand *cmd, const char *sql);
-TESSEL_API int32_t TESSEL_CALL DBCommandErrorText(TesselDBCommand *cmd, char *out,
-                                                  int32_t size);
+TESSEL_API int32_t TESSEL_CALL DBCommandErrorText(TesselDBCommand *cmd, char *out, int32_t size);
 TESSEL_API void TESSEL_CALL DBCommandFree(TesselDBCommand *cmd);
 
 TESSEL_API TesselDBRowSet *TESSEL_CALL DBCreateRowSet(TesselDBConnection *conn);
@@ -192,16 +187,15 @@ TESSEL_API int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, con
 /* The part of `text` before the first `separator` (all of it when there is
  * none, or when the separator is empty), without leading and trailing
  * control characters and blanks. */
-TESSEL_API int32_t TESSEL_CALL FetchHeadstrTrim(const char *text, const char *separator,
-                                                char *out, int32_t size);
+TESSEL_API int32_t TESSEL_CALL FetchHeadstrTrim(const char *text, const char *separator, char *out,
+                                                int32_t size);
 
 /* Message `number` of the installation's catalogue, Messages.ini, section
  * [Messages], key the decimal number. `params` holds fields separated by the
  * character of code 1; "%1" to "%9" in the text stand for them. A number the
  * catalogue lacks gives "[number]" followed by the fields, each after a
  * blank, so that nothing of what the caller said is lost. */
-TESSEL_API int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out,
-                                      int32_t size);
+TESSEL_API int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_t size);
 
 /* 1 when the function may be offered, 0 when not: an empty code, or one that
  * SysConfig.ini lists in [FunctionRights] Unusable (codes separated by
@@ -269,14 +263,14 @@ enum { TESSEL_PAGE_BUFFER_SIZE = 10240 };
  * A library is found as named when absolute, else in the installation
  * folder, else beside libtessel. */
 typedef uint8_t(TESSEL_CALL *TesselPageEntry)(void *container, const char *code,
-                                              TesselPageParamsProc removeParams,
-                                              void *removeObject, TesselPageParamsProc setParams,
-                                              void *setObject, TesselSaveProc *saveProc,
+                                              TesselPageParamsProc removeParams, void *removeObject,
+                                              TesselPageParamsProc setParams, void *setObject,
+                                              TesselSaveProc *saveProc,
                                               TesselLeaveQuery *leaveQuery, char *buffer);
 TESSEL_API uint8_t TESSEL_CALL ExecuteFuncCfg(void *container, const char *code,
-                                              TesselPageParamsProc removeParams,
-                                              void *removeObject, TesselPageParamsProc setParams,
-                                              void *setObject, TesselSaveProc *saveProc,
+                                              TesselPageParamsProc removeParams, void *removeObject,
+                                              TesselPageParamsProc setParams, void *setObject,
+                                              TesselSaveProc *saveProc,
                                               TesselLeaveQuery *leaveQuery, char *buffer);
 
 /* Prepares sub-application `subAppCode` for running its functions (its

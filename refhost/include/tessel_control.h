@@ -84,14 +84,13 @@ TESSEL_API void TESSEL_CALL TesselClearMainFrameNotices(void);
 /* The environment-update object (tessel_envupdate.h). Every call is recorded,
  * one line each, in order:
  *   "Get func=<code> params=<text>"
- *   "SetProxy server=<s> user=<u> password=<set|empty> kind=<n> port=<n> enabled=<0|1> author=<0|1>"
- *   "PageOpened taxpayer=<t> product=<p>", "PageClosed taxpayer=<t> product=<p>"
- * The lines never hold a password; TesselEnvUpdatePassword gives the one a
- * SetProxy line received (memory only). Set-proxy also writes what it got to
- * the installation's AppComs/Update/UpdaterProxy.ini [Proxy], the password in
- * the keyed form under SysConfig.ini [SysCofig] ProxyPasswordKey; a write that
- * fails adds the line "SetProxy not stored: <why>", and the object's
- * "IZVEnvUpdate2" interface tells its caller why. */
+ *   "SetProxy server=<s> user=<u> password=<set|empty> kind=<n> port=<n> enabled=<0|1>
+ * author=<0|1>" "PageOpened taxpayer=<t> product=<p>", "PageClosed taxpayer=<t> product=<p>" The
+ * lines never hold a password; TesselEnvUpdatePassword gives the one a SetProxy line received
+ * (memory only). Set-proxy also writes what it got to the installation's
+ * AppComs/Update/UpdaterProxy.ini [Proxy], the password in the keyed form under SysConfig.ini
+ * [SysCofig] ProxyPasswordKey; a write that fails adds the line "SetProxy not stored: <why>", and
+ * the object's "IZVEnvUpdate2" interface tells its caller why. */
 TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateCallCount(void);
 TESSEL_API int32_t TESSEL_CALL TesselEnvUpdateCall(int32_t index, char *out, int32_t size);
 /* Negative for a line that is not a SetProxy. */

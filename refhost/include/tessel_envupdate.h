@@ -17,14 +17,14 @@ public:
     // 0 and a new reference in *object for "IZVEnvUpdate" or "IUnknown";
     // otherwise non-zero and *object null.
     virtual int32_t QueryInterface(const char *interfaceName, void **object) = 0; // 0
-    virtual int32_t AddRef() = 0;                                                  // 1
+    virtual int32_t AddRef() = 0;                                                 // 1
     // The object goes when its last reference is released.
-    virtual int32_t Release() = 0;                                                 // 2
+    virtual int32_t Release() = 0; // 2
     // What the host's updater must use from now on; kind 0 HTTP, 1 SOCKS4,
     // 2 SOCKS5. Texts UTF-8.
-    virtual void SetProxy(const char *server, const char *user, const char *password,
-                          int32_t kind, int32_t port, uint8_t enabled,
-                          uint8_t author) = 0;                                     // 3
+    virtual void SetProxy(const char *server, const char *user, const char *password, int32_t kind,
+                          int32_t port, uint8_t enabled,
+                          uint8_t author) = 0;                                        // 3
     virtual void PageOpened(const char *taxpayerNumber, const char *productCode) = 0; // 4
     virtual void PageClosed(const char *taxpayerNumber, const char *productCode) = 0; // 5
 
@@ -50,8 +50,7 @@ extern "C" {
 // A new object with one reference, for the page described by `params` (a
 // parameter string) and `funcCode`; both may be empty. NULL when no
 // installation is open.
-TESSEL_API TZVEnvUpdate *TESSEL_CALL GetZVEnvUpdateObject(const char *params,
-                                                          const char *funcCode);
+TESSEL_API TZVEnvUpdate *TESSEL_CALL GetZVEnvUpdateObject(const char *params, const char *funcCode);
 }
 
 #endif

@@ -24,8 +24,8 @@ QStringList platformPluginFolders() {
     QStringList folders;
     if (const std::string own = environment("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.empty())
         folders << QString::fromLocal8Bit(own.c_str());
-    for (const QString &path :
-         QString::fromLocal8Bit(environment("QT_PLUGIN_PATH").c_str()).split(u':', Qt::SkipEmptyParts))
+    for (const QString &path : QString::fromLocal8Bit(environment("QT_PLUGIN_PATH").c_str())
+                                   .split(u':', Qt::SkipEmptyParts))
         folders << path + QStringLiteral("/platforms");
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
     return folders;

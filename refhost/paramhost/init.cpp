@@ -27,9 +27,7 @@ namespace {
 // The extension names the host knows; it asks for them by name.
 const char *const kKnownExtensions[] = {"readonly"};
 
-std::string message(const InitOutcome &r) {
-    return resultValue(r.text, "ResultMsgStr");
-}
+std::string message(const InitOutcome &r) { return resultValue(r.text, "ResultMsgStr"); }
 
 std::string voName(const TesselValueObject *vo, int32_t index) {
     std::array<char, 1024> name{}; // 255 characters of up to four bytes
@@ -126,7 +124,8 @@ int runInit(CommandContext &ctx, const char *exportName) {
     // The document above already tells the flag.
     if (r.flag != 1)
         return cli::failAfterOutput(
-            ctx, "paramhost: " + std::string(exportName) + " failed: " + message(r), cli::kExitFailed);
+            ctx, "paramhost: " + std::string(exportName) + " failed: " + message(r),
+            cli::kExitFailed);
     return 0;
 }
 
@@ -149,8 +148,7 @@ std::vector<std::string> upgradeStatements(const std::string &script, const std:
 }
 
 std::string upgradeScript(const std::string &home) {
-    return home + (home.empty() || home.back() != '/' ? "/" : "") +
-           "AppComs/DB/MainDBUpScript.ini";
+    return home + (home.empty() || home.back() != '/' ? "/" : "") + "AppComs/DB/MainDBUpScript.ini";
 }
 
 int upgradeDb(CommandContext &ctx) {
@@ -163,8 +161,8 @@ int upgradeDb(CommandContext &ctx) {
         return fail(ctx, "paramhost: " + r.error);
     if (ctx.json) {
         ctx.out << "{\"flag\":" << int(r.flag) << ",\"message\":" << jsonQuoted(message(r))
-                << ",\"script\":" << jsonQuoted(script) << ",\"databaseType\":"
-                << jsonQuoted(type.data()) << ",\"statements\":[";
+                << ",\"script\":" << jsonQuoted(script)
+                << ",\"databaseType\":" << jsonQuoted(type.data()) << ",\"statements\":[";
         for (size_t i = 0; i < statements.size(); ++i)
             ctx.out << (i ? "," : "") << jsonQuoted(statements[i]);
         ctx.out << "]}\n";
@@ -185,10 +183,10 @@ int upgradeDb(CommandContext &ctx) {
 
 } // namespace
 
-PARAMHOST_COMMAND("init", "",
-                  "runs InitSubModelParameter and prints every record's communications", init);
-PARAMHOST_COMMAND("reinit", "",
-                  "runs ReInitAppNetConfig (main frame and enabled sub-applications)", reinit);
+PARAMHOST_COMMAND("init", "", "runs InitSubModelParameter and prints every record's communications",
+                  init);
+PARAMHOST_COMMAND("reinit", "", "runs ReInitAppNetConfig (main frame and enabled sub-applications)",
+                  reinit);
 PARAMHOST_COMMAND("upgrade-db", "",
                   "runs UpdateZVData: the installation's upgrade script on MainAppCon", upgradeDb);
 

@@ -142,9 +142,7 @@ bool MainFrame::event(QEvent *event) {
         message->result = callback ? callback(reinterpret_cast<void *>(message->lParam)) : -1;
         break;
     }
-    case WM_MAINFRAMEHELP:
-        note(QStringLiteral("WM_MAINFRAMEHELP"));
-        break;
+    case WM_MAINFRAMEHELP: note(QStringLiteral("WM_MAINFRAMEHELP")); break;
     case platform::WM_NCACTIVATE:
         note(QStringLiteral("WM_NCACTIVATE %1").arg(message->wParam));
         break;
@@ -163,8 +161,7 @@ bool MainFrame::event(QEvent *event) {
         message->result = 1;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return true;
 }

@@ -36,9 +36,7 @@ DynamicLibrary *loadedModule(std::string &error) {
 
 } // namespace
 
-std::string modulePath() {
-    return cli::moduleFolder() + DynamicLibrary::fileNameFor("paramset");
-}
+std::string modulePath() { return cli::moduleFolder() + DynamicLibrary::fileNameFor("paramset"); }
 
 void *moduleExport(const char *name, std::string &error) {
     DynamicLibrary *module = loadedModule(error);

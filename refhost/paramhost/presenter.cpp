@@ -26,13 +26,14 @@ int32_t TESSEL_CALL presentMessage(const char *text, int32_t /*kind*/, int32_t c
         if (queuedAnswer < 0)
             return 0;
     }
-    QMessageBox box(confirm ? QMessageBox::Question : QMessageBox::Information,
-                    QString::fromUtf8(confirm ? "确认" : "提示"), QString::fromUtf8(text ? text : ""),
-                    confirm ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    hostMainWindow());
+    QMessageBox box(
+        confirm ? QMessageBox::Question : QMessageBox::Information,
+        QString::fromUtf8(confirm ? "确认" : "提示"), QString::fromUtf8(text ? text : ""),
+        confirm ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, hostMainWindow());
     if (queuedAnswer >= 0) {
-        const QMessageBox::StandardButton answer =
-            !confirm ? QMessageBox::Ok : queuedAnswer ? QMessageBox::Yes : QMessageBox::No;
+        const QMessageBox::StandardButton answer = !confirm       ? QMessageBox::Ok
+                                                   : queuedAnswer ? QMessageBox::Yes
+                                                                  : QMessageBox::No;
         QTimer::singleShot(0, &box, [&box, answer] {
             if (QAbstractButton *button = box.button(answer))
                 button->click();

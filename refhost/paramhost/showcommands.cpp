@@ -14,8 +14,8 @@
 #include <tessel.h>
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -55,7 +55,7 @@ struct ShowOptions {
     int channel = -1;
     int menu = -1;
     bool overflow = false;
-    int tab = -1; // the window's tab to show, as a click on it would
+    int tab = -1;    // the window's tab to show, as a click on it would
     int tabKeys = 0; // Tab presses before the shot: the keyboard's focus shows
 };
 
@@ -209,7 +209,9 @@ bool saveScreenshotOfWindows(const std::string &file, QWidget *mainWindow) {
     QPainter painter(&image);
     const QPoint origin = mainWindow->mapToGlobal(QPoint(0, 0));
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    auto draw = [&](QWidget *w) { painter.drawPixmap(w->geometry().topLeft() - origin, w->grab()); };
+    auto draw = [&](QWidget *w) {
+        painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+    };
     auto isShadow = [](QWidget *w) { return w->objectName() == QLatin1String("FormShadow"); };
     // Popups, tool tips and tool windows: the list menu's panel is a tool tip.
     auto floats = [](QWidget *w) { return (w->windowFlags() & Qt::Popup) == Qt::Popup; };
@@ -239,14 +241,13 @@ void clickAt(QWidget *widget, const QPoint &at) {
         return;
     const QPointF local(at);
     const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -428,8 +429,8 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
                     centre->close();
             }
         };
-        auto *more = centre ? centre->findChild<QAbstractButton *>(QStringLiteral("btnMore"))
-                            : nullptr;
+        auto *more =
+            centre ? centre->findChild<QAbstractButton *>(QStringLiteral("btnMore")) : nullptr;
         if (options.overflow && more && more->isVisible()) {
             // The list runs its own loop until it closes: the shot comes from
             // inside, once that loop has drawn it.
@@ -465,16 +466,16 @@ int show(CommandContext &context) {
         return showUsage(context, error);
     if (const std::string refused = inapplicableOption(which, options); !refused.empty())
         return showUsage(context, refused);
-    const char *exportName = which == "centre"            ? "ShowFrmParamConfigCenter"
-                             : which == "db"              ? "ShowFrmDBConfig"
-                             : which == "runparam"        ? "ShowFrmSysRunParam"
-                             : which == "runparam-center" ? "ShowFrmSysRunParamCenter"
-                             : which == "cert"            ? "ShowFrmCertConfig"
-                             : which == "net"             ? "ShowFrmNetConfig"
-                             : which == "net-docked"      ? "ShowFrmNetConfigEx"
-                             : which == "net-dialog"      ? "ShowFrmNetConfigNew"
+    const char *exportName = which == "centre"              ? "ShowFrmParamConfigCenter"
+                             : which == "db"                ? "ShowFrmDBConfig"
+                             : which == "runparam"          ? "ShowFrmSysRunParam"
+                             : which == "runparam-center"   ? "ShowFrmSysRunParamCenter"
+                             : which == "cert"              ? "ShowFrmCertConfig"
+                             : which == "net"               ? "ShowFrmNetConfig"
+                             : which == "net-docked"        ? "ShowFrmNetConfigEx"
+                             : which == "net-dialog"        ? "ShowFrmNetConfigNew"
                              : which == "net-dialog-docked" ? "ShowFrmNetConfigNewEx"
-                                                          : nullptr;
+                                                            : nullptr;
     if (!exportName)
         return showUsage(context, "unknown window " + which);
     void *entry = moduleExport(exportName, error);
@@ -523,10 +524,8 @@ int show(CommandContext &context) {
         if (!tabShown)
             return showUsage(context, "no tab " + std::to_string(options.tab) + " to show");
     } else {
-        if (which == "runparam-center" || which == "net-docked" ||
-            which == "net-dialog-docked")
-            reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0,
-                                                  0);
+        if (which == "runparam-center" || which == "net-docked" || which == "net-dialog-docked")
+            reinterpret_cast<DockedExport>(entry)(app, mainWindow->pageArea(), 0, 0, 0, 0, 0, 0, 0);
         else
             reinterpret_cast<HostedExport>(entry)(app, nullptr, &paramsRef);
         if (!options.node.empty() && !selectNode(mainWindow, options.node))
@@ -550,10 +549,11 @@ int show(CommandContext &context) {
     return 0;
 }
 
-PARAMHOST_COMMAND("show", "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
-                          "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] [--tab-keys N] "
-                          "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
-                          "[--overflow]",
+PARAMHOST_COMMAND("show",
+                  "db|runparam|runparam-center|cert|net|net-docked|net-dialog|"
+                  "net-dialog-docked|centre [--params S] [--node TEXT] [--tab N] [--tab-keys N] "
+                  "[--screenshot FILE] [--close-after MS] [--channel N] [--menu N] "
+                  "[--overflow]",
                   "open a window of the module in the host main window (centre: the parameter "
                   "centre, printing the parameter string it returns; --channel, --menu and "
                   "--overflow click the Nth channel, the Nth menu, the overflow button first)",

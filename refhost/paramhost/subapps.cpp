@@ -23,14 +23,22 @@ int listSubApps(CommandContext &context) {
         for (size_t i = 0; i < all.size(); ++i) {
             const TesselSubAppInfo &r = *all[i];
             json.beginObject()
-                .key("code").value(r.Code)
-                .key("displayName").value(r.DisplayName)
-                .key("folder").value(r.Folder)
-                .key("commFile").value(r.CommFileName)
-                .key("channelFile").value(r.ChannelFileName)
-                .key("flag").value(static_cast<int32_t>(r.Flag))
-                .key("enabled").value(r.Enabled != 0)
-                .key("mainFrame").value(i == 0)
+                .key("code")
+                .value(r.Code)
+                .key("displayName")
+                .value(r.DisplayName)
+                .key("folder")
+                .value(r.Folder)
+                .key("commFile")
+                .value(r.CommFileName)
+                .key("channelFile")
+                .value(r.ChannelFileName)
+                .key("flag")
+                .value(static_cast<int32_t>(r.Flag))
+                .key("enabled")
+                .value(r.Enabled != 0)
+                .key("mainFrame")
+                .value(i == 0)
                 .endObject();
         }
         json.endArray().endObject();
@@ -42,8 +50,8 @@ int listSubApps(CommandContext &context) {
                         *r->CommFileName ? r->CommFileName : "-",
                         *r->ChannelFileName ? r->ChannelFileName : "-", std::to_string(r->Flag),
                         r->Enabled ? "yes" : "no"});
-    printTable(context.out, {"CODE", "NAME", "FOLDER", "COMMFILE", "CHANNELFILE", "FLAG", "ENABLED"},
-               rows);
+    printTable(context.out,
+               {"CODE", "NAME", "FOLDER", "COMMFILE", "CHANNELFILE", "FLAG", "ENABLED"}, rows);
     return 0;
 }
 

@@ -47,8 +47,9 @@ int32_t TESSEL_CALL GetSubAppProductCode(const char *code, char *out, int32_t si
         installation ? tessel::findRecord(*installation, wanted) : nullptr;
     if (!record)
         return tessel::putNoValue(out, size);
-    const std::string section =
-        record == installation->mainFrame.get() ? "MainFrame" : "SubApp." + std::string(record->info.Code);
+    const std::string section = record == installation->mainFrame.get()
+                                    ? "MainFrame"
+                                    : "SubApp." + std::string(record->info.Code);
     try {
         return tessel::putText(
             platform::readIniString(tesselIni(*installation), section, "ProductCode", ""), out,

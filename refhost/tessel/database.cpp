@@ -71,7 +71,6 @@ std::shared_ptr<TesselDBConnection> findConnection(const char *name) {
     return nullptr;
 }
 
-
 // The connections of the open installation are the only ones handed out;
 // anything else has no shared owner to keep it alive.
 std::shared_ptr<TesselDBConnection> owned(TesselDBConnection *conn) {
@@ -245,8 +244,9 @@ int32_t TESSEL_CALL DBRowSetOpen(TesselDBRowSet *rs, const char *sql) {
             for (int c = 0; c < columns; ++c) {
                 const unsigned char *value = api.sqlite3_column_text(stmt, c);
                 if (value)
-                    row.emplace_back(std::string(reinterpret_cast<const char *>(value),
-                                                 static_cast<size_t>(api.sqlite3_column_bytes(stmt, c))));
+                    row.emplace_back(
+                        std::string(reinterpret_cast<const char *>(value),
+                                    static_cast<size_t>(api.sqlite3_column_bytes(stmt, c))));
                 else
                     row.emplace_back(std::nullopt);
             }

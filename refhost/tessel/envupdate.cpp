@@ -74,8 +74,9 @@ std::string keyedForm(const std::string &plain, const std::string &keyText) {
 
 // The password's bytes as the module's keyed form holds them: code page 936.
 // Empty when stored, else why not.
-std::string persistProxy(const std::string &server, const std::string &user, const std::string &password,
-                  int32_t kind, int32_t port, bool enabled, bool author) {
+std::string persistProxy(const std::string &server, const std::string &user,
+                         const std::string &password, int32_t kind, int32_t port, bool enabled,
+                         bool author) {
     const tessel::Installation *installation = tessel::currentInstallation();
     if (!installation)
         return {};
@@ -103,7 +104,7 @@ std::string persistProxy(const std::string &server, const std::string &user, con
 }
 
 class EnvUpdate final : public TZVEnvUpdate2 {
-  public:
+public:
     EnvUpdate() { ++state().live; }
 
     int32_t QueryInterface(const char *interfaceName, void **object) override {
@@ -145,8 +146,8 @@ class EnvUpdate final : public TZVEnvUpdate2 {
                     " kind=" + std::to_string(kind) + " port=" + std::to_string(port) +
                     " enabled=" + (enabled ? "1" : "0") + " author=" + (author ? "1" : "0");
         state().calls.push_back(std::move(call));
-        failure_ = persistProxy(text(server), text(user), text(password), kind, port,
-                                enabled != 0, author != 0);
+        failure_ = persistProxy(text(server), text(user), text(password), kind, port, enabled != 0,
+                                author != 0);
     }
 
     int32_t SetProxyFailure(char *out, int32_t size) override {
@@ -164,7 +165,7 @@ class EnvUpdate final : public TZVEnvUpdate2 {
         record("PageClosed taxpayer=" + text(taxpayerNumber) + " product=" + text(productCode));
     }
 
-  private:
+private:
     ~EnvUpdate() = default;
     int32_t references_ = 1;
     std::string failure_; // why the last set-proxy was not stored

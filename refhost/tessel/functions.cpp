@@ -126,12 +126,12 @@ struct ModuleExport {
     const char *kind;
 };
 constexpr ModuleExport kModuleExports[] = {
-    {"ShowFrmNetConfig", "show"},         {"ShowFrmCertConfig", "show"},
-    {"ShowFrmSysRunParam", "show"},       {"ShowFrmNetConfigEx", "dock"},
-    {"ShowFrmNetConfigNewEx", "dock"},    {"ShowFrmSysRunParamCenter", "dock"},
-    {"ShowFrmNetConfigNew", "dialog"},    {"ShowFrmDBConfig", "dialog"},
+    {"ShowFrmNetConfig", "show"},          {"ShowFrmCertConfig", "show"},
+    {"ShowFrmSysRunParam", "show"},        {"ShowFrmNetConfigEx", "dock"},
+    {"ShowFrmNetConfigNewEx", "dock"},     {"ShowFrmSysRunParamCenter", "dock"},
+    {"ShowFrmNetConfigNew", "dialog"},     {"ShowFrmDBConfig", "dialog"},
     {"ShowFrmParamConfigCenter", nullptr}, {"InitSubModelParameter", nullptr},
-    {"ReInitAppNetConfig", nullptr},      {"UpdateZVData", nullptr},
+    {"ReInitAppNetConfig", nullptr},       {"UpdateZVData", nullptr},
 };
 
 // Whether the entry may be called as `kind`; otherwise `error` says why.
@@ -161,9 +161,9 @@ using ShowExport = void (*)(uintptr_t, void *, char **);
 using DialogExport = void (*)(uintptr_t, uintptr_t, char **);
 
 bool runPage(const TesselFuncConfig &function, void *container, const char *code,
-             TesselPageParamsProc removeParams, void *removeObject,
-             TesselPageParamsProc setParams, void *setObject, TesselSaveProc *saveProc,
-             TesselLeaveQuery *leaveQuery, char *buffer) {
+             TesselPageParamsProc removeParams, void *removeObject, TesselPageParamsProc setParams,
+             void *setObject, TesselSaveProc *saveProc, TesselLeaveQuery *leaveQuery,
+             char *buffer) {
     std::string error;
     platform::DynamicLibrary *library = pageLibrary(function.Library, error);
     if (!library) {

@@ -64,16 +64,15 @@ bool reportsChanges(const std::string &folder) {
     case 0x9123683E: // btrfs
     case 0x794C7630: // overlayfs
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 struct Entry {
     Stamp stamp;
     std::shared_ptr<const paramset::platform::IniFile> file;
-    int folderWatch = -1; // the watch that reports changes of it, if any
-    std::string name;     // its name in that folder
+    int folderWatch = -1;   // the watch that reports changes of it, if any
+    std::string name;       // its name in that folder
     bool unchanged = false; // nothing reported since it was stamped
     bool reported = false;  // a change was reported: read it whatever the stamp says
 };
@@ -122,9 +121,8 @@ private:
         if (events_ < 0 || !reportsChanges(folder))
             return -1;
         return ::inotify_add_watch(events_, folder.c_str(),
-                                   IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
-                                       IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                       IN_DELETE_SELF | IN_MOVE_SELF);
+                                   IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                       IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
     }
 
     void takeReports() {

@@ -33,8 +33,8 @@ std::string withSlash(std::string folder) {
 // A folder setting of Tessel.ini: relative to the installation or absolute.
 std::string folderSetting(const platform::IniFile &ini, const std::string &home,
                           const std::string &key, const std::string &defaultFolder) {
-    std::string value = platform::nativePath(platform::trimmed(
-        ini.readString("Installation", key, defaultFolder)));
+    std::string value =
+        platform::nativePath(platform::trimmed(ini.readString("Installation", key, defaultFolder)));
     if (value.empty())
         value = defaultFolder;
     return withSlash(value.front() == '/' ? value : home + value);
@@ -92,8 +92,8 @@ std::string homeFolder(const char *home) {
 } // namespace
 
 Record::Record() {
-    for (char *text : {info.DisplayName, info.Code, info.CommFileName, info.ChannelFileName,
-                       info.Folder})
+    for (char *text :
+         {info.DisplayName, info.Code, info.CommFileName, info.ChannelFileName, info.Folder})
         text[0] = '\0';
     info.Flag = 0;
     info.Value = 0;

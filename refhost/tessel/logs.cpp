@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace {

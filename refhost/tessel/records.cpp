@@ -98,9 +98,8 @@ private:
 // The keys a record reads from its section: the first line of each, its
 // name compared ignoring case, as IniFile does.
 enum RecordKey { kDisplayName, kCommFile, kChannelFile, kFolder, kFlag, kValue, kEnabled, kKeys };
-constexpr std::string_view kRecordKeys[kKeys] = {"DisplayName", "CommFile", "ChannelFile",
-                                                 "Folder",      "Flag",     "Value",
-                                                 "Enabled"};
+constexpr std::string_view kRecordKeys[kKeys] = {"DisplayName", "CommFile", "ChannelFile", "Folder",
+                                                 "Flag",        "Value",    "Enabled"};
 
 struct RecordValues {
     std::optional<std::string> texts[kKeys];
@@ -162,8 +161,8 @@ private:
             ini_.forEachStoredValue(name, [&](std::string_view key, std::string_view value) {
                 lines_.emplace_back(key, value);
             });
-            std::unique_ptr<TesselValueObject, void (*)(TesselValueObject *)> connection(
-                VOCreate(), VOFree);
+            std::unique_ptr<TesselValueObject, void (*)(TesselValueObject *)> connection(VOCreate(),
+                                                                                         VOFree);
             connection->entries.reserve(lines_.size());
             std::string entryName;
             bool named = false;

@@ -105,7 +105,8 @@ int32_t fontSize(int32_t defaultSize) {
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || !end || *end != '\0')
         return defaultSize;
-    const long size = errno == ERANGE ? kLargestFont : std::clamp(value, kSmallestFont, kLargestFont);
+    const long size =
+        errno == ERANGE ? kLargestFont : std::clamp(value, kSmallestFont, kLargestFont);
     if (errno == ERANGE || size != value)
         logOnce("Skins.ini: SysFontSize=" + text + " is outside " + std::to_string(kSmallestFont) +
                 " to " + std::to_string(kLargestFont) + "; " + std::to_string(size) + " is used");
@@ -153,7 +154,7 @@ int32_t TESSEL_CALL GetSysSkinConfigParam(const char *scheme, const char *name,
                                           const char *defaultValue, char *out, int32_t size) {
     if (!tessel::currentInstallation())
         return tessel::putNoValue(out, size);
-    return tessel::putText(
-        schemeValue(platform::trimmed(scheme ? scheme : ""), name ? name : "", defaultValue ? defaultValue : ""),
-        out, size);
+    return tessel::putText(schemeValue(platform::trimmed(scheme ? scheme : ""), name ? name : "",
+                                       defaultValue ? defaultValue : ""),
+                           out, size);
 }

@@ -133,8 +133,7 @@ int32_t TESSEL_CALL VOCount(const TesselValueObject *vo) {
     return vo ? static_cast<int32_t>(vo->entries.size()) : 0;
 }
 
-int32_t TESSEL_CALL VONameAt(const TesselValueObject *vo, int32_t index, char *out,
-                             int32_t size) {
+int32_t TESSEL_CALL VONameAt(const TesselValueObject *vo, int32_t index, char *out, int32_t size) {
     if (!vo || index < 0 || static_cast<size_t>(index) >= vo->entries.size())
         return tessel::putText("", out, size);
     return tessel::putText(vo->entries[static_cast<size_t>(index)].name, out, size);
@@ -157,8 +156,7 @@ int32_t TESSEL_CALL VOGetText(const TesselValueObject *vo, const char *name,
     return tessel::putText(e ? e->text : std::string(defaultText ? defaultText : ""), out, size);
 }
 
-void *TESSEL_CALL VOGetObject(const TesselValueObject *vo, const char *name,
-                              void *defaultObject) {
+void *TESSEL_CALL VOGetObject(const TesselValueObject *vo, const char *name, void *defaultObject) {
     const TesselValueEntry *e = findEntry(vo, entryName(name));
     return e ? e->object : defaultObject;
 }

@@ -50,8 +50,8 @@ uintptr_t TESSEL_CALL GetMainFrameHandle(void) { return state().mainFrame; }
 
 uintptr_t TESSEL_CALL GetAppHandle(void) { return state().app; }
 
-void TESSEL_CALL ModuleFormShowProc(void *value, void *page, const char *params, int32_t,
-                                    int32_t, int32_t, int32_t) {
+void TESSEL_CALL ModuleFormShowProc(void *value, void *page, const char *params, int32_t, int32_t,
+                                    int32_t, int32_t) {
     if (!page)
         return;
     WindowState &windows = state();

@@ -98,7 +98,8 @@ std::unique_ptr<TCommuniConfigImpl> readCommunication(const xmlNode *element,
     readInteger(element, "TIMEOUT", [e](int32_t v) { e->SetTimeout(v); });
     readInteger(element, "COMMUNTYPE", [e](int32_t v) { e->SetCommunType(v); });
     readInteger(element, "COMPRESSTYPE", [e](int32_t v) { e->SetCompressType(v); });
-    readText(element, "COMPRESSCOMPONENT", [e](const std::string &v) { e->SetCompressComponent(v); });
+    readText(element, "COMPRESSCOMPONENT",
+             [e](const std::string &v) { e->SetCompressComponent(v); });
     readInteger(element, "CRYPTTYPE", [e](int32_t v) { e->SetCryptType(v); });
     readText(element, "CRYPTCOMPONENT", [e](const std::string &v) { e->SetCryptComponent(v); });
     readInteger(element, "SSLENABLE", [e](int32_t v) { e->SetSSLEnable(v); });

@@ -23,7 +23,9 @@ const char *const kPasswordTooLongMessage = "代理服务器密码太长，请�
 
 namespace {
 
-std::string proxyFile(const std::string &file) { return file.empty() ? host::ProxyIniFile() : file; }
+std::string proxyFile(const std::string &file) {
+    return file.empty() ? host::ProxyIniFile() : file;
+}
 
 // A value whose bytes are not code page 936 reads like a missing key: a read
 // gives the defaults rather than fail.
@@ -95,15 +97,21 @@ std::string markPassword(const std::string &password) {
 
 // The keys of a record, in the order the host's files have always had them.
 enum Field : unsigned {
-    kEnable = 1, kMode = 2, kServer = 4, kPort = 8, kAuthor = 16, kUser = 32, kPassword = 64,
+    kEnable = 1,
+    kMode = 2,
+    kServer = 4,
+    kPort = 8,
+    kAuthor = 16,
+    kUser = 32,
+    kPassword = 64,
 };
 struct KeyOf {
     Field field;
     const char *key;
 };
-constexpr KeyOf kKeys[] = {{kEnable, "ProxyEnable"}, {kMode, "ProxyMode"},
-                           {kServer, "ProxyServer"}, {kPort, "ProxyPort"},
-                           {kAuthor, "ProxyAuthor"}, {kUser, "ProxyUser"},
+constexpr KeyOf kKeys[] = {{kEnable, "ProxyEnable"},    {kMode, "ProxyMode"},
+                           {kServer, "ProxyServer"},    {kPort, "ProxyPort"},
+                           {kAuthor, "ProxyAuthor"},    {kUser, "ProxyUser"},
                            {kPassword, "ProxyPassword"}};
 
 // The fields of a section whose stored bytes a read could not make sense
@@ -145,13 +153,20 @@ TProxyInfor readRecord(const platform::IniFile &ini, const std::string &section)
 // The fields in which two records differ.
 unsigned differingFields(const TProxyInfor &a, const TProxyInfor &b) {
     unsigned fields = 0;
-    if (a.enable != b.enable) fields |= kEnable;
-    if (a.mode != b.mode) fields |= kMode;
-    if (a.server != b.server) fields |= kServer;
-    if (a.port != b.port) fields |= kPort;
-    if (a.author != b.author) fields |= kAuthor;
-    if (a.user != b.user) fields |= kUser;
-    if (a.password != b.password) fields |= kPassword;
+    if (a.enable != b.enable)
+        fields |= kEnable;
+    if (a.mode != b.mode)
+        fields |= kMode;
+    if (a.server != b.server)
+        fields |= kServer;
+    if (a.port != b.port)
+        fields |= kPort;
+    if (a.author != b.author)
+        fields |= kAuthor;
+    if (a.user != b.user)
+        fields |= kUser;
+    if (a.password != b.password)
+        fields |= kPassword;
     return fields;
 }
 
@@ -243,13 +258,20 @@ unsigned changedFields(const TProxyChange &c) {
 }
 
 void apply(const TProxyChange &c, TProxyInfor &r) {
-    if (c.enable) r.enable = *c.enable;
-    if (c.mode) r.mode = *c.mode;
-    if (c.server) r.server = *c.server;
-    if (c.port) r.port = *c.port;
-    if (c.author) r.author = *c.author;
-    if (c.user) r.user = *c.user;
-    if (c.password) r.password = *c.password;
+    if (c.enable)
+        r.enable = *c.enable;
+    if (c.mode)
+        r.mode = *c.mode;
+    if (c.server)
+        r.server = *c.server;
+    if (c.port)
+        r.port = *c.port;
+    if (c.author)
+        r.author = *c.author;
+    if (c.user)
+        r.user = *c.user;
+    if (c.password)
+        r.password = *c.password;
 }
 
 // The process's share of the store's lock: one file lock while any thread
@@ -391,13 +413,20 @@ void SaveProxyFiles(const TProxySave &save) {
 TProxyChange ProxyChangeBetween(const TProxyInfor &loaded, const TProxyInfor &edited) {
     TProxyChange c;
     const unsigned fields = differingFields(loaded, edited);
-    if (fields & kEnable) c.enable = edited.enable;
-    if (fields & kMode) c.mode = edited.mode;
-    if (fields & kServer) c.server = edited.server;
-    if (fields & kPort) c.port = edited.port;
-    if (fields & kAuthor) c.author = edited.author;
-    if (fields & kUser) c.user = edited.user;
-    if (fields & kPassword) c.password = edited.password;
+    if (fields & kEnable)
+        c.enable = edited.enable;
+    if (fields & kMode)
+        c.mode = edited.mode;
+    if (fields & kServer)
+        c.server = edited.server;
+    if (fields & kPort)
+        c.port = edited.port;
+    if (fields & kAuthor)
+        c.author = edited.author;
+    if (fields & kUser)
+        c.user = edited.user;
+    if (fields & kPassword)
+        c.password = edited.password;
     return c;
 }
 
@@ -419,9 +448,9 @@ TProxyInfor ChangeProxyInfor(const TProxyChange &change, const std::string &sect
             checkUserConfigPassword(record);
         user = std::make_unique<platform::IniFile>(host::UserConfigFile());
         user->throwIfUnreadable();
-        putUserConfigNetWork(*user, record,
-                             keep | (fieldsToKeep(*user, "NetWork", record) & ~kPassword &
-                                     ~changedFields(change)));
+        putUserConfigNetWork(
+            *user, record,
+            keep | (fieldsToKeep(*user, "NetWork", record) & ~kPassword & ~changedFields(change)));
     }
     if (user)
         platform::writeFilesTogether({ini.toWrite(accessFor(ini)), user->toWrite(accessFor(*user))},

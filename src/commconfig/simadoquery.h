@@ -17,8 +17,8 @@ public:
 
     // True when the statement succeeded; otherwise `message` says why. The
     // last flag has no effect; callers of the original interface pass it.
-    bool ExecuteSQL(const std::string &connectionName, const std::string &sql,
-                    std::string &message, bool returnsRows, bool unused = false);
+    bool ExecuteSQL(const std::string &connectionName, const std::string &sql, std::string &message,
+                    bool returnsRows, bool unused = false);
 
     // What a statement fails with when the host has no open connection of
     // that name.

@@ -20,7 +20,9 @@ namespace {
 constexpr const char *kMainConnection = "MainAppCon";
 
 // The host destroys stored entries through this when it replaces or frees them.
-void TESSEL_CALL destroyCommuniConfig(void *object) { delete static_cast<TCommuniConfig *>(object); }
+void TESSEL_CALL destroyCommuniConfig(void *object) {
+    delete static_cast<TCommuniConfig *>(object);
+}
 
 void loadRecords(const std::vector<std::string> &codes) {
     std::string message;

@@ -34,7 +34,8 @@ bool storeUserSetting(const char *name, const std::string &value, std::string *f
         cause = std::string("：") + e.what();
     }
     if (failure && failure->empty())
-        *failure = std::string("用户设置[") + kUpdateCommunication + "]" + name + "保存失败" + cause;
+        *failure =
+            std::string("用户设置[") + kUpdateCommunication + "]" + name + "保存失败" + cause;
     return false;
 }
 

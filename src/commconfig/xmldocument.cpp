@@ -78,8 +78,8 @@ struct ParseState {
     int entityLine = -1; // where the first entity declaration was met
 };
 
-void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *,
-                             const xmlChar *, xmlChar *) {
+void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *, const xmlChar *,
+                             xmlChar *) {
     auto *ctxt = static_cast<xmlParserCtxt *>(context);
     auto *state = static_cast<ParseState *>(ctxt->_private);
     if (state->entityLine < 0)
@@ -92,7 +92,8 @@ void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar 
 XmlTextEncoding xmlTextEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) {
         std::optional<std::string> declared = declaredEncoding(bytes.substr(kUtf8Bom.size()));
-        return (!declared || isUtf8Name(*declared)) ? XmlTextEncoding::Utf8 : XmlTextEncoding::Other;
+        return (!declared || isUtf8Name(*declared)) ? XmlTextEncoding::Utf8
+                                                    : XmlTextEncoding::Other;
     }
     // UTF-16 and UTF-32 show themselves by a byte order mark or zero bytes.
     if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
@@ -130,7 +131,7 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     QuietLibxml quiet(*xml);
     XmlDocPtr doc(xml->xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                    url.c_str(), encoding, options));
+                                         url.c_str(), encoding, options));
     if (state.entityLine >= 0)
         return refuse("line " + std::to_string(state.entityLine) +
                       ": the document declares entities, which are not accepted");

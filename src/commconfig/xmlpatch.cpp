@@ -224,7 +224,8 @@ std::string replaceElementTexts(std::string_view bytes,
     if (!doc)
         refuse("not a well-formed XML document");
     const std::vector<xmlNode *> nodes = elementsOf(doc.get());
-    const std::vector<ElementSpan> spans = Scanner(bytes, encoding == XmlTextEncoding::Cp936).elements();
+    const std::vector<ElementSpan> spans =
+        Scanner(bytes, encoding == XmlTextEncoding::Cp936).elements();
     if (spans.size() != nodes.size())
         refuse("the document's elements could not be located in the file");
     for (size_t i = 0; i < spans.size(); ++i)

@@ -96,8 +96,7 @@ bool setProxy(const CurlLibrary &curl, CURL *easy, const commconfig::TProxyInfor
         scheme = "socks5h://";
         type = CURLPROXY_SOCKS5_HOSTNAME;
         break;
-    default:
-        break;
+    default: break;
     }
     bool ok = curl.curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
     if (!scheme || !DirectReason(proxy).empty())
@@ -147,10 +146,8 @@ std::string socksCause(long proxyError, const std::string &proxy, const char *cu
     case CURLPX_REPLY_NOT_ALLOWED:
         return "the SOCKS proxy " + proxy + " could not or would not reach the server (" +
                curlText + ")";
-    case CURLPX_CLOSED:
-        return "the SOCKS proxy " + proxy + " closed the connection";
-    default:
-        return std::string("SOCKS proxy ") + proxy + ": " + curlText;
+    case CURLPX_CLOSED: return "the SOCKS proxy " + proxy + " closed the connection";
+    default: return std::string("SOCKS proxy ") + proxy + ": " + curlText;
     }
 }
 
@@ -180,8 +177,7 @@ std::string causeOf(const CurlLibrary &curl, CURL *e, CURLcode result, const cha
             return "connection refused by " + whom;
         return "cannot connect to " + whom + ": " + curlText;
     }
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return "the proxy's name " + p.server + " cannot be resolved";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "the proxy's name " + p.server + " cannot be resolved";
     case CURLE_COULDNT_RESOLVE_HOST:
         return "the server's name cannot be resolved: " + std::string(curlText);
     case CURLE_PROXY: {
@@ -189,12 +185,9 @@ std::string causeOf(const CurlLibrary &curl, CURL *e, CURLcode result, const cha
         curl.curl_easy_getinfo(e, CURLINFO_PROXY_ERROR, &proxyError);
         return socksCause(proxyError, proxy, curlText);
     }
-    case CURLE_GOT_NOTHING:
-        return "the connection was closed without an answer";
-    case CURLE_ABORTED_BY_CALLBACK:
-        return "the test was abandoned";
-    default:
-        return curlText;
+    case CURLE_GOT_NOTHING: return "the connection was closed without an answer";
+    case CURLE_ABORTED_BY_CALLBACK: return "the test was abandoned";
+    default: return curlText;
     }
 }
 
@@ -211,20 +204,16 @@ std::string statusCause(long status, const commconfig::TProxyInfor &proxy) {
 // The kind of a failed request, as TestFailure sorts them.
 TestFailure failureOf(const CurlLibrary &curl, CURL *e, CURLcode result) {
     switch (result) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return TestFailure::TimedOut;
+    case CURLE_OPERATION_TIMEDOUT: return TestFailure::TimedOut;
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return TestFailure::NameNotResolved;
+    case CURLE_COULDNT_RESOLVE_HOST: return TestFailure::NameNotResolved;
     case CURLE_COULDNT_CONNECT: {
         long osError = 0;
         curl.curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &osError);
         return osError == ECONNREFUSED ? TestFailure::ConnectionRefused : TestFailure::Other;
     }
-    case CURLE_PROXY:
-        return TestFailure::ProxyRefused;
-    default:
-        return TestFailure::Other;
+    case CURLE_PROXY: return TestFailure::ProxyRefused;
+    default: return TestFailure::Other;
     }
 }
 

@@ -36,8 +36,8 @@ enum class TestFailure {
     NameNotResolved,   // the server's or the proxy's name
     ConnectionRefused, // by the server or the proxy
     TimedOut,
-    ProxyRefused,      // the proxy answered: it refused, or wants a valid login
-    ServerError,       // the server answered with a status that is no success
+    ProxyRefused, // the proxy answered: it refused, or wants a valid login
+    ServerError,  // the server answered with a status that is no success
     Other,
 };
 bool TestHttpServer(const TServerInfo &info, std::string &message, int timeoutMs,

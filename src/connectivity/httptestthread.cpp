@@ -57,14 +57,11 @@ void THttpTestThread::Execute() {
     }
 }
 
-std::shared_ptr<THttpTestThread> THttpTestThread::Create(const TServerInfo &serverInfo,
-                                                         int interval, int timeout,
-                                                         TestResultEvent onTestResult,
-                                                         std::shared_ptr<UiLoop> loop,
-                                                         int testLimit) {
-    auto thread = std::make_shared<THttpTestThread>(serverInfo, interval, timeout,
-                                                    std::move(onTestResult), std::move(loop),
-                                                    testLimit);
+std::shared_ptr<THttpTestThread>
+THttpTestThread::Create(const TServerInfo &serverInfo, int interval, int timeout,
+                        TestResultEvent onTestResult, std::shared_ptr<UiLoop> loop, int testLimit) {
+    auto thread = std::make_shared<THttpTestThread>(
+        serverInfo, interval, timeout, std::move(onTestResult), std::move(loop), testLimit);
     Launch(thread, false);
     return thread;
 }

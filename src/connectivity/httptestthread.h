@@ -34,8 +34,7 @@ public:
     // Builds a thread and starts its run.
     static std::shared_ptr<THttpTestThread> Create(const TServerInfo &serverInfo, int interval,
                                                    int timeout, TestResultEvent onTestResult,
-                                                   std::shared_ptr<UiLoop> loop,
-                                                   int testLimit = 0);
+                                                   std::shared_ptr<UiLoop> loop, int testLimit = 0);
 
     const TServerInfo &ServerInfo() const { return serverInfo_; }
     int Interval() const { return interval_; }

@@ -43,8 +43,8 @@ public:
     std::string result() const {
         const char *data = buffer_.data();
         const void *zero = std::memchr(data, '\0', buffer_.size());
-        const size_t length = zero ? static_cast<size_t>(static_cast<const char *>(zero) - data)
-                                   : buffer_.size();
+        const size_t length =
+            zero ? static_cast<size_t>(static_cast<const char *>(zero) - data) : buffer_.size();
         return platform::fromCp936(std::string_view(data, length));
     }
 
@@ -133,9 +133,7 @@ std::string TRQTClientToolDll::HostIP() const {
     return ip ? platform::fromCp936(ip) : std::string();
 }
 
-int32_t TRQTClientToolDll::HostPort() const {
-    return entries_.hostPort ? entries_.hostPort() : 0;
-}
+int32_t TRQTClientToolDll::HostPort() const { return entries_.hostPort ? entries_.hostPort() : 0; }
 
 std::string TRQTClientToolDll::HostUserName() const {
     const char *name = entries_.hostUserName ? entries_.hostUserName() : nullptr;

@@ -44,7 +44,8 @@ ConnectionTest RunConnectionTest(const TServerInfo &info, int timeoutMs) {
             test.TestMessage = result.Message;
             test.Cause = result.Cause;
             test.Failure = result.Failure;
-            test.WakeDelay = std::chrono::duration_cast<std::chrono::microseconds>(woke - result.At);
+            test.WakeDelay =
+                std::chrono::duration_cast<std::chrono::microseconds>(woke - result.At);
         } else {
             callerTimedOut(test, timeoutMs);
         }

@@ -31,8 +31,7 @@ void serve(Pool &p) {
     std::unique_lock lock(p.mutex);
     for (;;) {
         ++p.idle;
-        const bool got =
-            p.jobArrived.wait_for(lock, kIdleTime, [&] { return !p.jobs.empty(); });
+        const bool got = p.jobArrived.wait_for(lock, kIdleTime, [&] { return !p.jobs.empty(); });
         --p.idle;
         if (!got)
             return;

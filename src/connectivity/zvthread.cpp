@@ -18,11 +18,11 @@ namespace paramset::connectivity {
 struct TZVThread::Control {
     std::mutex mutex;
     std::condition_variable changed;
-    std::string className;        // set before the system thread exists
+    std::string className;         // set before the system thread exists
     bool createdSuspended = false; // likewise
     long threadId = 0;             // known once the system thread runs
     bool started = false;          // released to run
-    bool abandoned = false; // the object is gone before the run began
+    bool abandoned = false;        // the object is gone before the run began
     bool terminated = false;
     std::shared_ptr<TZVThread> self; // handed to the run when it starts
 };

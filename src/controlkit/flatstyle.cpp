@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -49,8 +49,9 @@ constexpr int kFillBand = 64;
 
 template <typename Fill> void fillBands(QPainter *painter, const QRect &rect, const Fill &fill) {
     for (int top = rect.top(); top <= rect.bottom(); top += kFillBand)
-        painter->fillRect(QRect(rect.left(), top, rect.width(), std::min(kFillBand, rect.bottom() - top + 1)),
-                          fill);
+        painter->fillRect(
+            QRect(rect.left(), top, rect.width(), std::min(kFillBand, rect.bottom() - top + 1)),
+            fill);
 }
 
 // The focus frame is for the keyboard's user, as on the platform: it shows
@@ -80,8 +81,8 @@ void drawBox(QPainter *painter, const QRect &rect, const QColor &fill, const QCo
     // A softer pixel in each corner stands for the rounding.
     QColor soft = border;
     soft.setAlpha(border.alpha() / 2);
-    for (const QPoint &corner : {QPoint(l + 1, t + 1), QPoint(r - 1, t + 1), QPoint(l + 1, b - 1),
-                                 QPoint(r - 1, b - 1)})
+    for (const QPoint &corner :
+         {QPoint(l + 1, t + 1), QPoint(r - 1, t + 1), QPoint(l + 1, b - 1), QPoint(r - 1, b - 1)})
         painter->fillRect(QRect(corner, QSize(1, 1)), soft);
 }
 
@@ -124,7 +125,8 @@ bool hasDropDownList(const QComboBox *combo) {
 bool keepDropDownUnbuilt(QComboBox *combo) {
     // A box never on screen has its window still to be created.
     if (combo->testAttribute(Qt::WA_WState_Created) ||
-        combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow || hasDropDownList(combo))
+        combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow ||
+        hasDropDownList(combo))
         return false;
     combo->update();
     combo->updateGeometry();
@@ -156,8 +158,7 @@ public:
             if (auto *combo = qobject_cast<QComboBox *>(watched))
                 return keepDropDownUnbuilt(combo);
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -207,8 +208,9 @@ void drawImageInBands(QPainter *painter, const QRect &target, const QImage &imag
             const int height = std::min(kFillBand, target.bottom() - top + 1);
             if (top > rows.bottom() || top + height <= rows.top())
                 continue;
-            painter->drawImage(QRectF(target.left(), top, target.width(), height), image,
-                               QRectF(0, (top - target.top()) * scale, image.width(), height * scale));
+            painter->drawImage(
+                QRectF(target.left(), top, target.width(), height), image,
+                QRectF(0, (top - target.top()) * scale, image.width(), height * scale));
         }
     });
 }
@@ -311,11 +313,8 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
                 focus ? kFocusBorder : kBorder);
         return;
     }
-    case PE_FrameLineEdit:
-        return; // drawn with the panel
-    case PE_FrameGroupBox:
-        drawBox(painter, option->rect, QColor(), kGroupBorder);
-        return;
+    case PE_FrameLineEdit: return; // drawn with the panel
+    case PE_FrameGroupBox: drawBox(painter, option->rect, QColor(), kGroupBorder); return;
     case PE_PanelButtonCommand: {
         const bool hover = (option->state & State_MouseOver) && (option->state & State_Enabled);
         const bool down = option->state & (State_Sunken | State_On);
@@ -323,7 +322,10 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
             drawBox(painter, option->rect, kButtonDisabledFill, kButtonDisabledBorder);
             return;
         }
-        drawBox(painter, option->rect, down ? kButtonBorder : hover ? kButtonHover : kButtonFill,
+        drawBox(painter, option->rect,
+                down    ? kButtonBorder
+                : hover ? kButtonHover
+                        : kButtonFill,
                 kButtonBorder);
         // White on the blue face, inside the border: the face's colour
         // does not change with the focus.
@@ -343,14 +345,13 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         if ((option->state & State_MouseOver) && (option->state & State_Enabled))
             drawBox(painter, option->rect, kToolHover, QColor());
         return;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void FlatStyle::drawControl(ControlElement element, const QStyleOption *option,
-                            QPainter *painter, const QWidget *widget) const {
+void FlatStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                            const QWidget *widget) const {
     if (element == CE_ShapedFrame) {
         // Plain boxes, the frames of the panels, drawn in bands (above).
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
@@ -367,9 +368,9 @@ void FlatStyle::drawControl(ControlElement element, const QStyleOption *option,
     }
     if (element == CE_PushButtonLabel) {
         QStyleOptionButton label(*qstyleoption_cast<const QStyleOptionButton *>(option));
-        label.palette.setColor(QPalette::ButtonText,
-                               (option->state & State_Enabled) ? QColor(Qt::white)
-                                                               : kButtonDisabledText);
+        label.palette.setColor(QPalette::ButtonText, (option->state & State_Enabled)
+                                                         ? QColor(Qt::white)
+                                                         : kButtonDisabledText);
         QProxyStyle::drawControl(element, &label, painter, widget);
         return;
     }
@@ -442,29 +443,23 @@ QRect FlatStyle::subControlRect(ComplexControl control, const QStyleOptionComple
                 return QRect(all.left() + kGroupTitleIndent, all.top(),
                              metrics.horizontalAdvance(group->text) + 2 * kGroupTitlePadding,
                              textHeight);
-            case SC_GroupBoxFrame:
-                return all.adjusted(0, textHeight / 2, 0, 0);
-            case SC_GroupBoxContents:
-                return all.adjusted(1, textHeight + kGroupContentGap, -1, -1);
-            default:
-                break;
+            case SC_GroupBoxFrame: return all.adjusted(0, textHeight / 2, 0, 0);
+            case SC_GroupBoxContents: return all.adjusted(1, textHeight + kGroupContentGap, -1, -1);
+            default: break;
             }
         }
     }
     return QProxyStyle::subControlRect(control, option, sub, widget);
 }
 
-QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
-                                  const QSize &size, const QWidget *widget) const {
+QSize FlatStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                  const QWidget *widget) const {
     QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
     switch (type) {
-    case CT_PushButton:
-        return s.expandedTo(QSize(72, 24));
+    case CT_PushButton: return s.expandedTo(QSize(72, 24));
     case CT_LineEdit:
-    case CT_ComboBox:
-        return s.expandedTo(QSize(0, kFieldHeight));
-    default:
-        return s;
+    case CT_ComboBox: return s.expandedTo(QSize(0, kFieldHeight));
+    default: return s;
     }
 }
 
@@ -481,13 +476,14 @@ QIcon FlatStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *o
     if (standardIcon != SP_ToolBarHorizontalExtensionButton &&
         standardIcon != SP_ToolBarVerticalExtensionButton)
         return QProxyStyle::standardIcon(standardIcon, option, widget);
-    const bool rightToLeft = (option ? option->direction
+    const bool rightToLeft = (option   ? option->direction
                               : widget ? widget->layoutDirection()
                                        : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
     const int key = standardIcon * 2 + (rightToLeft ? 1 : 0);
     auto found = extensionIcons_.constFind(key);
     if (found == extensionIcons_.constEnd())
-        found = extensionIcons_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
+        found =
+            extensionIcons_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
     return *found;
 }
 

@@ -52,14 +52,9 @@ bool TFormShadow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == dialog_) {
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize:
-            follow();
-            break;
-        case QEvent::Hide:
-            hide();
-            break;
-        default:
-            break;
+        case QEvent::Resize: follow(); break;
+        case QEvent::Hide: hide(); break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

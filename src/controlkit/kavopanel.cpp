@@ -19,9 +19,8 @@ bool TKavoPanel::loadBackground(const QString &file) {
 
 void TKavoPanel::setBackground(const QImage &picture) {
     // In the raster engine's own format, so that no paint converts it.
-    background_ = picture.convertToFormat(picture.hasAlphaChannel()
-                                              ? QImage::Format_ARGB32_Premultiplied
-                                              : QImage::Format_RGB32);
+    background_ = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     updateOpaque();
     update();
 }
@@ -41,8 +40,8 @@ void TKavoPanel::setStretch(bool stretch) {
 void TKavoPanel::updateOpaque() {
     // It covers itself, by its fill or an opaque picture over all of it:
     // what lies below needs no paint.
-    const bool covered = fills_ || (stretch_ && !background_.isNull() &&
-                                    !background_.hasAlphaChannel());
+    const bool covered =
+        fills_ || (stretch_ && !background_.isNull() && !background_.hasAlphaChannel());
     setAttribute(Qt::WA_OpaquePaintEvent, covered);
 }
 

@@ -5,13 +5,13 @@
 #include <paramset.h>
 
 #include "frames/applicationwindow.h"
+#include "frames/mainthread.h"
+#include "host/hostlib.h"
 #include "pages/frm_certconfiginner.h"
 #include "pages/frm_dbconfig.h"
 #include "pages/frm_netconfiginner.h"
 #include "pages/frm_netconfignew.h"
 #include "pages/frm_sysrunparaminner.h"
-#include "frames/mainthread.h"
-#include "host/hostlib.h"
 #include "paramcenter/frm_paramcenter.h"
 #include "paramcenter/paramcentermodel.h"
 #include "platform/codec.h"
@@ -88,9 +88,8 @@ void dock(QWidget *window, QWidget *parent) {
 template <typename T> using OwnedFrame = std::unique_ptr<T, void (*)(T *)>;
 
 template <typename T> OwnedFrame<T> createOwnedFrame(QWidget *owner) {
-    return OwnedFrame<T>(dialogs::createFrame<T>(owner), [](T *frame) {
-        dialogs::destroyFrame(frame);
-    });
+    return OwnedFrame<T>(dialogs::createFrame<T>(owner),
+                         [](T *frame) { dialogs::destroyFrame(frame); });
 }
 
 // A frame owned by the host's container and docked into it; it lives until
@@ -136,9 +135,8 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uint
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, void *parent,
-                                                         uintptr_t, uintptr_t, uintptr_t,
-                                                         uintptr_t, uintptr_t, uintptr_t,
-                                                         uintptr_t) {
+                                                         uintptr_t, uintptr_t, uintptr_t, uintptr_t,
+                                                         uintptr_t, uintptr_t, uintptr_t) {
     guarded(__func__, [&] {
         dialogs::setApplicationWindow(appHandle);
         auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);

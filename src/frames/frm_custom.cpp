@@ -1,20 +1,20 @@
 #include "frm_custom.h"
 
-#include <tessel_messages.h>
+#include "controlkit/scrollpanel.h"
+#include "controlkit/widgetaccessible.h"
 #include "mainframelink.h"
 #include "qtuiloop.h"
-#include "controlkit/scrollpanel.h"
 #include "skinstyle.h"
-#include "controlkit/widgetaccessible.h"
+#include <tessel_messages.h>
 
 #include "host/hostlib.h"
 #include "platform/windowmessages.h"
 
 #include <QAction>
-#include <QScrollArea>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QCoreApplication>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,21 +139,14 @@ void Tfrm_Custom::setToolButtonVisible(QToolButton *button, bool visible) {
 bool Tfrm_Custom::event(QEvent *event) {
     if (platform::WindowMessageEvent *message = platform::asWindowMessage(event)) {
         switch (message->message) {
-        case WM_PAGECLOSE:
-            close();
-            return true;
+        case WM_PAGECLOSE: close(); return true;
         case WM_SKINCHANGED:
             ApplySkinScheme();
             HookEditIme(this, ime_);
             return true;
-        case WM_PAGEHOOK:
-            PageHostHook();
-            return true;
-        case WM_PAGEOWNER:
-            hostPageObject_ = reinterpret_cast<void *>(message->lParam);
-            return true;
-        default:
-            return false;
+        case WM_PAGEHOOK: PageHostHook(); return true;
+        case WM_PAGEOWNER: hostPageObject_ = reinterpret_cast<void *>(message->lParam); return true;
+        default: return false;
         }
     }
     if (event->type() == QEvent::WindowActivate && host::GetMainFrameHandle() != 0)
@@ -244,8 +237,7 @@ void Tfrm_CustomEx::FormResize() {
     if (!ModuleToolbar->isVisible())
         return;
     pnlToolResize->raise();
-    pnlToolResize->move(ModuleToolbar->width() - pnlToolResize->width(),
-                        ModuleToolbar->y() + 2);
+    pnlToolResize->move(ModuleToolbar->width() - pnlToolResize->width(), ModuleToolbar->y() + 2);
 }
 
 } // namespace paramset::dialogs

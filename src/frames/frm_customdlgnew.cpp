@@ -1,14 +1,14 @@
 #include "frm_customdlgnew.h"
 
 #include "controlkit/formshadow.h"
-#include <tessel_messages.h>
 #include "controlkit/kavopanel.h"
+#include "controlkit/pngimagebutton.h"
+#include "controlkit/widgetaccessible.h"
 #include "mainframelink.h"
 #include "mainthread.h"
-#include "controlkit/pngimagebutton.h"
 #include "qtuiloop.h"
 #include "skinstyle.h"
-#include "controlkit/widgetaccessible.h"
+#include <tessel_messages.h>
 
 #include "host/hostlib.h"
 #include "platform/screenarea.h"

@@ -25,8 +25,7 @@ void EditImeEnter(TImeState &state) {
         }
         break;
     }
-    case TImeMode::DontCare:
-        break;
+    case TImeMode::DontCare: break;
     default:
         state.mode = TImeMode::Close;
         state.name = QString::fromUtf8("英语");

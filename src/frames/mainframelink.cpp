@@ -34,7 +34,8 @@ intptr_t CallMainFrame(uint32_t message, intptr_t wParam, intptr_t lParam) {
     if (!app)
         return -1;
     intptr_t result = -1;
-    QMetaObject::invokeMethod(app, [&] { result = call(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { result = call(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 

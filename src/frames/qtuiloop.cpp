@@ -18,7 +18,7 @@ namespace {
 using connectivity::Clock;
 
 class QtUiLoop final : public connectivity::UiLoop {
-  public:
+public:
     // Queued to the application object, whose thread is the user-interface
     // thread; a wait in progress wakes on the event.
     void post(std::function<void()> call) override {

@@ -13,9 +13,7 @@
 
 namespace paramset::dialogs {
 
-QColor skinColour(int32_t rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+QColor skinColour(int32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 int skinFontPixelSize() {
     constexpr int32_t kSmallest = 6, kLargest = 72;

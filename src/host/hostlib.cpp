@@ -109,8 +109,8 @@ int32_t ReadIniValueInt(const std::string &file, const std::string &section,
     return value;
 }
 
-bool WriteIniValueInt(const std::string &file, const std::string &section,
-                      const std::string &name, int32_t value) {
+bool WriteIniValueInt(const std::string &file, const std::string &section, const std::string &name,
+                      int32_t value) {
     return ::WriteIniValueInt(file.c_str(), section.c_str(), name.c_str(), value) == 0;
 }
 
@@ -118,8 +118,8 @@ DBTypeInfo GetDBType(const std::string &connectionName) {
     constexpr int32_t kSize = 4096;
     DBTypeInfo info;
     RawHostBuffer message(kSize), typeName(kSize);
-    info.known = ::GetDBType(connectionName.c_str(), message.data(), kSize, typeName.data(),
-                             kSize) >= 0;
+    info.known =
+        ::GetDBType(connectionName.c_str(), message.data(), kSize, typeName.data(), kSize) >= 0;
     info.message = message.data();
     info.typeName = typeName.data();
     return info;
@@ -278,8 +278,8 @@ EnvUpdateObject::~EnvUpdateObject() {
 std::string EnvUpdateObject::SetProxy(const EnvUpdateProxy &proxy) {
     if (!object_)
         return {};
-    object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(),
-                      proxy.kind, proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
+    object_->SetProxy(proxy.server.c_str(), proxy.user.c_str(), proxy.password.c_str(), proxy.kind,
+                      proxy.port, proxy.enabled ? 1 : 0, proxy.author ? 1 : 0);
     // Only a host that offers the newer interface can say whether it kept it.
     void *asked = nullptr;
     if (object_->QueryInterface("IZVEnvUpdate2", &asked) != 0 || !asked)

@@ -53,8 +53,8 @@ std::string ReadIniValueStr(const std::string &file, const std::string &section,
                             const std::string &name, const std::string &defaultValue);
 int32_t ReadIniValueInt(const std::string &file, const std::string &section,
                         const std::string &name, int32_t defaultValue);
-bool WriteIniValueInt(const std::string &file, const std::string &section,
-                      const std::string &name, int32_t value);
+bool WriteIniValueInt(const std::string &file, const std::string &section, const std::string &name,
+                      int32_t value);
 
 // Database.
 struct DBTypeInfo {

@@ -119,7 +119,8 @@ std::string RemoveParam(const std::string &text, const std::string &name) {
     return rebuild(items);
 }
 
-void SplitParams(std::string_view text, std::string_view separator, std::vector<std::string> &list) {
+void SplitParams(std::string_view text, std::string_view separator,
+                 std::vector<std::string> &list) {
     if (separator.empty()) {
         if (!text.empty())
             list.emplace_back(text);

@@ -1,8 +1,8 @@
 #include "frm_certconfiginner.h"
 
 #include "controlkit/fieldname.h"
-#include "controlkit/scrollpanel.h"
 #include "controlkit/flatedit.h"
+#include "controlkit/scrollpanel.h"
 
 #include "host/hostlib.h"
 

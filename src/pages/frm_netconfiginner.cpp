@@ -3,9 +3,9 @@
 #include "controlkit/fieldname.h"
 #include "controlkit/flatedit.h"
 #include "controlkit/flatstyle.h"
-#include "proxycontrols.h"
 #include "controlkit/scrollpanel.h"
 #include "frames/skinstyle.h"
+#include "proxycontrols.h"
 #include "testresult.h"
 
 #include "connectivity/serverconnection.h"
@@ -704,9 +704,9 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
             return;
         const settings::SaveResult applied = business_.applyAll();
         if (!applied.ok()) {
-            host::InfoMsgBox((saved.write.ok() ? std::string()
-                                               : "保存代理信息发生异常。" + saved.write.message +
-                                                     "\n") +
+            host::InfoMsgBox((saved.write.ok()
+                                  ? std::string()
+                                  : "保存代理信息发生异常。" + saved.write.message + "\n") +
                              "保存业务服务器信息发生异常。" + applied.message);
             return;
         }

@@ -1,9 +1,9 @@
 #include "frm_netconfignew.h"
 
-#include "frames/applicationwindow.h"
 #include "controlkit/fieldname.h"
 #include "controlkit/flatedit.h"
 #include "controlkit/flatstyle.h"
+#include "frames/applicationwindow.h"
 #include "proxycontrols.h"
 #include "testresult.h"
 

@@ -1,8 +1,8 @@
 #include "frm_sysrunparaminner.h"
 
 #include "controlkit/fieldname.h"
-#include "controlkit/scrollpanel.h"
 #include "controlkit/flatedit.h"
+#include "controlkit/scrollpanel.h"
 #include "frames/skinstyle.h"
 
 #include "host/hostlib.h"
@@ -178,7 +178,8 @@ bool Tfrm_SysRunParamInner::written(const settings::SaveResult &result) {
 void Tfrm_SysRunParamInner::ApplySkinScheme() {
     Tfrm_CustomEx::ApplySkinScheme();
     const QColor back = skinColour(host::gclModuleBackColor());
-    for (QWidget *w : {pnlMain, static_cast<QWidget *>(grpSystem), static_cast<QWidget *>(grpScheme)}) {
+    for (QWidget *w :
+         {pnlMain, static_cast<QWidget *>(grpSystem), static_cast<QWidget *>(grpScheme)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, back);
         w->setPalette(p);

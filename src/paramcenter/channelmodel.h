@@ -140,7 +140,9 @@ public:
     }
 
     // Empty before the entry is described.
-    std::string Focus() const { return fullPath(std::string_view(values_).substr(0, focusLength_)); }
+    std::string Focus() const {
+        return fullPath(std::string_view(values_).substr(0, focusLength_));
+    }
     std::string Normal() const { return fullPath(std::string_view(values_).substr(focusLength_)); }
     const std::string &AppCode() const { return source_ ? source_->AppCode : empty(); }
 

@@ -153,8 +153,8 @@ int decryptInPlace(std::string &data, std::string_view keyText) {
                 std::jthread second; // joined before the digest is read
                 if (digest.threaded() && half > 0) {
                     try {
-                        second = std::jthread(
-                            [&] { decryptPieces(*des, digest, body, half, size); });
+                        second =
+                            std::jthread([&] { decryptPieces(*des, digest, body, half, size); });
                     } catch (const std::system_error &) {
                     }
                 }
@@ -204,32 +204,19 @@ int EncryptConfigData(std::string_view plain, std::string_view keyText, std::str
 
 std::string GetCryptErrorMessage(int code) {
     switch (code) {
-    case 1:
-        return "没有传入解密源文件数据。";
-    case 2:
-        return "解密源文件时校验码检查不一致。";
-    case 3:
-        return "解密源文件时失败。";
-    case 4:
-        return "解密源文件时失败，解密输出数据为空。";
-    case 5:
-        return "解密源文件时出现错误。";
-    case -1:
-        return "解密源文件失败。";
-    case 11:
-        return "没有传入加密源文件数据。";
-    case 12:
-        return "加密源文件时失败。";
-    case 13:
-        return "加密源文件时失败，加密输出数据为空。";
-    case 14:
-        return "加密源文件时失败，加密输出数据读取错误。";
-    case 15:
-        return "加密源文件时出现错误。";
-    case -11:
-        return "加密源文件过程中出现错误。";
-    default:
-        return {};
+    case 1: return "没有传入解密源文件数据。";
+    case 2: return "解密源文件时校验码检查不一致。";
+    case 3: return "解密源文件时失败。";
+    case 4: return "解密源文件时失败，解密输出数据为空。";
+    case 5: return "解密源文件时出现错误。";
+    case -1: return "解密源文件失败。";
+    case 11: return "没有传入加密源文件数据。";
+    case 12: return "加密源文件时失败。";
+    case 13: return "加密源文件时失败，加密输出数据为空。";
+    case 14: return "加密源文件时失败，加密输出数据读取错误。";
+    case 15: return "加密源文件时出现错误。";
+    case -11: return "加密源文件过程中出现错误。";
+    default: return {};
     }
 }
 

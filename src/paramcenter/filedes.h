@@ -91,7 +91,8 @@ public:
 
 private:
     bool accepts(int direction) const {
-        return success_ && direction == direction_ && (direction == Decrypt || direction == Encrypt);
+        return success_ && direction == direction_ &&
+               (direction == Decrypt || direction == Encrypt);
     }
 
     std::string keyText_;

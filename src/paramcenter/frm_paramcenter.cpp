@@ -166,8 +166,8 @@ void slimScrollBar(menubar::TScrollBar &bar) {
     bar.SetSize(8);
     bar.SetIncrement(12);
     const menubar::TColor track = menubar::RGB(0xe4, 0xea, 0xf1);
-    for (menubar::TScrollBarStyle *s : {&bar.NormalStyle(), &bar.FocusedStyle(), &bar.DisableStyle(),
-                                        &bar.DownStyle()}) {
+    for (menubar::TScrollBarStyle *s :
+         {&bar.NormalStyle(), &bar.FocusedStyle(), &bar.DisableStyle(), &bar.DownStyle()}) {
         s->SetColor(track);
         s->Slider().SetColor(s == &bar.NormalStyle() || s == &bar.DisableStyle()
                                  ? menubar::RGB(0xa9, 0xbc, 0xd0)
@@ -231,22 +231,19 @@ BarLook menuLook(menubar::TColor moduleBack) {
             {.transparent = false, .colour = moduleBack, .borderWidth = 0, .iconSize = 0}};
 }
 
-const BarLook kSubMenuLook{114,
-                           menubar::clBlack,
-                           menubar::taLeftJustify,
-                           false,
-                           {.transparent = false,
-                            .colour = menubar::clWhite,
-                            .borderWidth = 1,
-                            .iconSize = 0,
-                            .partsTransparent = true},
-                           {.transparent = false,
-                            .colour = menubar::RGB(143, 185, 220),
-                            .borderWidth = 0,
-                            .iconSize = 0},
-                           {.transparent = true, .borderWidth = 0, .iconSize = 0,
-                            .focusPicture = true},
-                           8};
+const BarLook kSubMenuLook{
+    114,
+    menubar::clBlack,
+    menubar::taLeftJustify,
+    false,
+    {.transparent = false,
+     .colour = menubar::clWhite,
+     .borderWidth = 1,
+     .iconSize = 0,
+     .partsTransparent = true},
+    {.transparent = false, .colour = menubar::RGB(143, 185, 220), .borderWidth = 0, .iconSize = 0},
+    {.transparent = true, .borderWidth = 0, .iconSize = 0, .focusPicture = true},
+    8};
 
 // Dresses an item's normal, focused and selected styles, with one change
 // report.
@@ -633,10 +630,11 @@ void Tfrm_ParamCenter::btnMoreClick() {
     for (int i = 0; i < overflow.Count(); ++i)
         shown += overflow.Items(i)->Visible() ? 1 : 0;
     const auto &frame = PopMenuList->MenuOptions().ContainerOptions();
-    const int needed = shown * size + frame.Padding().Horizontal() + frame.BorderOptions().Horizontal();
+    const int needed =
+        shown * size + frame.Padding().Horizontal() + frame.BorderOptions().Horizontal();
     PopMenuList->SetWidth(std::min(needed, TopMenuList->width() + btnMore->width()));
-    QPoint at = TopMenuList->parentWidget()->mapToGlobal(
-        QPoint(TopMenuList->x(), TopMenuList->height()));
+    QPoint at =
+        TopMenuList->parentWidget()->mapToGlobal(QPoint(TopMenuList->x(), TopMenuList->height()));
     // A centre reaching past the screen's edge keeps its list on the screen.
     if (const QScreen *screen = this->screen()) {
         const QRect room = screen->availableGeometry();
@@ -799,7 +797,8 @@ void Tfrm_ParamCenter::PlaceTipsArrow(TVmMenuItem *item) {
 
 void Tfrm_ParamCenter::FollowTipsArrow() {
     auto &menus = mnbrSubMenu->Menus();
-    if (tipsIndex_ < 0 || tipsIndex_ >= menus.Count() || btnTips->parentWidget() != kavoSubMenuLittle)
+    if (tipsIndex_ < 0 || tipsIndex_ >= menus.Count() ||
+        btnTips->parentWidget() != kavoSubMenuLittle)
         return;
     TVmMenuItem *item = menus.Items(tipsIndex_);
     const int size = item->Styles().NormalStyle().Size();
@@ -846,8 +845,8 @@ void Tfrm_ParamCenter::InitSingleForm() {
         run = RunFunction(model_.ConfigFuncCode);
         model_.ParamStr = run.answer;
     } catch (const std::exception &e) {
-        host::WriteDebugLog(std::string("Err InitSingleForm : err") + e.what() + ";param:" +
-                            model_.ParamStr);
+        host::WriteDebugLog(std::string("Err InitSingleForm : err") + e.what() +
+                            ";param:" + model_.ParamStr);
         throw;
     }
     if (!run.ran) {
@@ -862,9 +861,8 @@ void Tfrm_ParamCenter::ApplyWindowParams(const std::string &answer, const std::s
     const QRect area = screen()->availableGeometry();
     const TWindowParams window = model_.ApplyWindowParams(
         answer, incoming, {area.width(), area.height() - pnl_Titile->height()});
-    const int height = window.heightIncludesTitle
-                           ? kCenterHeight
-                           : window.clientHeight + pnl_Titile->height();
+    const int height =
+        window.heightIncludesTitle ? kCenterHeight : window.clientHeight + pnl_Titile->height();
     resize(window.width, height);
     if (!window.caption.empty()) {
         lblSysTitle->setText(qt(window.caption));

@@ -229,12 +229,13 @@ TWindowParams TParamCenterModel::ApplyWindowParams(const std::string &answer,
         CanResize = host::StrToBoolFormat(resize);
 
     TWindowParams window;
-    window.width = PageWidth == 0 ? kCenterWidth
-                                  : fittedDimension("width", PageWidth, kLeastPageWidth, area.width);
+    window.width = PageWidth == 0
+                       ? kCenterWidth
+                       : fittedDimension("width", PageWidth, kLeastPageWidth, area.width);
     window.heightIncludesTitle = PageHeight == 0;
-    window.clientHeight =
-        PageHeight == 0 ? kCenterHeight
-                        : fittedDimension("height", PageHeight, kLeastPageHeight, area.clientHeight);
+    window.clientHeight = PageHeight == 0 ? kCenterHeight
+                                          : fittedDimension("height", PageHeight, kLeastPageHeight,
+                                                            area.clientHeight);
     window.caption = WindowCaption;
     window.canResize = CanResize;
     return window;

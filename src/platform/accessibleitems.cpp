@@ -101,8 +101,7 @@ protected:
             if (list_ && QAccessible::isActive())
                 list_->reportChanges();
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -20,8 +20,7 @@ public:
     void *entry(const char *name) const;
     // Sets `slot` to the entry of that name (a function or the address of a
     // variable); false with error() naming it when it is missing.
-    template <typename Pointer>
-    bool bind(const char *name, Pointer &slot) {
+    template <typename Pointer> bool bind(const char *name, Pointer &slot) {
         void *found = entry(name);
         if (!found) {
             error_ = std::string("no entry ") + name;

@@ -384,7 +384,8 @@ void writeFilesTogether(const std::vector<FileWrite> &files, const std::string &
     std::vector<Replacement> ready;
     try {
         for (const FileWrite &f : files)
-            writingFile(f.path, [&] { ready.push_back(writeReplacement(f.path, f.data, f.access)); });
+            writingFile(f.path,
+                        [&] { ready.push_back(writeReplacement(f.path, f.data, f.access)); });
         // The journal is the step's point of no return: before it, nothing
         // has changed; after it, a later writer completes what a killed one
         // began.

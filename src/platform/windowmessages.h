@@ -53,7 +53,6 @@ bool isMainThread();
 // until the window's thread has handled it, and never touches the widget.
 intptr_t sendMessage(QObject *target, uint32_t message, intptr_t wParam, intptr_t lParam);
 // WM_COPYDATA with the sender's handle as first parameter.
-intptr_t sendCopyData(QObject *target, WindowHandle sender, uint32_t code,
-                      const QByteArray &bytes);
+intptr_t sendCopyData(QObject *target, WindowHandle sender, uint32_t code, const QByteArray &bytes);
 
 } // namespace paramset::platform

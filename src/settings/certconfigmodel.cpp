@@ -33,8 +33,7 @@ void CertConfigModel::typeChanged(int chosen) {
         detailVisible = false;
         sourceVisible = false;
         break;
-    default:
-        break;
+    default: break;
     }
     type = BureauAlgorithm;
 }
@@ -63,8 +62,7 @@ void CertConfigModel::sourceChanged(int chosen) {
         fileChoosersEnabled = true;
         passwordsEnabled = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

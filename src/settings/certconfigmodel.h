@@ -27,8 +27,7 @@ public:
     enum Source { NoSource, UsbKey, Medium };
     static constexpr std::array<const char *, 4> kTypes = {"－请选择证书类型－", "CA单证书",
                                                            "CA双证书", "总局加密算法"};
-    static constexpr std::array<const char *, 3> kSources = {"－请选择证书来源－", "USB棒",
-                                                             "介质"};
+    static constexpr std::array<const char *, 3> kSources = {"－请选择证书来源－", "USB棒", "介质"};
 
     // What the page does before it is shown: both lists at their first item,
     // then the bureau's type with its rule.

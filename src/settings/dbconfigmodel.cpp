@@ -125,8 +125,8 @@ const TDBModify *DBConfigModel::pendingFor(const std::string &appCode,
     return found == pending_.end() ? nullptr : &*found;
 }
 
-TDBModify *DBConfigModel::pendingFor(const std::string &appCode,
-                                     const std::string &connectionName, const std::string &key) {
+TDBModify *DBConfigModel::pendingFor(const std::string &appCode, const std::string &connectionName,
+                                     const std::string &key) {
     return const_cast<TDBModify *>(std::as_const(*this).pendingFor(appCode, connectionName, key));
 }
 

@@ -9,8 +9,7 @@ namespace paramset::settings {
 // The first field a check found wrong and the text the user must see. `Field`
 // is the model's own list of its fields; the window maps it to a control and
 // moves the focus there.
-template <typename Field>
-struct CheckResult {
+template <typename Field> struct CheckResult {
     Field field{};
     std::string message; // empty when every field is right
 

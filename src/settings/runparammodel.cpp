@@ -44,10 +44,10 @@ void RunParamModel::load(const std::vector<std::string> &installedInputMethods) 
     inputMethods.insert(inputMethods.end(), installedInputMethods.begin(),
                         installedInputMethods.end());
     const std::string ime = setting("SysIME");
-    const auto found = std::find_if(inputMethods.begin(), inputMethods.end(),
-                                    [&](const std::string &name) {
-                                        return platform::equalsIgnoringCase(name, ime);
-                                    });
+    const auto found =
+        std::find_if(inputMethods.begin(), inputMethods.end(), [&](const std::string &name) {
+            return platform::equalsIgnoringCase(name, ime);
+        });
     inputMethod = found == inputMethods.end() ? 0 : size_t(found - inputMethods.begin());
 
     getFKAtStartup = setting("GetFKAtStartup") == "1";

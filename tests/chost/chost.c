@@ -84,11 +84,12 @@ static void makeInstallation(void) {
         exit(2);
     }
     strcat(home, "/");
-    writeFile("Tessel.ini", "[Installation]\r\nSystemDrive=sysdrive/\r\nUserFolder=users/default/\r\n"
-                            "CommonUserFolder=users/\r\n[MainFrame]\r\nCode=ZV\r\n"
-                            "CommFile=MainCommunication.ncc\r\n[SubApps]\r\nOrder=GS\r\n"
-                            "[SubApp.GS]\r\nFolder=apps/GS/\r\nCommFile=GS.ncc\r\n"
-                            "[Databases]\r\nMainAppCon=data/Main.db\r\n");
+    writeFile("Tessel.ini",
+              "[Installation]\r\nSystemDrive=sysdrive/\r\nUserFolder=users/default/\r\n"
+              "CommonUserFolder=users/\r\n[MainFrame]\r\nCode=ZV\r\n"
+              "CommFile=MainCommunication.ncc\r\n[SubApps]\r\nOrder=GS\r\n"
+              "[SubApp.GS]\r\nFolder=apps/GS/\r\nCommFile=GS.ncc\r\n"
+              "[Databases]\r\nMainAppCon=data/Main.db\r\n");
     writeFile("sysdrive/.keep", "");
     writeFile("users/default/.keep", "");
     writeFile("data/.keep", "");
@@ -258,8 +259,8 @@ static void windowExportsWithAnApplication(void) {
                                             {"ShowFrmNetConfigNewEx", "Tfrm_NetConfignew"},
                                             {"ShowFrmSysRunParamCenter", "Tfrm_SysRunParamInner"}};
     for (size_t i = 0; i < 3; ++i) {
-        ((DockedExport)entry(docked[i][0]))(chost_main_window(), chost_container(), 1, 2, 3, 4,
-                                             5, 6, 7);
+        ((DockedExport)entry(docked[i][0]))(chost_main_window(), chost_container(), 1, 2, 3, 4, 5,
+                                            6, 7);
         snprintf(what, sizeof what, "%s docks its window", docked[i][0]);
         check(chost_take_windows(docked[i][1]) == 1, what);
     }

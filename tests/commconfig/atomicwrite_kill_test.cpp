@@ -46,7 +46,8 @@ TEST(AtomicWrite, AKilledProxyWriterLeavesTheOldOrTheNewFile) {
     ASSERT_NE(textA, textB);
 
     auto trials = testsupport::runKillTrials(
-        file, [&](bool first) { cc::WriteProxyInfor(first ? recordA() : recordB(), "NetWork", file); },
+        file,
+        [&](bool first) { cc::WriteProxyInfor(first ? recordA() : recordB(), "NetWork", file); },
         textA, textB);
     expectSurvived(trials);
     EXPECT_EQ(cc::ReadProxyInfor("NetWork", file).server.substr(1), ".example");

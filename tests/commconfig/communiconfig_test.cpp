@@ -14,10 +14,10 @@ TEST(CommuniConfig, StartsWithZerosAndEmptyTexts) {
     EXPECT_EQ(i.GetCompressComponent(), "");
     EXPECT_EQ(i.GetCryptComponent(), "");
     EXPECT_EQ(i.GetSSLMethod(), "");
-    for (int32_t v : {i.GetServerType(), i.GetTimeout(), i.GetCommunType(), i.GetCompressType(),
-                      i.GetCryptType(), i.GetSSLEnable(), i.GetSSLVerifyPeer(),
-                      i.GetSSLFailIfNoPeerCert(), i.GetSSLVerifyClientOnce(), i.GetSSLCertDepth(),
-                      i.GetServerCount()})
+    for (int32_t v :
+         {i.GetServerType(), i.GetTimeout(), i.GetCommunType(), i.GetCompressType(),
+          i.GetCryptType(), i.GetSSLEnable(), i.GetSSLVerifyPeer(), i.GetSSLFailIfNoPeerCert(),
+          i.GetSSLVerifyClientOnce(), i.GetSSLCertDepth(), i.GetServerCount()})
         EXPECT_EQ(v, 0);
     EXPECT_EQ(i.GetServer(0), nullptr);
 }

@@ -164,7 +164,8 @@ TEST_F(CommuniConfigMgrFiles, DocumentsThatDeclareEntitiesAreNotLoaded) {
         TCommuniConfigMgr m(true);
         std::string message;
         EXPECT_FALSE(m.Load(inst.path("entities.ncc"), message)) << c.what;
-        EXPECT_EQ(message, "网络配置文件[" + inst.path("entities.ncc") + "]加载失败,请检查!") << c.what;
+        EXPECT_EQ(message, "网络配置文件[" + inst.path("entities.ncc") + "]加载失败,请检查!")
+            << c.what;
         EXPECT_NE(m.FailureReason().find("declares entities"), std::string::npos)
             << c.what << ": " << m.FailureReason();
         EXPECT_EQ(m.Count(), 0) << c.what;
@@ -199,8 +200,8 @@ TEST_F(CommuniConfigMgrFiles, AFailedLoadSaysWhereAndWhat) {
 TEST(CommuniConfigMgr, ReadsTheStructureAsWritten) {
     const LoadCase cases[] = {
         {"no COMMUNICATIONS", "", true, ""},
-        {"element names of communications are free",
-         "<A><NAME>X</NAME></A><B><NAME>Y</NAME></B>", true, "X,Y"},
+        {"element names of communications are free", "<A><NAME>X</NAME></A><B><NAME>Y</NAME></B>",
+         true, "X,Y"},
         {"comments and text between communications are not communications",
          "<!-- c --> text <A><NAME>X</NAME></A>", true, "X"},
         {"missing NAME keeps those read before", "<A><NAME>X</NAME></A><B/><C><NAME>Z</NAME></C>",
@@ -248,12 +249,13 @@ TEST(CommuniConfigMgr, IntegerTextsMustBeWholeNumbers) {
 }
 
 TEST(CommuniConfigMgr, AServerTakesOnlyItsNonEmptyTexts) {
-    const std::string xml = kHead +
-                            "<A><NAME>X</NAME><SERVERS>"
-                            "<S><SERVERIP></SERVERIP><PORT></PORT><SERVERACTION/></S>"
-                            "<S><SERVERIP>h</SERVERIP><PORT>1</PORT><SERVERACTION>p</SERVERACTION></S>"
-                            "<S/></SERVERS></A>" +
-                            kTail;
+    const std::string xml =
+        kHead +
+        "<A><NAME>X</NAME><SERVERS>"
+        "<S><SERVERIP></SERVERIP><PORT></PORT><SERVERACTION/></S>"
+        "<S><SERVERIP>h</SERVERIP><PORT>1</PORT><SERVERACTION>p</SERVERACTION></S>"
+        "<S/></SERVERS></A>" +
+        kTail;
     TCommuniConfigMgr m(true);
     std::string message;
     ASSERT_TRUE(m.LoadFromMemory(xml, "f.ncc", message));

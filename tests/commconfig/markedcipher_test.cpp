@@ -127,8 +127,8 @@ TEST(MarkedCipher, EncodesFourHundredBytesAChunk) {
     const std::string first = EncodeMarkedText(text.substr(0, 400));
     EXPECT_EQ(first.size(), 900u);
     EXPECT_EQ(EncodeMarkedText(text.substr(0, 401)), first + EncodeMarkedText(text.substr(400, 1)));
-    EXPECT_EQ(EncodeMarkedText(text), first + EncodeMarkedText(text.substr(400, 400)) +
-                                          EncodeMarkedText(text.substr(800)));
+    EXPECT_EQ(EncodeMarkedText(text),
+              first + EncodeMarkedText(text.substr(400, 400)) + EncodeMarkedText(text.substr(800)));
 }
 
 TEST(MarkedCipher, ProtectsAtMost255BytesInAtMost255Characters) {

@@ -95,8 +95,8 @@ TEST(KeyedCipher, RejectsMalformedText) {
         {valid.substr(0, 30), "Invalid buffer size for decryption"},
         {valid + "00", "Invalid buffer size for decryption"},
         {"00", "Invalid buffer size for decryption"},
-        {valid.substr(0, 31), nullptr},            // a lone digit is no byte
-        {valid.substr(0, 30) + "G0", nullptr},     // not a hex digit
+        {valid.substr(0, 31), nullptr},                // a lone digit is no byte
+        {valid.substr(0, 30) + "G0", nullptr},         // not a hex digit
         {std::string("0x").append(valid, 2), nullptr}, // no prefixes
         {std::string(" ").append(valid, 1), nullptr},  // no blanks
         {valid.substr(0, 31) + "-", nullptr},

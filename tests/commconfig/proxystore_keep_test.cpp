@@ -162,17 +162,20 @@ TEST(ProxyStoreKeeps, AFileHoldingAPasswordIsForItsOwnerOnlyHoweverThePasswordGo
         const char *name;
         std::function<void(const std::string &)> write;
     } cases[] = {
-        {"a whole record", [](const std::string &f) {
+        {"a whole record",
+         [](const std::string &f) {
              cc::WriteProxyInfor({true, 0, "p", 1, true, "u", "pw"}, "NetWork", f);
          }},
-        {"a change", [](const std::string &f) {
+        {"a change",
+         [](const std::string &f) {
              cc::TProxyChange c;
              c.password = "pw";
              cc::ChangeProxyInfor(c, "NetWork", f);
          }},
         // One written before this rule: a write of another section, with no
         // password of its own, still finds the password the file holds.
-        {"another section", [&](const std::string &f) {
+        {"another section",
+         [&](const std::string &f) {
              std::filesystem::copy_file(tmp.path("keyed.ini"), f,
                                         std::filesystem::copy_options::overwrite_existing);
              ::chmod(f.c_str(), 0640);

@@ -70,7 +70,10 @@ std::string everyWriteSays(const std::string &expected) {
         std::function<void()> write;
     } writes[] = {
         {"use type", [] { cc::WriteProxyUseType(1, "system"); }},
-        {"record", [] { cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork"); }},
+        {"record",
+         [] {
+             cc::WriteProxyInfor({true, 0, "p", 1, false, "", ""}, "NetWork");
+         }},
         {"change", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork"); }},
         {"step", [] { cc::ChangeProxyInfor(serverChange("2.2.2.2"), "NetWork", {}, true); }},
     };
@@ -106,9 +109,9 @@ TEST(ProxyStep, AFileSizeLimitOnTheSecondFileChangesNeitherAndSaysSo) {
     // With room for both, both change.
     cc::ChangeProxyInfor(serverChange("3.3.3.3"), "NetWork", {}, true);
     EXPECT_EQ(cc::ReadProxyInfor("NetWork").server, "3.3.3.3");
-    EXPECT_EQ(paramset::platform::IniFile(tmp.path(kUserConfig))
-                  .readString("NetWork", "ProxyServer", ""),
-              "3.3.3.3");
+    EXPECT_EQ(
+        paramset::platform::IniFile(tmp.path(kUserConfig)).readString("NetWork", "ProxyServer", ""),
+        "3.3.3.3");
 }
 
 TEST(ProxyStep, EveryWriteOfTheStoreReportsAFileSizeLimitAsSuch) {
@@ -119,8 +122,7 @@ TEST(ProxyStep, EveryWriteOfTheStoreReportsAFileSizeLimitAsSuch) {
                   const rlimit limit{4096, RLIM_INFINITY};
                   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                       return "cannot set the limit";
-                  return everyWriteSays("cannot write " + tmp.path(kProxyIni) +
-                                        ": File too large");
+                  return everyWriteSays("cannot write " + tmp.path(kProxyIni) + ": File too large");
               }),
               "");
     EXPECT_EQ(tmp.readFile(kProxyIni), old);
@@ -142,8 +144,8 @@ TEST(ProxyStep, AFullDiskIsReportedAsSuchAndChangesNothing) {
         tmp.writeFile(kProxyIni, kOldProxy);
         { cc::ProxyStoreLock lock; } // the lock file, made while there is room
         fillUp(tmp.path("sysdrive/VelMora/common/filler"));
-        std::string failures = everyWriteSays("cannot write " + tmp.path(kProxyIni) +
-                                              ": No space left on device");
+        std::string failures =
+            everyWriteSays("cannot write " + tmp.path(kProxyIni) + ": No space left on device");
         if (tmp.readFile(kProxyIni) != kOldProxy)
             failures += "proxy.ini changed";
         return failures;

@@ -78,8 +78,8 @@ TEST(ProxyStore, OnlyTheValueOneSwitchesOn) {
     struct Case {
         const char *stored;
         bool on;
-    } cases[] = {{"1", true}, {" 1 ", true}, {"0", false}, {"2", false}, {"-1", false},
-                 {"", false},  {"yes", false}, {"1x", false}, {"257", false}};
+    } cases[] = {{"1", true}, {" 1 ", true},  {"0", false},  {"2", false},  {"-1", false},
+                 {"", false}, {"yes", false}, {"1x", false}, {"257", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("value \"") + c.stored + "\"");
         tmp.writeFile(kProxyIni, std::string("[NetWork]\r\nProxyEnable=") + c.stored +
@@ -132,8 +132,7 @@ TEST(ProxyStore, ValueThatIsNoCodePage936ReadsAsMissing) {
 
 TEST(ProxyStore, WritesTheKeysInOrderIntoANewFile) {
     testsupport::TempInstallation tmp;
-    cc::WriteProxyInfor(record(true, 1, "proxy.example", 3128, true, "alice", "secret"),
-                        "NetWork");
+    cc::WriteProxyInfor(record(true, 1, "proxy.example", 3128, true, "alice", "secret"), "NetWork");
     EXPECT_EQ(tmp.readFile(kProxyIni), std::string("[NetWork]\r\n"
                                                    "ProxyEnable=1\r\n"
                                                    "ProxyMode=1\r\n"
@@ -280,7 +279,12 @@ TEST(ProxyStore, APasswordTooLongForTheMarkedFormIsRefusedBeforeAnythingIsWritte
     // and a cut form is one the host cannot read.
     EXPECT_EQ(cc::MaxMarkedPlainBytes(), 111u);
     const std::string longest(111, 'q'), tooLong(112, 'q');
-    const std::string wideLongest = [] { std::string s; for (int i = 0; i < 55; ++i) s += "密"; return s; }();
+    const std::string wideLongest = [] {
+        std::string s;
+        for (int i = 0; i < 55; ++i)
+            s += "密";
+        return s;
+    }();
     const std::string wideTooLong = wideLongest + "密";
     EXPECT_TRUE(cc::PasswordFitsUserConfig(longest));
     EXPECT_TRUE(cc::PasswordFitsUserConfig(wideLongest));

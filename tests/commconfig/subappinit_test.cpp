@@ -26,15 +26,17 @@ std::string commFile(const std::string &names) {
         size_t comma = names.find(',', pos);
         if (comma == std::string::npos)
             comma = names.size();
-        xml += "<C><NAME>" + names.substr(pos, comma - pos) +
-               "</NAME><SERVERS><S><SERVERIP>10.0.0.1</SERVERIP><PORT>8001</PORT></S></SERVERS></C>";
+        xml +=
+            "<C><NAME>" + names.substr(pos, comma - pos) +
+            "</NAME><SERVERS><S><SERVERIP>10.0.0.1</SERVERIP><PORT>8001</PORT></S></SERVERS></C>";
         pos = comma + 1;
     }
     return xml + "</COMMUNICATIONS></ROOT>\n";
 }
 
 TCommuniConfig *entry(host::SubAppInfo *record, const std::string &name) {
-    return static_cast<TCommuniConfig *>(host::ValueObject(record->CommInfo).GetObject(name, nullptr));
+    return static_cast<TCommuniConfig *>(
+        host::ValueObject(record->CommInfo).GetObject(name, nullptr));
 }
 
 class SubAppInit : public ::testing::Test {
@@ -207,8 +209,9 @@ TEST_F(UpgradeScript, AScriptInPlaceOfWhichStandsAFolderIsAFailure) {
     auto result = commconfig::UpdateZVData();
     EXPECT_FALSE(result.ok);
     const std::string message = host::GetParamValue(result.text, "ResultMsgStr");
-    EXPECT_EQ(message, "数据库升级脚本[" + inst.path("AppComs/DB/MainDBUpScript.ini") +
-                           "]读取失败: " + std::make_error_code(std::errc::is_a_directory).message());
+    EXPECT_EQ(message,
+              "数据库升级脚本[" + inst.path("AppComs/DB/MainDBUpScript.ini") +
+                  "]读取失败: " + std::make_error_code(std::errc::is_a_directory).message());
 }
 
 } // namespace

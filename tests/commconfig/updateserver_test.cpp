@@ -20,7 +20,8 @@ const std::string kTail = "</COMMUNICATIONS>\n</ROOT>\n";
 std::string communication(const std::string &name, const std::string &ext, const std::string &ip,
                           const std::string &inner = "") {
     return "<C><NAME>" + name + "</NAME><EXT>" + ext + "</EXT><SERVERS><S><SERVERIP>" + ip +
-           "</SERVERIP><PORT>80</PORT>" + inner + "</S><S><SERVERIP>second</SERVERIP></S></SERVERS></C>\n";
+           "</SERVERIP><PORT>80</PORT>" + inner +
+           "</S><S><SERVERIP>second</SERVERIP></S></SERVERS></C>\n";
 }
 
 std::string userSetting(const char *name) {
@@ -67,15 +68,16 @@ TEST_F(UpdateServer, ChoosesTheFirstEditableCommunicationNamedExactly) {
         {"the readonly name is exact",
          communication("AUTHCOMMUNICATION", "<E name=\"ReadOnly\" value=\"1\"/>", "a"), true, "a"},
         {"the communication name is exact",
-         communication("authcommunication", "", "lower") + communication("AUTHCOMMUNICATION", "", "b"),
+         communication("authcommunication", "", "lower") +
+             communication("AUTHCOMMUNICATION", "", "b"),
          true, "b"},
         {"after a read-only one, the next editable one",
          communication("AUTHCOMMUNICATION", "<E name=\"readonly\" value=\"1\"/>", "ro") +
              communication("AUTHCOMMUNICATION", "", "c"),
          true, "c"},
         {"one without SERVERS is passed over",
-         "<C><NAME>AUTHCOMMUNICATION</NAME></C>\n" + communication("AUTHCOMMUNICATION", "", "d"), true,
-         "d"},
+         "<C><NAME>AUTHCOMMUNICATION</NAME></C>\n" + communication("AUTHCOMMUNICATION", "", "d"),
+         true, "d"},
         {"no such communication", communication("OTHER", "", "o"), false, ""},
     };
     for (const auto &c : cases) {
@@ -84,8 +86,10 @@ TEST_F(UpdateServer, ChoosesTheFirstEditableCommunicationNamedExactly) {
         EXPECT_EQ(SaveUpdateServer("new", "81"), c.changed) << c.what;
         std::string expected = original;
         if (c.changed) {
-            const std::string from = "<SERVERIP>" + std::string(c.changedIp) + "</SERVERIP><PORT>80</PORT>";
-            expected.replace(expected.find(from), from.size(), "<SERVERIP>new</SERVERIP><PORT>81</PORT>");
+            const std::string from =
+                "<SERVERIP>" + std::string(c.changedIp) + "</SERVERIP><PORT>80</PORT>";
+            expected.replace(expected.find(from), from.size(),
+                             "<SERVERIP>new</SERVERIP><PORT>81</PORT>");
         }
         EXPECT_EQ(inst.readFile("MainCommunication.ncc"), expected) << c.what;
         EXPECT_EQ(userSetting("ip"), "new") << c.what;
@@ -94,7 +98,9 @@ TEST_F(UpdateServer, ChoosesTheFirstEditableCommunicationNamedExactly) {
 
 TEST_F(UpdateServer, ChangesOnlyTheFieldsTheServerHas) {
     const std::string original =
-        kHead + "<C><NAME>AUTHCOMMUNICATION</NAME><SERVERS><S><SERVERIP>x</SERVERIP></S></SERVERS></C>" + kTail;
+        kHead +
+        "<C><NAME>AUTHCOMMUNICATION</NAME><SERVERS><S><SERVERIP>x</SERVERIP></S></SERVERS></C>" +
+        kTail;
     inst.writeFile("MainCommunication.ncc", original);
     EXPECT_TRUE(SaveUpdateServer("y", "82"));
     std::string expected = original;
@@ -125,13 +131,15 @@ TEST_F(UpdateServer, EveryStoreThatCannotTakeTheServerIsNamed) {
     // No file, or none with an editable update server: the user settings hold it.
     EXPECT_FALSE(SaveUpdateServer("a.test", "1", &failure));
     EXPECT_EQ(failure, "");
-    inst.writeFile("MainCommunication.ncc",
-                   kHead + communication("AUTHCOMMUNICATION", "<E name=\"readonly\" value=\"1\"/>", "ro") +
-                       kTail);
+    inst.writeFile(
+        "MainCommunication.ncc",
+        kHead + communication("AUTHCOMMUNICATION", "<E name=\"readonly\" value=\"1\"/>", "ro") +
+            kTail);
     EXPECT_FALSE(SaveUpdateServer("a.test", "1", &failure));
     EXPECT_EQ(failure, "");
     // A file that is there and cannot be changed.
-    for (const std::string &bytes : {std::string("<ROOT><COMMUNICATIONS>"), testData("commfiles/main-gb2312.ncc")}) {
+    for (const std::string &bytes :
+         {std::string("<ROOT><COMMUNICATIONS>"), testData("commfiles/main-gb2312.ncc")}) {
         inst.writeFile("MainCommunication.ncc", bytes);
         failure.clear();
         EXPECT_FALSE(SaveUpdateServer("\xF0\x9F\x98\x80", "3", &failure));

@@ -60,8 +60,8 @@ TEST(XmlPatch, ChangesOnlyTheContentOfTheChosenElement) {
          "<r><x a=\"1\">new</x></r>"},
         {"an empty-element tag stays for an empty text", "<r><x /></r>", 1, "", "<r><x /></r>"},
         {"an element can be emptied", "<r><x>old</x></r>", 1, "", "<r><x></x></r>"},
-        {"markup characters and carriage returns are escaped", "<r><x>old</x></r>", 1,
-         "a<b&c>d\r", "<r><x>a&lt;b&amp;c&gt;d&#13;</x></r>"},
+        {"markup characters and carriage returns are escaped", "<r><x>old</x></r>", 1, "a<b&c>d\r",
+         "<r><x>a&lt;b&amp;c&gt;d&#13;</x></r>"},
         {"a UTF-8 file with byte order mark", "\xEF\xBB\xBF<r><x>旧</x></r>", 1, "新",
          "\xEF\xBB\xBF<r><x>新</x></r>"},
         {"elements count in document order", "<r><x><x>in</x></x><x>old</x></r>", 3, "new",
@@ -102,7 +102,8 @@ TEST_F(XmlPatchFiles, AGb2312FileKeepsEveryOtherByteAndItsEncoding) {
     const std::string original = testData("commfiles/main-gb2312.ncc");
     inst.writeFile("main.ncc", original);
     XmlFileEditor editor(inst.path("main.ncc"));
-    editor.setText(firstServerField(editor.documentElement(), 0, 0, "SERVERIP"), "更新.example.test");
+    editor.setText(firstServerField(editor.documentElement(), 0, 0, "SERVERIP"),
+                   "更新.example.test");
     editor.setText(firstServerField(editor.documentElement(), 0, 0, "PORT"), "9001");
     editor.saveTo(inst.path("main.ncc"));
 
@@ -126,9 +127,8 @@ TEST_F(XmlPatchFiles, AGbkFileWithLookalikeTrailBytesIsScannedByCharacter) {
     XmlFileEditor editor(original, "sub-gbk.ncc");
     editor.setText(firstServerField(editor.documentElement(), 0, 1, "SERVERIP"), "二号服务器");
     editor.setText(firstServerField(editor.documentElement(), 1, 0, "PORT"), "7100");
-    std::string expected =
-        replaceOnce(original, "<SERVERIP>gs2.example.test</SERVERIP>",
-                    "<SERVERIP>" + toCp936("二号服务器") + "</SERVERIP>");
+    std::string expected = replaceOnce(original, "<SERVERIP>gs2.example.test</SERVERIP>",
+                                       "<SERVERIP>" + toCp936("二号服务器") + "</SERVERIP>");
     expected = replaceOnce(expected, "<PORT/>", "<PORT>7100</PORT>");
     EXPECT_EQ(editor.patchedBytes(), expected);
     // The document in memory shows the change too.

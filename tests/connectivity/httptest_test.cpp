@@ -42,101 +42,74 @@ struct Case {
 const Case kCases[] = {
     {"DirectOk", Route::Direct, Target::Ok, Twist::None, nullptr, nullptr},
     {"DirectNotFound", Route::Direct, Target::NotFound, Twist::None, "目标地址无法到达",
-     "the server answered HTTP 404",
-     TestFailure::ServerError},
+     "the server answered HTTP 404", TestFailure::ServerError},
     {"DirectServerError", Route::Direct, Target::ServerError, Twist::None, "500:网络连接异常",
-     "the server answered HTTP 500",
-     TestFailure::ServerError},
+     "the server answered HTTP 500", TestFailure::ServerError},
     {"DirectOriginRefused", Route::Direct, Target::Refused, Twist::None, kFailed,
-     "connection refused by the server",
-     TestFailure::ConnectionRefused},
+     "connection refused by the server", TestFailure::ConnectionRefused},
     {"DirectTimeout", Route::Direct, Target::Silent, Twist::None, kTimedOut,
-     "ms (limit 1000 ms) while waiting for the answer",
-     TestFailure::TimedOut},
+     "ms (limit 1000 ms) while waiting for the answer", TestFailure::TimedOut},
 
     {"HttpOk", Route::Http, Target::Ok, Twist::None, nullptr, nullptr},
     {"HttpNotFound", Route::Http, Target::NotFound, Twist::None, "目标地址无法到达",
-     "the server or the proxy answered HTTP 404",
-     TestFailure::ServerError},
+     "the server or the proxy answered HTTP 404", TestFailure::ServerError},
     {"HttpServerError", Route::Http, Target::ServerError, Twist::None, "500:网络连接异常",
-     "the server or the proxy answered HTTP 500",
-     TestFailure::ServerError},
+     "the server or the proxy answered HTTP 500", TestFailure::ServerError},
     // tinyproxy answers an origin it cannot reach with 500.
     {"HttpOriginRefused", Route::Http, Target::Refused, Twist::None, "500:网络连接异常",
-     "the server or the proxy answered HTTP 500",
-     TestFailure::ServerError},
+     "the server or the proxy answered HTTP 500", TestFailure::ServerError},
     {"HttpOriginTimeout", Route::Http, Target::Silent, Twist::None, kTimedOut, "timed out after ",
      TestFailure::TimedOut},
     {"HttpProxyRefused", Route::Http, Target::Ok, Twist::ProxyRefused, kFailed,
-     "connection refused by the proxy 127.0.0.1:",
-     TestFailure::ConnectionRefused},
-    {"HttpProxyTimeout", Route::Http, Target::Ok, Twist::ProxySilent, kTimedOut,
-     "timed out after ",
+     "connection refused by the proxy 127.0.0.1:", TestFailure::ConnectionRefused},
+    {"HttpProxyTimeout", Route::Http, Target::Ok, Twist::ProxySilent, kTimedOut, "timed out after ",
      TestFailure::TimedOut},
 
     {"HttpAuthOk", Route::HttpAuth, Target::Ok, Twist::None, nullptr, nullptr},
     {"HttpAuthNotFound", Route::HttpAuth, Target::NotFound, Twist::None, "目标地址无法到达",
-     "the server or the proxy answered HTTP 404",
-     TestFailure::ServerError},
+     "the server or the proxy answered HTTP 404", TestFailure::ServerError},
     // tinyproxy: no credentials give 407, a wrong password 401.
-    {"HttpAuthMissing", Route::HttpAuth, Target::Ok, Twist::NoCredentials, "代理用户名或口令验证失败",
-     "the proxy answered HTTP 407",
-     TestFailure::ProxyRefused},
+    {"HttpAuthMissing", Route::HttpAuth, Target::Ok, Twist::NoCredentials,
+     "代理用户名或口令验证失败", "the proxy answered HTTP 407", TestFailure::ProxyRefused},
     {"HttpAuthWrongPassword", Route::HttpAuth, Target::Ok, Twist::WrongPassword, "需要ssl验证",
-     "the server or the proxy answered HTTP 401",
-     TestFailure::ServerError},
+     "the server or the proxy answered HTTP 401", TestFailure::ServerError},
 
     {"Socks4Ok", Route::Socks4, Target::Ok, Twist::None, nullptr, nullptr},
     {"Socks4WithUserId", Route::Socks4, Target::Ok, Twist::Socks4UserId, nullptr, nullptr},
     {"Socks4NotFound", Route::Socks4, Target::NotFound, Twist::None, "目标地址无法到达",
-     "the server answered HTTP 404",
-     TestFailure::ServerError},
+     "the server answered HTTP 404", TestFailure::ServerError},
     {"Socks4OriginRefused", Route::Socks4, Target::Refused, Twist::None, kFailed,
-     "could not or would not reach the server",
-     TestFailure::ProxyRefused},
+     "could not or would not reach the server", TestFailure::ProxyRefused},
     {"Socks4OriginTimeout", Route::Socks4, Target::Silent, Twist::None, kTimedOut,
-     "timed out after ",
-     TestFailure::TimedOut},
+     "timed out after ", TestFailure::TimedOut},
     {"Socks4ProxyRefused", Route::Socks4, Target::Ok, Twist::ProxyRefused, kFailed,
-     "connection refused by the proxy 127.0.0.1:",
-     TestFailure::ConnectionRefused},
+     "connection refused by the proxy 127.0.0.1:", TestFailure::ConnectionRefused},
     {"Socks4ProxyTimeout", Route::Socks4, Target::Ok, Twist::ProxySilent, kTimedOut,
-     "while connecting to the proxy",
-     TestFailure::TimedOut},
+     "while connecting to the proxy", TestFailure::TimedOut},
 
     {"Socks5Ok", Route::Socks5, Target::Ok, Twist::None, nullptr, nullptr},
     {"Socks5NotFound", Route::Socks5, Target::NotFound, Twist::None, "目标地址无法到达",
-     "the server answered HTTP 404",
-     TestFailure::ServerError},
+     "the server answered HTTP 404", TestFailure::ServerError},
     {"Socks5ServerError", Route::Socks5, Target::ServerError, Twist::None, "500:网络连接异常",
-     "the server answered HTTP 500",
-     TestFailure::ServerError},
+     "the server answered HTTP 500", TestFailure::ServerError},
     {"Socks5OriginRefused", Route::Socks5, Target::Refused, Twist::None, kFailed,
-     "could not or would not reach the server",
-     TestFailure::ProxyRefused},
+     "could not or would not reach the server", TestFailure::ProxyRefused},
     {"Socks5OriginTimeout", Route::Socks5, Target::Silent, Twist::None, kTimedOut,
-     "timed out after ",
-     TestFailure::TimedOut},
+     "timed out after ", TestFailure::TimedOut},
     {"Socks5ProxyRefused", Route::Socks5, Target::Ok, Twist::ProxyRefused, kFailed,
-     "connection refused by the proxy 127.0.0.1:",
-     TestFailure::ConnectionRefused},
+     "connection refused by the proxy 127.0.0.1:", TestFailure::ConnectionRefused},
     {"Socks5ProxyTimeout", Route::Socks5, Target::Ok, Twist::ProxySilent, kTimedOut,
-     "while connecting to the proxy",
-     TestFailure::TimedOut},
+     "while connecting to the proxy", TestFailure::TimedOut},
 
     {"Socks5AuthOk", Route::Socks5Auth, Target::Ok, Twist::None, nullptr, nullptr},
     {"Socks5AuthNotFound", Route::Socks5Auth, Target::NotFound, Twist::None, "目标地址无法到达",
-     "the server answered HTTP 404",
-     TestFailure::ServerError},
+     "the server answered HTTP 404", TestFailure::ServerError},
     {"Socks5AuthOriginRefused", Route::Socks5Auth, Target::Refused, Twist::None, kFailed,
-     "could not or would not reach the server",
-     TestFailure::ProxyRefused},
+     "could not or would not reach the server", TestFailure::ProxyRefused},
     {"Socks5AuthMissing", Route::Socks5Auth, Target::Ok, Twist::NoCredentials, kFailed,
-     "accepts none of the offered ways to log in",
-     TestFailure::ProxyRefused},
+     "accepts none of the offered ways to log in", TestFailure::ProxyRefused},
     {"Socks5AuthWrongPassword", Route::Socks5Auth, Target::Ok, Twist::WrongPassword, kFailed,
-     "refused the user name or password",
-     TestFailure::ProxyRefused},
+     "refused the user name or password", TestFailure::ProxyRefused},
 };
 
 // The silent cases wait out this limit; a peer that answers gets far longer,
@@ -218,8 +191,9 @@ TEST_P(HttpTestRoutes, GivesTheResultAndMessageOfThePeer) {
     const size_t before = net.origin.requestCount();
     std::string message = "before", cause;
     TestFailure failure = TestFailure::Other;
-    const bool ok = TestHttpServer(info, message, waitsOutTheLimit(c) ? kTimeoutMs : kAnswerTimeoutMs,
-                                   {}, &cause, 0, &failure);
+    const bool ok =
+        TestHttpServer(info, message, waitsOutTheLimit(c) ? kTimeoutMs : kAnswerTimeoutMs, {},
+                       &cause, 0, &failure);
     // The kind a command line turns into its exit code.
     EXPECT_EQ(static_cast<int>(failure), static_cast<int>(c.failure));
     if (c.message) {
@@ -268,11 +242,19 @@ TEST_F(HttpTest, EveryErrorStatusHasItsMessage) {
         int code;
         const char *message;
     } statuses[] = {
-        {400, "请求无效"},        {401, "需要ssl验证"},     {403, "禁止访问"},
-        {404, "目标地址无法到达"}, {405, "资源被禁止"},      {406, "无法接受"},
-        {407, "代理用户名或口令验证失败"},                   {410, "永远不可用"},
-        {412, "先决条件失败"},    {414, "请求 - URL 太长"}, {302, "302:网络连接异常"},
-        {409, "409:网络连接异常"}, {503, "503:网络连接异常"},
+        {400, "请求无效"},
+        {401, "需要ssl验证"},
+        {403, "禁止访问"},
+        {404, "目标地址无法到达"},
+        {405, "资源被禁止"},
+        {406, "无法接受"},
+        {407, "代理用户名或口令验证失败"},
+        {410, "永远不可用"},
+        {412, "先决条件失败"},
+        {414, "请求 - URL 太长"},
+        {302, "302:网络连接异常"},
+        {409, "409:网络连接异常"},
+        {503, "503:网络连接异常"},
     };
     for (const Status &s : statuses) {
         SCOPED_TRACE(s.code);
@@ -426,8 +408,8 @@ protected:
                 unsetenv(name.c_str());
         }
     }
-    static constexpr const char *kNames[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
-                                             "no_proxy", "NO_PROXY"};
+    static constexpr const char *kNames[] = {"http_proxy", "HTTP_PROXY", "all_proxy",
+                                             "ALL_PROXY",  "no_proxy",   "NO_PROXY"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -24,7 +24,8 @@ Network &Network::get() {
     if (!network) {
         network = std::make_unique<Network>();
         network->httpProxy = testsupport::ProxyProcess::tinyproxy();
-        network->httpAuthProxy = testsupport::ProxyProcess::tinyproxy(kProxyUser, kHttpProxyPassword);
+        network->httpAuthProxy =
+            testsupport::ProxyProcess::tinyproxy(kProxyUser, kHttpProxyPassword);
         network->dante = testsupport::ProxyProcess::dante();
         network->microsocks = testsupport::ProxyProcess::microsocks(kProxyUser, kSocksPassword);
     }

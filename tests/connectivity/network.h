@@ -42,6 +42,7 @@ paramset::commconfig::TProxyInfor proxyRecord(uint8_t mode, int port, bool autho
                                               const std::string &password = {});
 
 // Asserts inside a test that a peer runs.
-#define ASSERT_PEER(peer) ASSERT_TRUE((peer) && (peer)->ok()) << ((peer) ? (peer)->error() : "not started")
+#define ASSERT_PEER(peer)                                                                          \
+    ASSERT_TRUE((peer) && (peer)->ok()) << ((peer) ? (peer)->error() : "not started")
 
 } // namespace connectivitytest

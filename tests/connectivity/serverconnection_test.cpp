@@ -13,8 +13,8 @@
 using connectivitytest::Network;
 using connectivitytest::originServer;
 using paramset::connectivity::Clock;
-using paramset::connectivity::CreateHttpTestThread;
 using paramset::connectivity::ConnectionTest;
+using paramset::connectivity::CreateHttpTestThread;
 using paramset::connectivity::RunConnectionTest;
 using paramset::connectivity::RunConnectionTestHere;
 using paramset::connectivity::TestServerConnection;
@@ -158,11 +158,10 @@ TEST_F(ServerConnection, OtherThreadsEventsRunWhileItWaits) {
     // of another window's thread runs meanwhile, on the waiting thread.
     bool raised = false;
     std::thread::id ranOn;
-    auto other = CreateHttpTestThread(originServer(), 10000, 2000,
-                                      [&](bool &, std::string &) {
-                                          raised = true;
-                                          ranOn = std::this_thread::get_id();
-                                      });
+    auto other = CreateHttpTestThread(originServer(), 10000, 2000, [&](bool &, std::string &) {
+        raised = true;
+        ranOn = std::this_thread::get_id();
+    });
     std::string message;
     EXPECT_FALSE(TestServerConnection(originServer({}, net.silent.port()), message, 1000));
     other->Stop();

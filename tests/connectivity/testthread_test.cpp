@@ -208,7 +208,8 @@ TEST_F(TestThread, AStopEndsARequestInFlight) {
     // the timeout, ends the thread.
     testsupport::SilentPort silent;
     ASSERT_TRUE(silent.ok()) << silent.error();
-    auto thread = CreateHttpTestThread(originServer({}, silent.port()), 10000, 20000, nullptr, loop);
+    auto thread =
+        CreateHttpTestThread(originServer({}, silent.port()), 10000, 20000, nullptr, loop);
     ASSERT_TRUE(becomes([&] { return !silent.received().empty(); }, 5s));
     std::weak_ptr<THttpTestThread> watch = thread;
     const Clock::time_point stopped = Clock::now();
@@ -281,7 +282,8 @@ TEST_F(TestThread, WritesItsCreationAndDestructionToTheDebuggerOutputOnlyWhenAsk
     const std::string output = lifeOnStderr(loop, true);
     std::smatch created;
     ASSERT_TRUE(std::regex_search(
-        output, created, std::regex(R"(\+ \[THttpTestThread:(\d+)\]线程\[Suspended:False\]被 创建)")))
+        output, created,
+        std::regex(R"(\+ \[THttpTestThread:(\d+)\]线程\[Suspended:False\]被 创建)")))
         << output;
     EXPECT_NE(output.find("- [THttpTestThread:" + created[1].str() + "]线程被 销毁"),
               std::string::npos)

@@ -1,9 +1,9 @@
 #include "windowtest.h"
 
 #include "controlkit/flatedit.h"
-#include "pages/frm_certconfiginner.h"
 #include "frames/mainthread.h"
 #include "host/hostlib.h"
+#include "pages/frm_certconfiginner.h"
 
 #include <tessel_control.h>
 

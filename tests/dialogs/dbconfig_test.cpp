@@ -1,8 +1,8 @@
 #include "windowtest.h"
 
 #include "controlkit/flatedit.h"
-#include "pages/frm_dbconfig.h"
 #include "frames/mainthread.h"
+#include "pages/frm_dbconfig.h"
 #include "support/dbconnections.h"
 
 #include <QCheckBox>

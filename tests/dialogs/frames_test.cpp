@@ -3,11 +3,11 @@
 #include "controlkit/flatedit.h"
 #include "controlkit/flatstyle.h"
 #include "controlkit/formshadow.h"
+#include "controlkit/kavopanel.h"
+#include "controlkit/pngimagebutton.h"
 #include "frames/frm_custom.h"
 #include "frames/frm_customdlgnew.h"
 #include "frames/mainthread.h"
-#include "controlkit/kavopanel.h"
-#include "controlkit/pngimagebutton.h"
 #include "frames/skinstyle.h"
 #include "host/hostlib.h"
 #include "platform/compositor.h"
@@ -22,13 +22,13 @@
 #include <QCompleter>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -173,8 +173,8 @@ TEST_F(Frames, TheButtonsOfTitlesAndToolStripsHaveNames) {
     std::unique_ptr<MaxDialog> dialog(createFrame<MaxDialog>(true));
     std::unique_ptr<EditPage> page(createFrame<EditPage>());
     const std::pair<QWidget *, const char *> buttons[] = {
-        {dialog->sbtn_restore, "还原"},       {dialog->sbtn_Max, "最大化"},
-        {dialog->sbtn_Close, "关闭"},         {page->spToolPageForm, "恢复窗口"},
+        {dialog->sbtn_restore, "还原"},      {dialog->sbtn_Max, "最大化"},
+        {dialog->sbtn_Close, "关闭"},        {page->spToolPageForm, "恢复窗口"},
         {page->spToolPageMax, "最大化窗口"}, {page->spToolPageClose, "关闭窗口"}};
     for (const auto &[button, name] : buttons)
         EXPECT_EQ(button->accessibleName().toStdString(), name)
@@ -382,8 +382,7 @@ TEST_F(Frames, AFocusedButtonDrawsAFocusFrameInsideItself) {
                           Case{dialog->sbtn_Close, second, Qt::Key_Tab, Qt::white},
                           Case{tool, page->edit, Qt::Key_Backtab, QColor(0x3c, 0x8c, 0xe6)}}) {
         QWidget *button = c.button;
-        SCOPED_TRACE(button->objectName().toStdString() + " " +
-                     button->metaObject()->className());
+        SCOPED_TRACE(button->objectName().toStdString() + " " + button->metaObject()->className());
         button->activateWindow();
         QCoreApplication::processEvents();
         c.before->setFocus(Qt::OtherFocusReason);
@@ -540,7 +539,7 @@ TEST_F(Frames, ADigitsFieldTakesOnlyDigitsUpToItsLength) {
     struct Case {
         const char *typed, *kept;
     };
-    const Case cases[] = {{"8080", "8080"}, {"80a", ""},  {"-1", ""},   {" 1", ""},
+    const Case cases[] = {{"8080", "8080"}, {"80a", ""},         {"-1", ""}, {" 1", ""},
                           {"１２", ""},     {"123456", "12345"}, {"", ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -9,8 +9,8 @@
 #include "support/programs.h"
 
 #include "controlkit/flatedit.h"
-#include "pages/frm_netconfiginner.h"
 #include "frames/mainthread.h"
+#include "pages/frm_netconfiginner.h"
 
 #include "commconfig/proxystore.h"
 #include "commconfig/subappinit.h"
@@ -47,7 +47,7 @@ std::string lastMessage() {
 }
 
 class NetConfigPage : public windowtest::WindowTest {
-  protected:
+protected:
     NetConfigPage() {
         TesselClearEnvUpdateCalls();
         inst.writeFile("MainCommunication.ncc",
@@ -385,7 +385,8 @@ TEST_F(NetConfigPage, AStoreThatFailsIsNamedTheBusinessServersAreSavedAndThePage
     page->tbtnSaveClick();
     EXPECT_FALSE(page->SaveOk());
     const std::string shown = lastMessage();
-    EXPECT_EQ(shown.rfind("保存代理信息发生异常。升级服务器文件[" + mainFile + "]保存失败：", 0), 0u)
+    EXPECT_EQ(shown.rfind("保存代理信息发生异常。升级服务器文件[" + mainFile + "]保存失败：", 0),
+              0u)
         << shown;
     EXPECT_NE(shown.find("\n升级程序的代理设置保存失败："), std::string::npos) << shown;
     EXPECT_NE(shown.find("Is a directory"), std::string::npos) << shown;

@@ -6,10 +6,10 @@
 #include "commconfig/proxystore.h"
 #include "connectivity/rqtclienttool.h"
 #include "controlkit/flatedit.h"
-#include "pages/frm_netconfignew.h"
 #include "frames/mainthread.h"
 #include "host/hostlib.h"
 #include "host/paths.h"
+#include "pages/frm_netconfignew.h"
 #include "platform/inifile.h"
 #include "support/becomes.h"
 #include "support/peers.h"
@@ -320,8 +320,9 @@ TEST_F(NetConfigNew, AFailedSaveNamesTheFileAndTheModalRunGoesOn) {
     EXPECT_TRUE(openAfterSave);
     const std::vector<std::string> shown = shownMessages();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("保存代理信息发生异常。代理服务器设置文件[" + proxyFile + "]保存失败：", 0),
-              0u)
+    EXPECT_EQ(
+        shown[0].rfind("保存代理信息发生异常。代理服务器设置文件[" + proxyFile + "]保存失败：", 0),
+        0u)
         << shown[0];
 }
 

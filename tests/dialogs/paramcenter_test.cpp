@@ -8,8 +8,8 @@
 #include "support/hostrecord.h"
 
 #include "controlkit/kavopanel.h"
-#include "frames/mainthread.h"
 #include "controlkit/pngimagebutton.h"
+#include "frames/mainthread.h"
 #include "host/paramstring.h"
 #include "paramcenter/channelloader.h"
 #include "paramcenter/frm_paramcenter.h"
@@ -55,7 +55,8 @@ std::vector<std::string> titles(TVmMenus &menus, bool visibleOnly = false) {
 
 int functionCallsWith(const std::string &prefix) {
     int count = 0;
-    for (const std::string &call : testsupport::hostRecord(TesselFunctionCallCount, TesselFunctionCall))
+    for (const std::string &call :
+         testsupport::hostRecord(TesselFunctionCallCount, TesselFunctionCall))
         count += call.rfind(prefix, 0) == 0 ? 1 : 0;
     return count;
 }
@@ -89,7 +90,8 @@ protected:
     TVmMenus &menus() { return centre->menubarLeft->Menus(); }
     TVmMenus &subMenus() { return centre->mnbrSubMenu->Menus(); }
     QWidget *page() const {
-        const auto pages = centre->pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        const auto pages =
+            centre->pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         return pages.isEmpty() ? nullptr : pages.back();
     }
     std::string pageCode() const {
@@ -98,7 +100,9 @@ protected:
         return code ? code->text().toStdString() : "";
     }
     void edit(const char *text) {
-        page()->findChild<QLineEdit *>(QStringLiteral("edtValue"))->setText(QString::fromUtf8(text));
+        page()
+            ->findChild<QLineEdit *>(QStringLiteral("edtValue"))
+            ->setText(QString::fromUtf8(text));
     }
     void press(const char *button) {
         page()->findChild<QPushButton *>(QString::fromLatin1(button))->click();
@@ -107,9 +111,9 @@ protected:
     std::unique_ptr<pc::Tfrm_ParamCenter> centre;
 };
 
-const std::vector<std::string> kDemoChannels = {"系统设置", "申报纳税", "业务参数", "发票管理",
-                                                "社保缴费", "社保查询", "缴费提醒", "单位信息",
-                                                "第三方应用"};
+const std::vector<std::string> kDemoChannels = {"系统设置", "申报纳税", "业务参数",
+                                                "发票管理", "社保缴费", "社保查询",
+                                                "缴费提醒", "单位信息", "第三方应用"};
 
 TEST_F(ParamCenter, OpensOnTheFirstChannelsFirstMenuWithTheChannelsOfEveryApplication) {
     open();
@@ -117,8 +121,8 @@ TEST_F(ParamCenter, OpensOnTheFirstChannelsFirstMenuWithTheChannelsOfEveryApplic
     EXPECT_EQ(centre->lblSysTitle->text().toStdString(), "参数设置中心");
     EXPECT_EQ(titles(channels()), kDemoChannels);
     EXPECT_EQ(selectedIndex(channels()), 0);
-    EXPECT_EQ(titles(menus()), (std::vector<std::string>{"网络设置", "数据库设置", "系统运行参数",
-                                                         "证书设置"}));
+    EXPECT_EQ(titles(menus()),
+              (std::vector<std::string>{"网络设置", "数据库设置", "系统运行参数", "证书设置"}));
     // The first menu has sub-menus: their row shows and the first runs.
     EXPECT_FALSE(centre->pnlSubMenu->isHidden());
     EXPECT_EQ(titles(subMenus()), (std::vector<std::string>{"升级服务器与代理", "业务服务器"}));
@@ -175,7 +179,8 @@ TEST_F(ParamCenter, TheOverflowListTakesTheChannelsTheStripCannotHold) {
     QApplication::processEvents();
     listed.Items(8)->SetSelected(true);
     ASSERT_NE(centre->CurrentChannel(), nullptr);
-    EXPECT_EQ(centre->CurrentChannel()->ID, "00-0005") << "the list shows a channel as the bar does";
+    EXPECT_EQ(centre->CurrentChannel()->ID, "00-0005")
+        << "the list shows a channel as the bar does";
 }
 
 TEST_F(ParamCenter, AThirdPartyChannelWithOneMenuHasNoLeftMenu) {
@@ -300,7 +305,8 @@ TEST_F(ParamCenter, ThePageClosesOnlyASingleFunctionCentre) {
     EXPECT_TRUE(centre->isVisible()) << "channel mode ignores the message";
     centre.reset();
     open("ConfigFuncCode=20010-01-01");
-    const std::string handle = paramset::host::GetParamValue(centre->ParamStr(), "ConfigCenterHandle");
+    const std::string handle =
+        paramset::host::GetParamValue(centre->ParamStr(), "ConfigCenterHandle");
     EXPECT_EQ(handle, std::to_string(paramset::platform::windowHandle(centre.get())));
     press("btnClose");
     EXPECT_FALSE(centre->isVisible());
@@ -360,10 +366,18 @@ TEST_F(ParamCenter, EachBarDressesItsItemsStatesFromItsLook) {
         State normal, focused, selected;
     } bars[] = {
         {"channel strip", channels(), 81, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
-        {"left menu", menus(), 32, {true, 0, 0}, {false, RGB(217, 235, 251), 0},
+        {"left menu",
+         menus(),
+         32,
+         {true, 0, 0},
+         {false, RGB(217, 235, 251), 0},
          {false, moduleBack, 0}},
-        {"sub-menu row", subMenus(), 114, {false, paramset::menubar::clWhite, 1},
-         {false, RGB(143, 185, 220), 0}, {true, 0, 0}},
+        {"sub-menu row",
+         subMenus(),
+         114,
+         {false, paramset::menubar::clWhite, 1},
+         {false, RGB(143, 185, 220), 0},
+         {true, 0, 0}},
     };
     for (const Bar &bar : bars) {
         auto &styles = bar.menus.Items(0)->Styles();

@@ -7,9 +7,9 @@
 #include "support/hostrecord.h"
 
 #include "controlkit/formshadow.h"
-#include "pages/frm_netconfiginner.h"
-#include "frames/mainthread.h"
 #include "controlkit/pngimagebutton.h"
+#include "frames/mainthread.h"
+#include "pages/frm_netconfiginner.h"
 #include "paramcenter/channelloader.h"
 #include "paramcenter/configcipher.h"
 #include "paramcenter/frm_paramcenter.h"
@@ -84,7 +84,8 @@ protected:
         return centre->CurrentChannel() ? centre->CurrentChannel()->DisplayName : "";
     }
     QWidget *page() const {
-        const auto pages = centre->pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        const auto pages =
+            centre->pnlContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *p : pages)
             if (!p->isHidden())
                 return p;
@@ -102,9 +103,7 @@ protected:
     void clickListed(int index) {
         systemClick(&list(), centre->PopMenuList->Menus().Items(index)->ItemRect().center());
     }
-    void clickMore() {
-        systemClick(centre->btnMore, centre->btnMore->rect().center());
-    }
+    void clickMore() { systemClick(centre->btnMore, centre->btnMore->rect().center()); }
 
     pc::Tfrm_ParamCenter *centre = nullptr;
 };
@@ -137,7 +136,8 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
                   EXPECT_FALSE(centre->PopMenuList->IsOpen()) << "the list gives the page back";
                   clickItem(centre->TopMenuList, 1);
               })
-        .then("a channel of the strip", [&] {
+        .then("a channel of the strip",
+              [&] {
                   EXPECT_EQ(channel(), "申报纳税");
                   EXPECT_EQ(selectedIndex(channels()), 1);
                   EXPECT_FALSE(centre->PopMenuList->Menus().Items(7)->Selected());
@@ -154,12 +154,11 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
                   systemKey(centre, Qt::Key_Escape);
               })
-        .then("closes the list only",
-              [&] {
-                  EXPECT_FALSE(centre->PopMenuList->IsOpen());
-                  EXPECT_TRUE(centre->isVisible());
-                  systemKey(centre, Qt::Key_Escape);
-              });
+        .then("closes the list only", [&] {
+            EXPECT_FALSE(centre->PopMenuList->IsOpen());
+            EXPECT_TRUE(centre->isVisible());
+            systemKey(centre, Qt::Key_Escape);
+        });
     run(script);
     EXPECT_FALSE(centre->isVisible()) << "the second Escape closes the centre";
 }
@@ -173,7 +172,9 @@ TEST_F(CentreInput, AClickOnTheChosenMenuWhosePageIsGoneRunsItAgain) {
         ++dialogs;
         systemKey(dialog, Qt::Key_Escape);
     };
-    script.then("a channel with a function that cannot run", [&] { clickItem(centre->TopMenuList, 2); })
+    script
+        .then("a channel with a function that cannot run",
+              [&] { clickItem(centre->TopMenuList, 2); })
         .then("the function that cannot run",
               [&] {
                   ASSERT_EQ(pageCode(), "功能 20010-03-01");
@@ -321,7 +322,8 @@ TEST_F(CentreInput, TheKeyboardOpensTheOverflowListMovesInItAndChoosesFromIt) {
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
                   auto &listed = centre->PopMenuList->Menus();
                   systemKey(centre, Qt::Key_Down);
-                  EXPECT_EQ(list().HotItem(), listed.Items(7)) << "the first channel the strip lacks";
+                  EXPECT_EQ(list().HotItem(), listed.Items(7))
+                      << "the first channel the strip lacks";
                   systemKey(centre, Qt::Key_Right);
                   EXPECT_EQ(list().HotItem(), listed.Items(8));
                   systemKey(centre, Qt::Key_Right);
@@ -329,13 +331,12 @@ TEST_F(CentreInput, TheKeyboardOpensTheOverflowListMovesInItAndChoosesFromIt) {
                   EXPECT_EQ(listed.Items(8)->State(), paramset::listmenu::isFocused);
                   systemKey(centre, Qt::Key_Return);
               })
-        .then("Enter chose it",
-              [&] {
-                  EXPECT_EQ(channel(), "第三方应用");
-                  EXPECT_FALSE(centre->PopMenuList->IsOpen());
-                  EXPECT_TRUE(centre->isVisible());
-                  systemKey(centre, Qt::Key_Escape);
-              });
+        .then("Enter chose it", [&] {
+            EXPECT_EQ(channel(), "第三方应用");
+            EXPECT_FALSE(centre->PopMenuList->IsOpen());
+            EXPECT_TRUE(centre->isVisible());
+            systemKey(centre, Qt::Key_Escape);
+        });
     run(script);
 }
 
@@ -364,8 +365,10 @@ protected:
         auto menue = [&](const std::string &channel, const std::string &code,
                          const std::string &parent, const std::string &name) {
             menues += "<MENUE><CHANELID>" + channel + "</CHANELID><CODE>" + code +
-                      "</CODE><PARENTCODE>" + parent + "</PARENTCODE><ICONFOCUS></ICONFOCUS>"
-                      "<ICONNORMAL></ICONNORMAL><DISPLAYNAME>" + name + "</DISPLAYNAME></MENUE>";
+                      "</CODE><PARENTCODE>" + parent +
+                      "</PARENTCODE><ICONFOCUS></ICONFOCUS>"
+                      "<ICONNORMAL></ICONNORMAL><DISPLAYNAME>" +
+                      name + "</DISPLAYNAME></MENUE>";
         };
         for (int m = 1; m <= 200; ++m)
             menue("90-1", "91-" + std::to_string(m), "", "菜单" + std::to_string(m));
@@ -378,7 +381,8 @@ protected:
         const std::string plain = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><CHANELS>" +
                                   chanels + "</CHANELS><MENUES>" + menues + "</MENUES></ROOT>";
         std::string container;
-        EXPECT_EQ(pc::EncryptConfigData(plain, pc::kDefaultChannelFileKey, container), pc::kCryptOk);
+        EXPECT_EQ(pc::EncryptConfigData(plain, pc::kDefaultChannelFileKey, container),
+                  pc::kCryptOk);
         inst.writeFile("ZVChannel.chn", container);
         // The demo applications' channels stay out.
         for (const char *file : {"apps/ZVGS/ZVGSChannel.chn", "apps/ZVFP/ZVFPChannel.chn",
@@ -430,7 +434,8 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                   EXPECT_LE(last.Right, centre->mnbrSubMenu->width());
                   EXPECT_EQ(selectedIndex(subMenus()), 19);
                   // The arrow points at the scrolled tab.
-                  const int arrow = centre->btnTips->mapTo(centre, centre->btnTips->rect().center()).x();
+                  const int arrow =
+                      centre->btnTips->mapTo(centre, centre->btnTips->rect().center()).x();
                   const int left = centre->mnbrSubMenu->mapTo(centre, QPoint(last.Left, 0)).x();
                   const int right = centre->mnbrSubMenu->mapTo(centre, QPoint(last.Right, 0)).x();
                   EXPECT_TRUE(centre->btnTips->isVisible());
@@ -447,10 +452,11 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                   systemWheel(centre->mnbrSubMenu, QPoint(20, 10), -120);
                   EXPECT_GT(subMenus().ScrollPosition(), 0);
               })
-        .then("the overflow list", [&] {
-            ASSERT_TRUE(centre->btnMore->isVisible());
-            clickMore();
-        })
+        .then("the overflow list",
+              [&] {
+                  ASSERT_TRUE(centre->btnMore->isVisible());
+                  clickMore();
+              })
         .then("wraps within the screen",
               [&] {
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
@@ -460,11 +466,10 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
                       << list().width() << "x" << list().height();
                   clickListed(24);
               })
-        .then("its last channel is reached",
-              [&] {
-                  EXPECT_EQ(channel(), "栏目25");
-                  systemKey(centre, Qt::Key_Escape);
-              });
+        .then("its last channel is reached", [&] {
+            EXPECT_EQ(channel(), "栏目25");
+            systemKey(centre, Qt::Key_Escape);
+        });
     run(script);
 }
 
@@ -487,26 +492,28 @@ TEST_F(CentreInput, ClosingTheHostsMainWindowAsksItsDockedPages) {
 
 TEST_F(LongCentre, IconsFitTheirBoxWholeAndSmoothlyTabsIndentTheirTitlesBlankChannelsAreLeftOut) {
     ModalScript script;
-    script.then("the strip and the tabs", [&] {
-        EXPECT_EQ(channels().Count(), 25) << "the blank channel takes no slot";
-        const QRect box = channels().Items(0)->IconRect().toQRect();
-        ASSERT_EQ(box.height(), 32);
-        // At 2x, as a scaled screen draws it.
-        QImage shot(centre->TopMenuList->size() * 2, QImage::Format_ARGB32_Premultiplied);
-        shot.setDevicePixelRatio(2);
-        shot.fill(Qt::black);
-        centre->TopMenuList->render(&shot);
-        const int x = 2 * box.center().x();
-        QColor bottom = shot.pixelColor(x, 2 * box.bottom());
-        EXPECT_GT(bottom.blue(), 200) << "the picture's bottom rows are in the box";
-        bool blended = false;
-        for (int y = 2 * box.top(); y <= 2 * box.bottom(); ++y) {
-            const QColor c = shot.pixelColor(x, y);
-            blended = blended || (c.red() > 40 && c.blue() > 40);
-        }
-        EXPECT_TRUE(blended) << "scaled with smoothing";
-        clickItem(centre->TopMenuList, 1);
-    })
+    script
+        .then("the strip and the tabs",
+              [&] {
+                  EXPECT_EQ(channels().Count(), 25) << "the blank channel takes no slot";
+                  const QRect box = channels().Items(0)->IconRect().toQRect();
+                  ASSERT_EQ(box.height(), 32);
+                  // At 2x, as a scaled screen draws it.
+                  QImage shot(centre->TopMenuList->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                  shot.setDevicePixelRatio(2);
+                  shot.fill(Qt::black);
+                  centre->TopMenuList->render(&shot);
+                  const int x = 2 * box.center().x();
+                  QColor bottom = shot.pixelColor(x, 2 * box.bottom());
+                  EXPECT_GT(bottom.blue(), 200) << "the picture's bottom rows are in the box";
+                  bool blended = false;
+                  for (int y = 2 * box.top(); y <= 2 * box.bottom(); ++y) {
+                      const QColor c = shot.pixelColor(x, y);
+                      blended = blended || (c.red() > 40 && c.blue() > 40);
+                  }
+                  EXPECT_TRUE(blended) << "scaled with smoothing";
+                  clickItem(centre->TopMenuList, 1);
+              })
         .then("the tabs", [&] {
             ASSERT_GT(subMenus().Count(), 0);
             const auto *tab = subMenus().Items(0);

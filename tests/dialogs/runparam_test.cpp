@@ -1,9 +1,9 @@
 #include "windowtest.h"
 
 #include "controlkit/flatedit.h"
-#include "pages/frm_sysrunparaminner.h"
 #include "frames/mainthread.h"
 #include "host/hostlib.h"
+#include "pages/frm_sysrunparaminner.h"
 #include "platform/codec.h"
 
 #include <tessel_control.h>
@@ -42,8 +42,7 @@ TEST_F(RunParam, StoredLimitsAreShownClampedAndANonNumberShowsTheDefault) {
     struct Case {
         const char *months, *items, *shownMonths, *shownItems;
     };
-    const Case cases[] = {
-        {"abc", "", "12", "20"}, {"0", "35", "1", "20"}, {"99", "7", "12", "7"}};
+    const Case cases[] = {{"abc", "", "12", "20"}, {"0", "35", "1", "20"}, {"99", "7", "12", "7"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.months);
         store("MaxMonths", c.months);
@@ -86,9 +85,10 @@ TEST_F(RunParam, SchemeButtonsFollowTheInstallationsSchemes) {
         EXPECT_TRUE(b->isHidden());
 
     inst.setSysConfig("SysCofig", "SkinSchemeKind", "blue| green |a|b|c");
-    inst.writeFile("Skins.ini", "[blue]\r\nSkinSchemeName=Blue\r\n[green]\r\nSkinSchemeName=Green\r\n"
-                                "[a]\r\nSkinSchemeName=A\r\n[b]\r\nSkinSchemeName=B\r\n"
-                                "[c]\r\nSkinSchemeName=C\r\n");
+    inst.writeFile("Skins.ini",
+                   "[blue]\r\nSkinSchemeName=Blue\r\n[green]\r\nSkinSchemeName=Green\r\n"
+                   "[a]\r\nSkinSchemeName=A\r\n[b]\r\nSkinSchemeName=B\r\n"
+                   "[c]\r\nSkinSchemeName=C\r\n");
     store("CurrentSkinScheme", "green");
     auto five = open();
     EXPECT_EQ(five->rbnYG->text().toStdString(), "Green");

@@ -54,8 +54,8 @@ TEST_F(WindowExports, AHostedPageIsPresentedInTheHostsPageAreaAndFreesItselfOnCl
         SCOPED_TRACE(name);
         char *nullText = nullptr;
         get<HostedExport>(name)(app(), nullptr, &nullText);
-        const char *className =
-            std::string(name) == "ShowFrmCertConfig" ? "Tfrm_CertConfigInner" : "Tfrm_SysRunParamInner";
+        const char *className = std::string(name) == "ShowFrmCertConfig" ? "Tfrm_CertConfigInner"
+                                                                         : "Tfrm_SysRunParamInner";
         QPointer<QWidget> page = presented(className);
         ASSERT_FALSE(page.isNull());
         EXPECT_FALSE(page->isHidden());
@@ -76,10 +76,9 @@ TEST_F(WindowExports, APageOpensOnBytesThatAreNotCodePage936AndTheLogSaysWhich) 
     const std::string cut =
         "ConfigFuncCode=20010-01-01;caption=" + paramset::platform::toCp936("税") + "\xCE";
     const std::string torn = "a=\x81 b";
-    for (const auto &[name, className] :
-         {std::pair{"ShowFrmNetConfig", "Tfrm_NetConfigInner"},
-          std::pair{"ShowFrmSysRunParam", "Tfrm_SysRunParamInner"},
-          std::pair{"ShowFrmCertConfig", "Tfrm_CertConfigInner"}}) {
+    for (const auto &[name, className] : {std::pair{"ShowFrmNetConfig", "Tfrm_NetConfigInner"},
+                                          std::pair{"ShowFrmSysRunParam", "Tfrm_SysRunParamInner"},
+                                          std::pair{"ShowFrmCertConfig", "Tfrm_CertConfigInner"}}) {
         for (const auto &[bytes, offset] : {std::pair{cut, "37"}, std::pair{torn, "2"}}) {
             SCOPED_TRACE(std::string(name) + " " + offset);
             std::string text = bytes;

@@ -46,7 +46,8 @@ TEST(WindowMessages, ASendFromAnotherThreadWaitsForTheWindowsThread) {
     std::thread sender([&] {
         answer = platform::sendMessage(&window, 0x400, 40, 2);
         done = true;
-        QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [] {}, Qt::QueuedConnection);
     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

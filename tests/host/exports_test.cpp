@@ -53,9 +53,9 @@ TEST(Exports, TheModuleExportsItsFunctionsAndNothingElse) {
 #ifdef PARAMSET_HAS_WINDOWS
     // The whole surface the host knows: nine window functions and three without.
     const std::set<std::string> twelve = {
-        "InitSubModelParameter", "ReInitAppNetConfig",  "UpdateZVData",
-        "ShowFrmNetConfig",      "ShowFrmNetConfigEx",  "ShowFrmNetConfigNew",
-        "ShowFrmNetConfigNewEx", "ShowFrmDBConfig",     "ShowFrmCertConfig",
+        "InitSubModelParameter", "ReInitAppNetConfig",       "UpdateZVData",
+        "ShowFrmNetConfig",      "ShowFrmNetConfigEx",       "ShowFrmNetConfigNew",
+        "ShowFrmNetConfigNewEx", "ShowFrmDBConfig",          "ShowFrmCertConfig",
         "ShowFrmSysRunParam",    "ShowFrmSysRunParamCenter", "ShowFrmParamConfigCenter"};
     EXPECT_EQ(expected, twelve);
 #endif
@@ -79,9 +79,7 @@ TEST(Exports, TheModuleNeedsNoLibraryThatOnlySomeCallsUse) {
 
 class ExportCalls : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(module.open(kModule)) << module.error();
-    }
+    void SetUp() override { ASSERT_TRUE(module.open(kModule)) << module.error(); }
     InitExport get(const char *name) {
         auto fn = reinterpret_cast<InitExport>(module.entry(name));
         EXPECT_NE(fn, nullptr) << name;
@@ -149,12 +147,11 @@ TEST_F(ExportCalls, ALongFailureIsCutToTheAgreedCapacity) {
     EXPECT_NO_THROW(paramset::platform::fromCp936(std::string(buffer.data(), length)));
 }
 
-
 std::string mainCommunication() {
     using namespace testsupport;
-    return commFileXml(communicationXml("AUTHCOMMUNICATION", "", serverXml("10.0.0.1", 8001, ""),
-                                        false) +
-                       communicationXml("MAINBIZ", "", serverXml("10.0.0.2", 8002, ""), false));
+    return commFileXml(
+        communicationXml("AUTHCOMMUNICATION", "", serverXml("10.0.0.1", 8001, ""), false) +
+        communicationXml("MAINBIZ", "", serverXml("10.0.0.2", 8002, ""), false));
 }
 
 // A host that unloads the module and only then closes its installation: the
@@ -214,8 +211,8 @@ TEST_F(ExportCalls, AWindowExportWithoutAQtApplicationReturnsAndSaysWhy) {
     using Hosted = void(PARAMSET_CALL *)(uintptr_t, void *, char **);
     using Docked = void(PARAMSET_CALL *)(uintptr_t, void *, uintptr_t, uintptr_t, uintptr_t,
                                          uintptr_t, uintptr_t, uintptr_t, uintptr_t);
-    std::string text = "ConfigFuncCode=20010-01-01;caption=" + paramset::platform::toCp936("税") +
-                       "\xCE";
+    std::string text =
+        "ConfigFuncCode=20010-01-01;caption=" + paramset::platform::toCp936("税") + "\xCE";
     char *ref = text.data();
     struct Call {
         const char *name;
@@ -236,7 +233,8 @@ TEST_F(ExportCalls, AWindowExportWithoutAQtApplicationReturnsAndSaysWhy) {
         else
             reinterpret_cast<Hosted>(entry)(1, nullptr, &ref);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(std::string(c.name) + ": 宿主进程还没有 QApplication"), std::string::npos)
+        EXPECT_NE(err.find(std::string(c.name) + ": 宿主进程还没有 QApplication"),
+                  std::string::npos)
             << err;
         EXPECT_NE(debugLog().find(std::string(c.name) + ": 宿主进程还没有 QApplication"),
                   std::string::npos)

@@ -32,15 +32,15 @@ struct RemoveCase {
 
 TEST(ParamString, GetFindsTheValueByCaseInsensitiveName) {
     const GetCase cases[] = {
-        {"a=;a=5", "a", "5"},        // an empty match does not end the search
-        {"a=5;a=6", "a", "5"},       // the first non-empty match wins
-        {"x=1;a=", "a", ""},         // the last item answers even when empty
+        {"a=;a=5", "a", "5"},  // an empty match does not end the search
+        {"a=5;a=6", "a", "5"}, // the first non-empty match wins
+        {"x=1;a=", "a", ""},   // the last item answers even when empty
         {"name=a&lim%b&eq%c", "NAME", "a;b=c"},
         {"a=1;b=2", "B", "2"},
         {"a=1;b=2;", "b", "2"},
         {"a=1;b=2", "c", ""},
         {"", "a", ""},
-        {"a=x=y", "a", "x=y"},       // the name ends at the first "="
+        {"a=x=y", "a", "x=y"}, // the name ends at the first "="
         {"a=;a=", "a", ""},
         {"aa=1;a=2", "a", "2"},
         {"\xC3\x84=1;a=2", "\xC3\xA4", ""}, // only ASCII letters fold
@@ -54,13 +54,13 @@ TEST(ParamString, SetAppendsReplacesOrDrops) {
         {"", "k", "1", "k=1"},
         {"a=1", "k", "1", "a=1;k=1"},
         {"a=1;", "k", "1", "a=1;k=1"},
-        {"a=1;k=2", "k", "3", "a=1;k=3;"},      // a rebuilt text ends with ";"
-        {"a=1;k=2", "k", "", "a=1;"},           // an empty value drops the item
-        {"a=1;K=2;b=3", "k", "4", "a=1;K=4;b=3;"}, // the stored name keeps its case
+        {"a=1;k=2", "k", "3", "a=1;k=3;"},          // a rebuilt text ends with ";"
+        {"a=1;k=2", "k", "", "a=1;"},               // an empty value drops the item
+        {"a=1;K=2;b=3", "k", "4", "a=1;K=4;b=3;"},  // the stored name keeps its case
         {"k=1;;a=2;k=5", "K", "9", "k=9;a=2;k=5;"}, // only the first match, empty items fall out
         {"a=1", "k", "x;y=z", "a=1;k=x&lim%y&eq%z"},
         {"", "k", "", "k="},
-        {"a=1", "k", "", "a=1;k="},             // not found: appended even when empty
+        {"a=1", "k", "", "a=1;k="}, // not found: appended even when empty
     };
     for (const SetCase &c : cases)
         EXPECT_EQ(SetParamValue(c.text, c.name, c.value), c.expected)

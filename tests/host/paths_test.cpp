@@ -64,7 +64,8 @@ TEST(Paths, NetworkTestTargetAndItsDefaults) {
     // No settings file at all, then one without the section.
     EXPECT_EQ(host::NetTestUrl(), "www.example.com");
     EXPECT_EQ(host::NetTestPort(), 80);
-    tmp.writeFile("AppComs/Main/ZVCommon.ini", "[Other]\r\nNetTestUrl=a.example\r\nNetTestPort=81\r\n");
+    tmp.writeFile("AppComs/Main/ZVCommon.ini",
+                  "[Other]\r\nNetTestUrl=a.example\r\nNetTestPort=81\r\n");
     EXPECT_EQ(host::NetTestUrl(), "www.example.com");
     EXPECT_EQ(host::NetTestPort(), 80);
 

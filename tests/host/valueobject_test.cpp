@@ -1,7 +1,6 @@
 // The module's view of the host's value objects.
 #include "host/valueobject.h"
 
-
 #include <tessel.h>
 
 #include <gtest/gtest.h>

@@ -80,17 +80,16 @@ TEST(ListMenuItems, AGroupIndexBelowAnEarlierItemsIsRefusedAndLaterItemsAreRaise
         bool refused;
         std::vector<int> after;
     } steps[] = {
-        {1, 2, false, {0, 2, 2, 2}},
-        {3, 5, false, {0, 2, 2, 5}},
-        {2, 1, true, {0, 2, 2, 5}}, // item 1 has 2
-        {0, 3, false, {3, 3, 3, 5}},
-        {3, 3, false, {3, 3, 3, 3}}, // lowering the last is allowed
+        {1, 2, false, {0, 2, 2, 2}}, {3, 5, false, {0, 2, 2, 5}},
+        {2, 1, true, {0, 2, 2, 5}},                               // item 1 has 2
+        {0, 3, false, {3, 3, 3, 5}}, {3, 3, false, {3, 3, 3, 3}}, // lowering the last is allowed
         {0, 0, false, {0, 3, 3, 3}},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(testing::Message() << "item " << s.item << " to " << s.index);
         if (s.refused)
-            EXPECT_THROW(sub.Items(s.item)->SetGroupIndex(static_cast<uint8_t>(s.index)), EVelmoraMenuError);
+            EXPECT_THROW(sub.Items(s.item)->SetGroupIndex(static_cast<uint8_t>(s.index)),
+                         EVelmoraMenuError);
         else
             EXPECT_NO_THROW(sub.Items(s.item)->SetGroupIndex(static_cast<uint8_t>(s.index)));
         EXPECT_EQ(groupIndexes(sub), s.after);

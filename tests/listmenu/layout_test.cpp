@@ -81,11 +81,10 @@ TEST(ListMenuLayout, AWrapableListWithoutScrollBarFillsColumns) {
         bool wrapable, bar;
         int columns;
     } cases[] = {
-        {10, true, false, 4}, // 320 pixels in a 100-pixel area
-        {3, true, false, 1},  // fits
-        {9, true, false, 3},  // exactly three columns
-        {10, false, false, 1},
-        {10, true, true, 1}, // a visible scroll bar scrolls instead
+        {10, true, false, 4},                       // 320 pixels in a 100-pixel area
+        {3, true, false, 1},                        // fits
+        {9, true, false, 3},                        // exactly three columns
+        {10, false, false, 1}, {10, true, true, 1}, // a visible scroll bar scrolls instead
     };
     for (const Case &c : cases) {
         TVelmoraPopupMenu menu;
@@ -102,7 +101,9 @@ TEST(ListMenuLayout, AWrapableListWithoutScrollBarFillsColumns) {
         if (c.columns == 4) {
             const int expectedX[] = {0, 0, 0, 30, 30, 30, 60, 60, 60, 90};
             for (int i = 0; i < 10; ++i) {
-                EXPECT_EQ(menu.Menus().Items(i)->ItemRect(), QRect(expectedX[i], (i % 3) * 32, 30, 32)) << i;
+                EXPECT_EQ(menu.Menus().Items(i)->ItemRect(),
+                          QRect(expectedX[i], (i % 3) * 32, 30, 32))
+                    << i;
             }
         }
     }

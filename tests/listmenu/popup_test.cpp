@@ -46,14 +46,14 @@ TEST(ListMenuPopup, AnEmptyListOrOneWithoutAWindowShowsNothingAndReturnsAtOnce) 
 TEST(ListMenuPopup, TheListMovesUpOnlyWhenItWouldPassTheWindowsBottom) {
     struct Case {
         int items;
-        QPoint at;         // in the window
-        QPoint expected;   // the panel's top-left, in the window
+        QPoint at;       // in the window
+        QPoint expected; // the panel's top-left, in the window
     } cases[] = {
-        {3, QPoint(50, 50), QPoint(50, 50)},        // 96 high: fits
-        {3, QPoint(50, 204), QPoint(50, 204)},      // bottom exactly at the window's bottom
+        {3, QPoint(50, 50), QPoint(50, 50)},   // 96 high: fits
+        {3, QPoint(50, 204), QPoint(50, 204)}, // bottom exactly at the window's bottom
         {3, QPoint(50, 250), QPoint(50, 300 - 96 - 3)},
         {20, QPoint(50, 10), QPoint(50, 300 - 640 - 3)}, // taller than the window: top above it
-        {3, QPoint(380, 50), QPoint(380, 50)},      // no correction sideways
+        {3, QPoint(380, 50), QPoint(380, 50)},           // no correction sideways
     };
     for (const Case &c : cases) {
         HostWindow host;
@@ -110,10 +110,10 @@ TEST(ListMenuPopup, ClickingASelectableItemSelectsItAndLeavesTheListOpen) {
     bool openAfterClicks = false;
     const bool closed = whileOpen(menu, host.global(100, 50), [&] {
         TVelmoraMenuPanel &panel = menu.Panel();
-        click(&panel, QPoint(10, 10));  // item 0
-        click(&panel, QPoint(10, 40));  // item 1: item 0 is deselected
-        click(&panel, QPoint(10, 40));  // already selected: only OnClick
-        click(&panel, QPoint(10, 70));  // item 2 refuses
+        click(&panel, QPoint(10, 10)); // item 0
+        click(&panel, QPoint(10, 40)); // item 1: item 0 is deselected
+        click(&panel, QPoint(10, 40)); // already selected: only OnClick
+        click(&panel, QPoint(10, 70)); // item 2 refuses
         openAfterClicks = menu.IsOpen();
         menu.ClosePopup();
     });

@@ -52,9 +52,12 @@ TEST(ListMenuScroll, SpinButtonsTakeAStripAtTheStartOrEndSplitInHalves) {
         TSpinButtonPosition position;
         QRect area, bar, first, last;
     } cases[] = {
-        {miaTop, spLast, QRect(0, 0, 100, 80), QRect(0, 80, 100, 20), QRect(0, 80, 50, 20), QRect(50, 80, 50, 20)},
-        {miaTop, spFirst, QRect(0, 20, 100, 80), QRect(0, 0, 100, 20), QRect(0, 0, 50, 20), QRect(50, 0, 50, 20)},
-        {miaLeft, spLast, QRect(0, 0, 80, 100), QRect(80, 0, 20, 100), QRect(80, 0, 20, 50), QRect(80, 50, 20, 50)},
+        {miaTop, spLast, QRect(0, 0, 100, 80), QRect(0, 80, 100, 20), QRect(0, 80, 50, 20),
+         QRect(50, 80, 50, 20)},
+        {miaTop, spFirst, QRect(0, 20, 100, 80), QRect(0, 0, 100, 20), QRect(0, 0, 50, 20),
+         QRect(50, 0, 50, 20)},
+        {miaLeft, spLast, QRect(0, 0, 80, 100), QRect(80, 0, 20, 100), QRect(80, 0, 20, 50),
+         QRect(80, 50, 20, 50)},
     };
     for (const Case &c : cases) {
         Scrolling s(10);

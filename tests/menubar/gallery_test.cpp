@@ -15,9 +15,9 @@ TEST(Gallery, TheGalleryWritesAScreenshotWithBothPopupsOpen) {
     const std::string file = inst.path("menus.png");
     // Without the trailing slash, as people type a folder.
     const std::string demo = std::string(PARAMSET_BIN_DIR) + "/../demo-installation";
-    const auto o = testsupport::runProgram(inst, "menugallery",
-                                           {"--home", demo, "show", "--screenshot", file}, {},
-                                           "QT_QPA_PLATFORM=offscreen");
+    const auto o =
+        testsupport::runProgram(inst, "menugallery", {"--home", demo, "show", "--screenshot", file},
+                                {}, "QT_QPA_PLATFORM=offscreen");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find(file), std::string::npos);
     QImage shot(QString::fromStdString(file));

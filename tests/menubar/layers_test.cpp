@@ -201,9 +201,8 @@ TEST(BorderPaint, BandsOnTheListedSidesAndTheInnerRectangle) {
         painter.end();
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 20; ++x) {
-                const bool band = !c.inner.ContainsInclusive(x, y) ||
-                                  x == c.inner.Right || y == c.inner.Bottom ||
-                                  c.inner.IsEmpty();
+                const bool band = !c.inner.ContainsInclusive(x, y) || x == c.inner.Right ||
+                                  y == c.inner.Bottom || c.inner.IsEmpty();
                 const bool painted = image.pixelColor(x, y) == red();
                 if (c.width == 0)
                     ASSERT_FALSE(painted);
@@ -257,8 +256,7 @@ TEST(LayerPaint, ATransparentStylePaintsItsBorderAndPictureButNoFill) {
         painter.end();
         EXPECT_EQ(image.pixelColor(0, 10), red());
         EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::green)); // picture at the inner top-left
-        EXPECT_EQ(image.pixelColor(10, 10),
-                  transparent ? QColor(Qt::white) : QColor(0, 0, 255));
+        EXPECT_EQ(image.pixelColor(10, 10), transparent ? QColor(Qt::white) : QColor(0, 0, 255));
     }
 }
 
@@ -285,10 +283,10 @@ TEST(PicturePaint, RepeatEffectsGiveTheTileCountsOfTheRectangle) {
         TStretchEffect stretch;
         TRepeatEffect repeat;
         int tiles;
-    } cases[] = {{seNone, reRepeatAll, 4 * 3}, {seNone, reRepeatX, 4}, {seNone, reRepeatY, 3},
-                 {seNone, reNone, 1},          {seStretchX, reRepeatY, 3},
-                 {seStretchX, reRepeatX, 1},   {seStretchY, reRepeatX, 4},
-                 {seStretchY, reRepeatAll, 4}};
+    } cases[] = {{seNone, reRepeatAll, 4 * 3}, {seNone, reRepeatX, 4},
+                 {seNone, reRepeatY, 3},       {seNone, reNone, 1},
+                 {seStretchX, reRepeatY, 3},   {seStretchX, reRepeatX, 1},
+                 {seStretchY, reRepeatX, 4},   {seStretchY, reRepeatAll, 4}};
     for (const auto &c : cases) {
         TBackgroundImage layer;
         layer.SetPicture(markedPicture(30, 30));

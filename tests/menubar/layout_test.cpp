@@ -35,7 +35,8 @@ TEST_P(LayoutInFourDirections, PlacesItemsInCollectionOrderFromTheLeadingEdge) {
     k.Border().SetWidth(2);
     menutest::fill(menus, 3, 20);
     for (int i = 0; i < 3; ++i)
-        menus.Items(i)->Styles().ForEachStyle([](TMenuStyle &s) { s.Margins().SetAll(1, 1, 1, 1); });
+        menus.Items(i)->Styles().ForEachStyle(
+            [](TMenuStyle &s) { s.Margins().SetAll(1, 1, 1, 1); });
     menus.LayoutItems({0, 0, 200, 100});
     EXPECT_EQ(menus.ViewRect(), (TRect{5, 5, 195, 95}));
     EXPECT_EQ(menus.Items(0)->ContentRect(), c.first);
@@ -61,11 +62,11 @@ TEST_P(LayoutInFourDirections, PaintsTheItemsTheClipReachesAndNoOthers) {
     const struct {
         QRect clip;
         std::vector<int> drawn;
-    } clips[] = {{menus.Items(1)->BoundsRect().toQRect(), {1}},
-                 {menus.Items(0)->BoundsRect().toQRect().united(
-                      menus.Items(1)->BoundsRect().toQRect()),
-                  {0, 1}},
-                 {QRect(0, 0, 200, 100), {0, 1, 2}}};
+    } clips[] = {
+        {menus.Items(1)->BoundsRect().toQRect(), {1}},
+        {menus.Items(0)->BoundsRect().toQRect().united(menus.Items(1)->BoundsRect().toQRect()),
+         {0, 1}},
+        {QRect(0, 0, 200, 100), {0, 1, 2}}};
     for (const auto &k : clips) {
         SCOPED_TRACE(testing::Message() << "clip " << k.clip.x() << "," << k.clip.y() << " "
                                         << k.clip.width() << "x" << k.clip.height());
@@ -82,14 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LayoutInFourDirections,
     ::testing::Values(
         // Column from the top: bodies of 22 (20 + margins), content inset by 1.
-        AlignCase{miaTop, {11, 11, 189, 31}, {11, 33, 189, 53}, {11, 55, 189, 75},
-                  {5, 5, 195, 81}},
+        AlignCase{miaTop, {11, 11, 189, 31}, {11, 33, 189, 53}, {11, 55, 189, 75}, {5, 5, 195, 81}},
         // Column from the bottom: same order top to bottom, packed at the bottom.
-        AlignCase{miaBottom, {11, 25, 189, 45}, {11, 47, 189, 67}, {11, 69, 189, 89},
-                  {5, 19, 195, 95}},
-        AlignCase{miaLeft, {11, 11, 31, 89}, {33, 11, 53, 89}, {55, 11, 75, 89},
-                  {5, 5, 81, 95}},
-        AlignCase{miaRight, {125, 11, 145, 89}, {147, 11, 167, 89}, {169, 11, 189, 89},
+        AlignCase{
+            miaBottom, {11, 25, 189, 45}, {11, 47, 189, 67}, {11, 69, 189, 89}, {5, 19, 195, 95}},
+        AlignCase{miaLeft, {11, 11, 31, 89}, {33, 11, 53, 89}, {55, 11, 75, 89}, {5, 5, 81, 95}},
+        AlignCase{miaRight,
+                  {125, 11, 145, 89},
+                  {147, 11, 167, 89},
+                  {169, 11, 189, 89},
                   {119, 5, 195, 95}}));
 
 TEST(Layout, ADividerTakesItsSizeAndMarginsAtEitherEnd) {
@@ -174,13 +176,14 @@ TEST(Layout, HitTestingIncludesEveryEdgeOfTheContentAndNothingOutside) {
     menus.MenuContainer().Divider().SetSize(6);
     menus.Items(0)->SetShowDivider(true);
     for (int i = 0; i < 2; ++i)
-        menus.Items(i)->Styles().ForEachStyle([](TMenuStyle &s) { s.Margins().SetAll(2, 2, 2, 2); });
+        menus.Items(i)->Styles().ForEachStyle(
+            [](TMenuStyle &s) { s.Margins().SetAll(2, 2, 2, 2); });
     menus.LayoutItems({0, 0, 100, 200});
     // Item 0: content (2, 2, 98, 22), divider (0, 24, 100, 30).
     const struct {
         int x, y;
         int item; // -1: nothing
-    } cases[] = {{2, 2, 0},   {98, 22, 0}, {98, 2, 0},  {1, 10, -1}, {99, 10, -1},
+    } cases[] = {{2, 2, 0},    {98, 22, 0},  {98, 2, 0},  {1, 10, -1}, {99, 10, -1},
                  {50, 23, -1}, {50, 27, -1}, {50, 32, 1}, {50, 31, -1}};
     for (const auto &c : cases) {
         TVmMenuItem *expected = c.item < 0 ? nullptr : menus.Items(c.item);
@@ -283,8 +286,8 @@ protected:
         k.SetAutoHeight(false);
         TVertScrollBar &bar = k.VertScrollBar();
         bar.SetVisible(true);
-        for (TScrollBarStyle *s : {&bar.NormalStyle(), &bar.FocusedStyle(), &bar.DisableStyle(),
-                                   &bar.DownStyle()}) {
+        for (TScrollBarStyle *s :
+             {&bar.NormalStyle(), &bar.FocusedStyle(), &bar.DisableStyle(), &bar.DownStyle()}) {
             s->FirstArrow().SetSize(0);
             s->LastArrow().SetSize(0);
         }

@@ -44,8 +44,7 @@ void moveTo(QWidget *widget, QPoint at) {
 // to the widget), so that what watches the window sees them.
 void press(QWidget *widget, QPoint at) {
     QWidget *top = widget->window();
-    QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(top, at));
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, at));
     QApplication::processEvents();
 }
 

@@ -22,8 +22,8 @@ TEST(PopupPlacement, EachPositionAgainstTheItem) {
     const struct {
         TPopupPosion where;
         QPoint origin;
-    } cases[] = {{ppUpLeft, {80, 20}},     {ppUpRight, {100, 20}}, {ppDownLeft, {80, 70}},
-                 {ppDownRight, {100, 70}}, {ppLeftUp, {40, 40}},   {ppLeftDown, {40, 50}},
+    } cases[] = {{ppUpLeft, {80, 20}},     {ppUpRight, {100, 20}},  {ppDownLeft, {80, 70}},
+                 {ppDownRight, {100, 70}}, {ppLeftUp, {40, 40}},    {ppLeftDown, {40, 50}},
                  {ppRightUp, {140, 40}},   {ppRightDown, {140, 50}}};
     for (const auto &c : cases)
         EXPECT_EQ(TPopupPanel::PopupOrigin(c.where, r, 60, 30), c.origin) << c.where;
@@ -35,8 +35,10 @@ TEST(PopupPlacement, KeptInsideTheForm) {
         QPoint origin;
         int w, h;
         QPoint kept;
-    } cases[] = {{{-5, -7}, 50, 50, {0, 0}},      {{280, 180}, 50, 50, {250, 150}},
-                 {{10, 10}, 50, 50, {10, 10}},    {{250, 150}, 50, 50, {250, 150}},
+    } cases[] = {{{-5, -7}, 50, 50, {0, 0}},
+                 {{280, 180}, 50, 50, {250, 150}},
+                 {{10, 10}, 50, 50, {10, 10}},
+                 {{250, 150}, 50, 50, {250, 150}},
                  {{100, 10}, 400, 50, {-100, 10}}}; // wider than the form
     for (const auto &c : cases)
         EXPECT_EQ(TPopupPanel::KeepInside(c.origin, c.w, c.h, form), c.kept);
@@ -258,8 +260,8 @@ protected:
     }
     TVertScrollBar &bar() { return control.Menus().MenuContainer().VertScrollBar(); }
     void arrows(int size) {
-        for (TScrollBarStyle *s :
-             {&bar().NormalStyle(), &bar().FocusedStyle(), &bar().DisableStyle(), &bar().DownStyle()}) {
+        for (TScrollBarStyle *s : {&bar().NormalStyle(), &bar().FocusedStyle(),
+                                   &bar().DisableStyle(), &bar().DownStyle()}) {
             s->FirstArrow().SetSize(size);
             s->LastArrow().SetSize(size);
         }
@@ -365,8 +367,8 @@ TEST_F(Tips, AColumnItemTooNarrowForItsTitleShowsItWholeAtOnce) {
     EXPECT_EQ(item(0)->TitleTip()->width(), item(0)->MeasureItem());
     // Over its own row: the next item stays uncovered, and the mouse passes
     // through the tip to whatever it does cover.
-    const QPoint corner = form.bar->mapToGlobal(QPoint(item(0)->BoundsRect().Left + 1,
-                                                       item(0)->ContentRect().Top));
+    const QPoint corner =
+        form.bar->mapToGlobal(QPoint(item(0)->BoundsRect().Left + 1, item(0)->ContentRect().Top));
     EXPECT_EQ(item(0)->TitleTip()->pos(), corner + QPoint(10, 0));
     const QRect next(form.bar->mapToGlobal(item(1)->ContentRect().toQRect().topLeft()),
                      item(1)->ContentRect().toQRect().size());

@@ -67,7 +67,8 @@ TEST(TitleText, AlignmentMovesTheTextAcross) {
     const Ink left = draw(QStringLiteral("Menu"));
     const Ink right =
         draw(QStringLiteral("Menu"), [](TMenuTitle &t) { t.SetAlignment(taRightJustify); });
-    const Ink centre = draw(QStringLiteral("Menu"), [](TMenuTitle &t) { t.SetAlignment(taCenter); });
+    const Ink centre =
+        draw(QStringLiteral("Menu"), [](TMenuTitle &t) { t.SetAlignment(taCenter); });
     EXPECT_LT(left.left, 3);
     EXPECT_GT(right.right, 195);
     EXPECT_NEAR((centre.left + centre.right) / 2, 100, 3);

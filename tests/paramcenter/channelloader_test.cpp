@@ -249,8 +249,9 @@ TEST_F(ChannelLoaderTest, RefusesDocumentsWithEntitiesAndKeepsTheParserQuiet) {
                        "]出错（70017016）\n原因：line 3: the document declares entities"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("读取参数设置配置文件[" + inst_.path("b.chn") + "]出错（70017016）\n原因：line "),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("读取参数设置配置文件[" + inst_.path("b.chn") + "]出错（70017016）\n原因：line "),
+        std::string::npos)
         << log;
 }
 

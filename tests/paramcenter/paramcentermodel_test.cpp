@@ -173,9 +173,8 @@ TEST_F(CenterModel, TheStripShowsTheChannelsThatFit) {
         int items, strip, visible, bar;
         bool more;
     };
-    const Case cases[] = {{4, 815, 4, 409, false}, {8, 815, 8, 813, false},
-                          {9, 815, 8, 813, true},  {9, 300, 2, 207, true},
-                          {3, 4, 0, 5, true},      {0, 815, 0, 5, false}};
+    const Case cases[] = {{4, 815, 4, 409, false}, {8, 815, 8, 813, false}, {9, 815, 8, 813, true},
+                          {9, 300, 2, 207, true},  {3, 4, 0, 5, true},      {0, 815, 0, 5, false}};
     for (const Case &c : cases) {
         const pc::TChannelBarLayout l = pc::LayoutChannelBar(c.items, 101, c.strip);
         EXPECT_EQ(l.visibleCount, c.visible) << c.items << " in " << c.strip;
@@ -215,8 +214,8 @@ TEST_F(CenterModel, TrackingReportsWhatTheHostKnowsOfTheFunctionOnlyWhenSwitched
     EXPECT_EQ(envCalls(),
               (std::vector<std::string>{
                   "Get func=20010-01-01^x params=AuthModule=ZVGS.REMIND;PageCaption=申报期限提醒",
-                  "PageOpened taxpayer=9111 product=ZVGS-DECLARE", "Get func=77777 params=",
-                  "PageClosed taxpayer=9111 product="}));
+                  "PageOpened taxpayer=9111 product=ZVGS-DECLARE",
+                  "Get func=77777 params=", "PageClosed taxpayer=9111 product="}));
     EXPECT_EQ(TesselEnvUpdateLiveObjects(), 0) << "every reference is released";
 }
 

@@ -31,7 +31,7 @@ TEST(AsciiText, FoldsAsciiLettersAndNoOtherByte) {
     EXPECT_TRUE(equalsIgnoringCase("", ""));
     EXPECT_FALSE(equalsIgnoringCase("abc", "abcd"));
     EXPECT_FALSE(equalsIgnoringCase("\xc4", "\xe4")); // Latin-1 letters stay themselves
-    EXPECT_FALSE(equalsIgnoringCase("[", "{"));      // 0x5B and 0x7B differ by the case bit
+    EXPECT_FALSE(equalsIgnoringCase("[", "{"));       // 0x5B and 0x7B differ by the case bit
     EXPECT_EQ(foldedCase("ZV_Gs\xb2\xe2"), "zv_gs\xb2\xe2");
 }
 

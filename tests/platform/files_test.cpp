@@ -368,9 +368,9 @@ TEST(Files, ACommandsOutputThatIsNoRegularFileIsWrittenInPlace) {
     platform::writeOutputFile(dir.path() + "out.txt", "new");
     EXPECT_EQ(contents(dir.path() + "out.txt"), "new");
     ASSERT_TRUE(makeFolder(dir.path() + "out"));
-    EXPECT_NE(errorOf([&] { platform::writeOutputFile(dir.path() + "out", "x"); })
-                  .find("Is a directory"),
-              std::string::npos);
+    EXPECT_NE(
+        errorOf([&] { platform::writeOutputFile(dir.path() + "out", "x"); }).find("Is a directory"),
+        std::string::npos);
 }
 
 TEST(Files, ALinkOrALockIsFollowedOnlyWhenTheWriterOrRootOwnsIt) {
@@ -388,8 +388,9 @@ TEST(Files, ALinkOrALockIsFollowedOnlyWhenTheWriterOrRootOwnsIt) {
     ASSERT_TRUE(makeFifo(dir.path() + "fifo.lock"));
     EXPECT_EQ(testsupport::runInChild(
                   [&]() -> std::string {
-                      return errorOf([&] { platform::FileLock lock(dir.path() + "fifo.lock"); })
-                                     .find("Not a regular file (a FIFO)") == std::string::npos
+                      return errorOf([&] {
+                                 platform::FileLock lock(dir.path() + "fifo.lock");
+                             }).find("Not a regular file (a FIFO)") == std::string::npos
                                  ? "the FIFO served as the lock"
                                  : "";
                   },
@@ -477,8 +478,8 @@ TEST(Files, WritesTogetherReplaceEveryFileOrNone) {
     // The second file cannot be written: the first stays as it was.
     ASSERT_TRUE(makeFifo(dir.path() + "two/fifo.ini"));
     EXPECT_NE(errorOf([&] {
-                  platform::writeFilesTogether(
-                      {{a, "new a"}, {dir.path() + "two/fifo.ini", "new"}}, journal);
+                  platform::writeFilesTogether({{a, "new a"}, {dir.path() + "two/fifo.ini", "new"}},
+                                               journal);
               }),
               "");
     EXPECT_EQ(contents(a), "old a");
@@ -550,8 +551,10 @@ TEST(Files, AFileSizeLimitIsReportedAsSuchAndEndsNothing) {
                   const std::string big(10000, 'x');
                   for (const auto &write : std::vector<std::function<void()>>{
                            [&] { platform::writeFileAtomically(file, big); },
-                           [&] { platform::writeFilesTogether({{other, "new"}, {file, big}},
-                                                              dir.path() + "journal"); },
+                           [&] {
+                               platform::writeFilesTogether({{other, "new"}, {file, big}},
+                                                            dir.path() + "journal");
+                           },
                        }) {
                       try {
                           write();

@@ -49,7 +49,8 @@ TEST(CommunicationSlots, TheHostReachesEveryOperationByItsSlot) {
     paramset::platform::DynamicLibrary *module = paramset::platform::DynamicLibrary::openForProcess(
         std::string(PARAMSET_BIN_DIR) + "/libparamset.so", error);
     ASSERT_NE(module, nullptr) << error;
-    auto init = reinterpret_cast<uint8_t (*)(void *, char **)>(module->entry("InitSubModelParameter"));
+    auto init =
+        reinterpret_cast<uint8_t (*)(void *, char **)>(module->entry("InitSubModelParameter"));
     ASSERT_NE(init, nullptr);
     char buffer[PARAMSET_RESULT_CAPACITY];
     char *ref = buffer;

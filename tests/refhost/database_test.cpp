@@ -24,7 +24,8 @@ protected:
         TesselDBCommand *cmd = DBCreateCommand(connection());
         bool ok = DBCommandExecute(cmd, sql.c_str()) == 1;
         if (error)
-            *error = hostText([&](char *o, int32_t s) { return DBCommandErrorText(cmd, o, s); }).text;
+            *error =
+                hostText([&](char *o, int32_t s) { return DBCommandErrorText(cmd, o, s); }).text;
         DBCommandFree(cmd);
         return ok;
     }
@@ -43,8 +44,9 @@ TEST_F(DatabaseTest, TheMainConnectionIsAnSqliteFileOfTheInstallation) {
     EXPECT_STREQ(type, "SQLITE");
     ASSERT_NE(connection(), nullptr);
     EXPECT_TRUE(inst.exists("data/Main.db"));
-    EXPECT_EQ(hostText([&](char *o, int32_t s) { return DBConnectionName(connection(), o, s); }).text,
-              "MainAppCon");
+    EXPECT_EQ(
+        hostText([&](char *o, int32_t s) { return DBConnectionName(connection(), o, s); }).text,
+        "MainAppCon");
 }
 
 TEST_F(DatabaseTest, AnUnknownConnectionHasNoTypeAndNoConnection) {

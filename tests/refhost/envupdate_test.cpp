@@ -16,7 +16,7 @@ namespace {
 using testsupport::TempInstallation;
 
 class EnvUpdateTest : public ::testing::Test {
-  protected:
+protected:
     EnvUpdateTest() { TesselClearEnvUpdateCalls(); }
     TempInstallation inst;
 };

@@ -64,10 +64,12 @@ TEST_F(Functions, TheCatalogueDescribesAFunctionByTheCodeBeforeTheSuffix) {
 TEST_F(Functions, APageThatCannotRunAddsItsReasonAndKeepsTheParameters) {
     const auto unknown = run("20010-09-09", "ConfigCenterHandle=42");
     EXPECT_FALSE(unknown.first);
-    EXPECT_EQ(unknown.second, "ConfigCenterHandle=42;ExecuteMsg=功能[20010-09-09]没有注册，无法打开。");
+    EXPECT_EQ(unknown.second,
+              "ConfigCenterHandle=42;ExecuteMsg=功能[20010-09-09]没有注册，无法打开。");
     const auto missing = run("20010-01-01^a=1", "a=1;");
     EXPECT_FALSE(missing.first);
-    EXPECT_EQ(missing.second.rfind("a=1;ExecuteMsg=功能[20010-01-01^a&eq%1]的页面库无法加载", 0), 0u)
+    EXPECT_EQ(missing.second.rfind("a=1;ExecuteMsg=功能[20010-01-01^a&eq%1]的页面库无法加载", 0),
+              0u)
         << missing.second;
     EXPECT_EQ(functionCalls(), (std::vector<std::string>{"ExecuteFuncCfg 20010-09-09 0",
                                                          "ExecuteFuncCfg 20010-01-01^a=1 0"}));
@@ -148,7 +150,8 @@ TEST_F(Functions, ASubApplicationIsPreparedOnlyWhenTheHostKnowsIt) {
     EXPECT_EQ(ExecuteFuncEx("zvgs", "", out, sizeof out), 1);
     EXPECT_STREQ(out, "SubAppCode=zvgs");
     EXPECT_EQ(ExecuteFuncEx("NOPE", "", out, sizeof out), 0);
-    EXPECT_EQ(functionCalls(), (std::vector<std::string>{"ExecuteFuncEx zvgs", "ExecuteFuncEx NOPE"}));
+    EXPECT_EQ(functionCalls(),
+              (std::vector<std::string>{"ExecuteFuncEx zvgs", "ExecuteFuncEx NOPE"}));
 }
 
 TEST_F(Functions, CompanyProductCodesAndThePortalComeFromTheRecords) {
@@ -158,8 +161,9 @@ TEST_F(Functions, CompanyProductCodesAndThePortalComeFromTheRecords) {
     inst.setIniValue("Tessel.ini", "SubApp.ZVGS", "ProductCode", "ZVGS-DECLARE");
     inst.setIniValue("Tessel.ini", "MainFrame", "ProductCode", "ZV-CLIENT");
     EXPECT_EQ(GetCompanyInfoVO(), company) << "the reference stays valid";
-    EXPECT_EQ(hostText([&](char *o, int32_t s) { return VOGetText(company, "qysbh", "", o, s); }).text,
-              "91110108MA01DEMO7X");
+    EXPECT_EQ(
+        hostText([&](char *o, int32_t s) { return VOGetText(company, "qysbh", "", o, s); }).text,
+        "91110108MA01DEMO7X");
     EXPECT_EQ(hostText([](char *o, int32_t s) { return GetSubAppProductCode("ZVGS", o, s); }).text,
               "ZVGS-DECLARE");
     EXPECT_EQ(hostText([](char *o, int32_t s) { return GetSubAppProductCode("ZV", o, s); }).text,

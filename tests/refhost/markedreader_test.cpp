@@ -42,11 +42,10 @@ TEST_P(MarkedKnownTest, DecodesToThePassword) {
 // intermediate bytes 51 55 58 84 give the digits 051055058084, taken as the
 // groups 0510 (front), 8084 (back), 5505 (the rest). 0510 in base 30 over the
 // alphabet ("0" is 13) is 367633 = 45*8100 + 34*90 + 73: "P", "E", "l".
-INSTANTIATE_TEST_SUITE_P(
-    ByHand, MarkedKnownTest,
-    ::testing::Values(Known{"PEljR4a&S", "ab"}, Known{"(*)PEljR4a&S", "ab"},
-                      Known{"P>N(u", ""}, // prefix 11, nothing after it
-                      Known{"PGNV[5a1RVmq(N", "pass"}, Known{"", ""}));
+INSTANTIATE_TEST_SUITE_P(ByHand, MarkedKnownTest,
+                         ::testing::Values(Known{"PEljR4a&S", "ab"}, Known{"(*)PEljR4a&S", "ab"},
+                                           Known{"P>N(u", ""}, // prefix 11, nothing after it
+                                           Known{"PGNV[5a1RVmq(N", "pass"}, Known{"", ""}));
 
 class MarkedMalformedTest : public ::testing::TestWithParam<const char *> {
 protected:
@@ -61,18 +60,18 @@ TEST_P(MarkedMalformedTest, IsRejected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MarkedMalformedTest,
-    ::testing::Values("(*)",          // a marker without a body
-                      "PEljR4a&",     // a length no digit count fits
-                      "PEljR4a&~",    // "~" is beyond the base-90 digits
-                      "PEljR4a&\"",   // the double quote is not in the alphabet
-                      "!!!!!!!!!",    // groups whose base-30 digits are not decimal digits
-                      "P>N(v",        // a last group that is not two decimal digits
-                      "zzzjR4a&S",    // a group above 9999
-                      "P>N(u5",       // one character too many
-                      "npW*W",        // the digits 999999: no bytes
-                      "#Pu",          // a single byte: no room for the prefix
-                      "P>N(t",        // the prefix 10
-                      "PGl)7"));      // the prefix 99
+    ::testing::Values("(*)",        // a marker without a body
+                      "PEljR4a&",   // a length no digit count fits
+                      "PEljR4a&~",  // "~" is beyond the base-90 digits
+                      "PEljR4a&\"", // the double quote is not in the alphabet
+                      "!!!!!!!!!",  // groups whose base-30 digits are not decimal digits
+                      "P>N(v",      // a last group that is not two decimal digits
+                      "zzzjR4a&S",  // a group above 9999
+                      "P>N(u5",     // one character too many
+                      "npW*W",      // the digits 999999: no bytes
+                      "#Pu",        // a single byte: no room for the prefix
+                      "P>N(t",      // the prefix 10
+                      "PGl)7"));    // the prefix 99
 
 TEST(MarkedRoundTrip, TheModulesWriterIsReadBack) {
     TempInstallation inst;

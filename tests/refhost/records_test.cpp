@@ -21,7 +21,8 @@ using testsupport::TempInstallation;
 
 std::vector<std::string> codes(void (*list)(TesselAppendProc, void *)) {
     std::vector<std::string> out;
-    list([](void *l, const char *code) { static_cast<std::vector<std::string> *>(l)->push_back(code); },
+    list([](void *l,
+            const char *code) { static_cast<std::vector<std::string> *>(l)->push_back(code); },
          &out);
     return out;
 }
@@ -163,9 +164,7 @@ TEST_F(RecordsTest, ReopeningDestroysWhatTheRecordsOwnedAndGivesFreshOnes) {
 }
 
 TEST(RecordsClosed, WithoutAnOpenInstallationThereIsNothing) {
-    {
-        TempInstallation inst;
-    }
+    { TempInstallation inst; }
     EXPECT_EQ(GetMainFrameInfo(), nullptr);
     EXPECT_EQ(GetpSubAppInfo("ZV"), nullptr);
     EXPECT_LT(hostText(GetAppPath).result, 0);
@@ -186,10 +185,8 @@ TEST(RecordsConnections, DatabaseSectionsBecomeConnectionDescriptions) {
 
     TesselValueObject *dbs = GetpSubAppInfo("ZVGS")->DBInfo;
     ASSERT_EQ(VOCount(dbs), 3) << "section names compare without regard to case";
-    EXPECT_EQ(hostText([&](char *o, int32_t s) { return VONameAt(dbs, 1, o, s); }).text,
-              "GSLOCAL");
-    EXPECT_EQ(hostText([&](char *o, int32_t s) { return VONameAt(dbs, 2, o, s); }).text,
-              "LATER");
+    EXPECT_EQ(hostText([&](char *o, int32_t s) { return VONameAt(dbs, 1, o, s); }).text, "GSLOCAL");
+    EXPECT_EQ(hostText([&](char *o, int32_t s) { return VONameAt(dbs, 2, o, s); }).text, "LATER");
     EXPECT_EQ(VOKindAt(dbs, 0), TESSEL_VO_OWNED);
     auto *gsdb = static_cast<TesselValueObject *>(VOGetObject(dbs, "gsdb", nullptr));
     ASSERT_NE(gsdb, nullptr);
@@ -235,9 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInstallation{"no_main_frame", "[SubApps]\r\nOrder=A\r\n", "[MainFrame] has no Code"},
         BadInstallation{"not_cp936", "[MainFrame]\r\nCode=ZV\r\nDisplayName=\x81\r\n",
                         "not a code page 936 text"},
-        BadInstallation{"root_system_drive", "[Installation]\r\nSystemDrive=/\r\n[MainFrame]\r\nCode=ZV\r\n",
+        BadInstallation{"root_system_drive",
+                        "[Installation]\r\nSystemDrive=/\r\n[MainFrame]\r\nCode=ZV\r\n",
                         "SystemDrive must not be the root folder"},
-        BadInstallation{"main_code_as_sub_app", "[MainFrame]\r\nCode=ZV\r\n[SubApps]\r\nOrder=zv\r\n",
+        BadInstallation{"main_code_as_sub_app",
+                        "[MainFrame]\r\nCode=ZV\r\n[SubApps]\r\nOrder=zv\r\n",
                         "main frame's code"}),
     [](const auto &param) { return std::string(param.param.what); });
 

@@ -19,14 +19,17 @@ class Skin : public ::testing::Test {
 protected:
     Skin() {
         inst.setSysConfig("SysCofig", "SkinSchemeKind", " blue | green ");
-        inst.writeFile("Skins.ini", paramset::platform::toCp936(
-                                        "[blue]\r\nSkinSchemeName=蓝色\r\nModuleBackColor=#102030\r\n"
-                                        "SysFontSize=11\r\nFormTitleBarBackImgStretch=1\r\n"
-                                        "FormTitleBarBackImg=Image\\blue.png\r\n"
-                                        "[green]\r\nModuleBackColor=102030\r\n"
-                                        "SysFontSize=big\r\n"));
+        inst.writeFile("Skins.ini",
+                       paramset::platform::toCp936(
+                           "[blue]\r\nSkinSchemeName=蓝色\r\nModuleBackColor=#102030\r\n"
+                           "SysFontSize=11\r\nFormTitleBarBackImgStretch=1\r\n"
+                           "FormTitleBarBackImg=Image\\blue.png\r\n"
+                           "[green]\r\nModuleBackColor=102030\r\n"
+                           "SysFontSize=big\r\n"));
     }
-    std::string scheme() { return hostText([](char *o, int32_t s) { return gsSysSkinScheme(o, s); }).text; }
+    std::string scheme() {
+        return hostText([](char *o, int32_t s) { return gsSysSkinScheme(o, s); }).text;
+    }
     testsupport::TempInstallation inst;
 };
 
@@ -89,7 +92,8 @@ TEST_F(Skin, ASchemesValuesAreReadByKey) {
     auto value = [](const char *scheme, const char *name) {
         return hostText([&](char *o, int32_t s) {
                    return GetSysSkinConfigParam(scheme, name, "none", o, s);
-               }).text;
+               })
+            .text;
     };
     EXPECT_EQ(value("blue", "SkinSchemeName"), "蓝色");
     EXPECT_EQ(value("green", "SkinSchemeName"), "none");
@@ -113,7 +117,8 @@ TEST(MainFrameNotices, AreKeptInOrderUntilCleared) {
     ASSERT_EQ(TesselMainFrameNoticeCount(), 2);
     EXPECT_EQ(hostText([](char *o, int32_t s) { return TesselMainFrameNotice(1, o, s); }).text,
               "CD_PAGESIZE max");
-    EXPECT_LT(hostText([](char *o, int32_t s) { return TesselMainFrameNotice(2, o, s); }).result, 0);
+    EXPECT_LT(hostText([](char *o, int32_t s) { return TesselMainFrameNotice(2, o, s); }).result,
+              0);
     TesselClearMainFrameNotices();
     EXPECT_EQ(TesselMainFrameNoticeCount(), 0);
 }

@@ -135,7 +135,7 @@ TEST_F(ValueObjectTest, AShortBufferGetsAWholeCharacterPrefixAndTheFullLength) {
 // What storing a second value under a name that holds a first one releases.
 struct Replacement {
     const char *what;
-    int firstKind;  // kind of the first store
+    int firstKind;   // kind of the first store
     bool sameObject; // the second store stores the first object again
     int secondKind;
     std::vector<int> destroyedAfterwards;
@@ -167,17 +167,37 @@ TEST_P(ReplacementTest, ReleasesTheOldValueByItsKind) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReplacementTest,
     ::testing::Values(
-        Replacement{"owned by another owned", TESSEL_VO_OWNED, false, TESSEL_VO_OWNED, {1},
+        Replacement{"owned by another owned",
+                    TESSEL_VO_OWNED,
+                    false,
+                    TESSEL_VO_OWNED,
+                    {1},
                     TESSEL_VO_OWNED},
         Replacement{"owned by itself", TESSEL_VO_OWNED, true, TESSEL_VO_OWNED, {}, TESSEL_VO_OWNED},
-        Replacement{"referenced by an owned", TESSEL_VO_REFERENCED, false, TESSEL_VO_OWNED, {},
+        Replacement{"referenced by an owned",
+                    TESSEL_VO_REFERENCED,
+                    false,
+                    TESSEL_VO_OWNED,
+                    {},
                     TESSEL_VO_OWNED},
-        Replacement{"referenced by itself as owned", TESSEL_VO_REFERENCED, true, TESSEL_VO_OWNED,
-                    {}, TESSEL_VO_OWNED},
-        Replacement{"owned by another referenced", TESSEL_VO_OWNED, false, TESSEL_VO_REFERENCED,
-                    {1}, TESSEL_VO_REFERENCED},
-        Replacement{"owned by itself as referenced", TESSEL_VO_OWNED, true, TESSEL_VO_REFERENCED,
-                    {}, TESSEL_VO_REFERENCED}),
+        Replacement{"referenced by itself as owned",
+                    TESSEL_VO_REFERENCED,
+                    true,
+                    TESSEL_VO_OWNED,
+                    {},
+                    TESSEL_VO_OWNED},
+        Replacement{"owned by another referenced",
+                    TESSEL_VO_OWNED,
+                    false,
+                    TESSEL_VO_REFERENCED,
+                    {1},
+                    TESSEL_VO_REFERENCED},
+        Replacement{"owned by itself as referenced",
+                    TESSEL_VO_OWNED,
+                    true,
+                    TESSEL_VO_REFERENCED,
+                    {},
+                    TESSEL_VO_REFERENCED}),
     [](const auto &param) {
         std::string name = param.param.what;
         for (char &c : name)

@@ -59,10 +59,11 @@ TEST_F(DBSettings, EachKindShowsItsOwnDetailsAndOnlyTheDatabaseNameKeepsItsBlank
     EXPECT_TRUE(v.knownType);
     EXPECT_EQ(v.databaseLabel, "数据库名:");
     EXPECT_FALSE(v.userOnHostRow);
-    const std::pair<DBField, const char *> shown[] = {{DBField::DatabaseName, "INITIAL_CATALOG= GS "},
-                                                       {DBField::HostName, "DATASOURCE=db.local"},
-                                                       {DBField::User, "USERID=gs"},
-                                                       {DBField::Password, "PASSWORD=secret"}};
+    const std::pair<DBField, const char *> shown[] = {
+        {DBField::DatabaseName, "INITIAL_CATALOG= GS "},
+        {DBField::HostName, "DATASOURCE=db.local"},
+        {DBField::User, "USERID=gs"},
+        {DBField::Password, "PASSWORD=secret"}};
     for (const auto &[field, text] : shown) {
         EXPECT_TRUE(v[field].visible) << text;
         EXPECT_EQ(v[field].key + "=" + v[field].value, text);

@@ -556,7 +556,8 @@ TEST(TestFailureLine, SaysTheSystemsTextThenTheCauseTheTimeTakenAndTheClock) {
         // A time-out of the caller: the system's word for it, the wait it gave.
         {{false, true, "", "no result within 5000 ms", 5000400us, 0us},
          "23:59:59",
-         "代理服务器通讯测试失败！ 网络连接异常（no result within 5000 ms） 用时 5000.4 ms，23:59:59"},
+         "代理服务器通讯测试失败！ 网络连接异常（no result within 5000 ms） 用时 5000.4 "
+         "ms，23:59:59"},
         {{false, false, "", "", 250us, 0us}, "", "代理服务器通讯测试失败！ 用时 0.2 ms"},
     };
     for (const Case &c : cases)

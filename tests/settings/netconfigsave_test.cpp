@@ -176,7 +176,8 @@ TEST(NetConfigSave, AKilledSaveLeavesEveryFileOldOrEveryFileNew) {
         std::string text = "page: type " + std::to_string(model.values.useType) + " " +
                            model.values.proxyAddress + "\n";
         const paramset::platform::IniFile proxy(paramset::host::ProxyIniFile());
-        text += "use type " + std::to_string(proxy.readInteger("system", "ProxyUseType", -9)) + "\n";
+        text +=
+            "use type " + std::to_string(proxy.readInteger("system", "ProxyUseType", -9)) + "\n";
         for (const std::string &file : stepFiles()) {
             const paramset::platform::IniFile ini(file);
             for (const char *section : {"PortalNetWork", "NetWork"})

@@ -69,8 +69,8 @@ TEST_F(RunParamSettings, ALimitTakesItsFallbackWithoutANumberAndStaysInItsRange)
         const char *text;
         int months, items;
     };
-    const Case cases[] = {{"", 12, 20},  {"abc", 12, 20}, {"0", 1, 1},  {"-3", 1, 1},
-                          {"7", 7, 7},   {"13", 12, 13},  {"99", 12, 20}};
+    const Case cases[] = {{"", 12, 20}, {"abc", 12, 20}, {"0", 1, 1},   {"-3", 1, 1},
+                          {"7", 7, 7},  {"13", 12, 13},  {"99", 12, 20}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         RunParamModel m;

@@ -11,8 +11,8 @@ inline constexpr int kTrialsWanted = 20;
 
 struct KillTrials {
     int rounds = 0;
-    int sawFirst = 0;  // the file held the first version after a kill
-    int sawSecond = 0; // ... the second
+    int sawFirst = 0;    // the file held the first version after a kill
+    int sawSecond = 0;   // ... the second
     std::string failure; // empty, or what went wrong (a torn file, a dead writer)
 };
 
@@ -23,8 +23,8 @@ struct KillTrials {
 // file must be exactly `first` or `second`. At most `maxRounds` rounds in
 // about `seconds`, and on a slow machine longer until kTrialsWanted rounds.
 KillTrials runKillTrials(const std::string &file, const std::function<void(bool)> &write,
-                         const std::string &first, const std::string &second,
-                         int maxRounds = 80, int seconds = 8);
+                         const std::string &first, const std::string &second, int maxRounds = 80,
+                         int seconds = 8);
 
 // The same for a write of several files, the kills timed by the changes in
 // `watchedFolder`: after every kill, `look()` tells what the files hold

@@ -12,8 +12,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -446,7 +446,7 @@ bool ProxyProcess::startOnce(const char *program, const std::vector<std::string>
     const std::string file = programFile(program);
     if (file.empty()) {
         error_ = std::string(program) + " could not be started: not found on PATH, /usr/sbin or "
-                 "/sbin (is its package installed?)";
+                                        "/sbin (is its package installed?)";
         return false;
     }
     std::vector<char *> argv;
@@ -489,8 +489,9 @@ bool ProxyProcess::startOnce(const char *program, const std::vector<std::string>
             const std::string how = WIFEXITED(status)
                                         ? "exit status " + std::to_string(WEXITSTATUS(status))
                                         : "signal " + std::to_string(WTERMSIG(status));
-            error_ = file + " ended (" + how + ") before it listened on 127.0.0.1:" +
-                     std::to_string(port_) + "; its output: " + logTail();
+            error_ = file + " ended (" + how +
+                     ") before it listened on 127.0.0.1:" + std::to_string(port_) +
+                     "; its output: " + logTail();
             return false;
         }
         if (acceptsConnections(port_) && groupListensOn(pid_, port_)) {
@@ -553,7 +554,7 @@ std::unique_ptr<ProxyProcess> ProxyProcess::microsocks(const std::string &user,
         "microsocks",
         [](ProxyProcess &self, const std::string &u, const std::string &p) {
             return std::vector<std::string>{"-i", "127.0.0.1", "-p", std::to_string(self.port_),
-                                            "-u", u, "-P", p};
+                                            "-u", u,           "-P", p};
         },
         user, password);
 }

@@ -162,10 +162,9 @@ private:
     // Writes the configuration (if any) for a fresh port, starts the program
     // and waits until it accepts connections; tries a few ports.
     using Setup = std::vector<std::string> (*)(ProxyProcess &self, const std::string &user,
-                                              const std::string &password);
-    static std::unique_ptr<ProxyProcess> launch(const char *program, Setup setup,
-                                                const std::string &user,
-                                                const std::string &password);
+                                               const std::string &password);
+    static std::unique_ptr<ProxyProcess>
+    launch(const char *program, Setup setup, const std::string &user, const std::string &password);
     bool startOnce(const char *program, const std::vector<std::string> &arguments);
     void terminate();
     std::string logTail() const;

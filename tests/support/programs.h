@@ -15,8 +15,8 @@ struct ProgramOutcome {
     std::string err;
 };
 
-// Runs bin/<program> (or the program at an absolute path) with its words (each quoted for the shell) and `input`
-// on its standard input; its output goes through files in the installation.
+// Runs bin/<program> (or the program at an absolute path) with its words (each quoted for the
+// shell) and `input` on its standard input; its output goes through files in the installation.
 // `environment` is put before the command, as "NAME=value ...".
 ProgramOutcome runProgram(const TempInstallation &inst, const std::string &program,
                           const std::vector<std::string> &words, const std::string &input = {},

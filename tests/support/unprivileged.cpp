@@ -21,7 +21,8 @@ constexpr gid_t kNoGroup = 65534;
 } // namespace
 
 UnprivilegedFolder::UnprivilegedFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "paramset-unpriv-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "paramset-unpriv-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern + "/";
@@ -43,8 +44,8 @@ UnprivilegedFolder::~UnprivilegedFolder() {
 
 std::string runUnprivileged(const std::function<std::string()> &body) {
     return runInChild([&]() -> std::string {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 ||
-                                 ::setuid(kNobody) != 0))
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0))
             return std::string("cannot become nobody: ") + std::strerror(errno);
         return body();
     });

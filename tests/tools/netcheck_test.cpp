@@ -3,8 +3,8 @@
 // a silent one.
 #include "commconfig/proxystore.h"
 #include "commconfig/subappinit.h"
-#include "settings/businessservers.h"
 #include "platform/codec.h"
+#include "settings/businessservers.h"
 #include "support/installation.h"
 #include "support/peers.h"
 #include "support/programs.h"
@@ -128,11 +128,10 @@ TEST_F(NetCheck, TestsEveryServerThroughTheProxyTheirClientGroupUses) {
 
 TEST_F(NetCheck, AFailingServerIsReportedWithTheTestsMessageAndFailsTheRun) {
     testsupport::RefusingPort refusing;
-    inst.writeFile(
-        "apps/ZVGS/ZVGS.ncc",
-        commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
-                 communication("GS2", "缴款服务器", refusing.port(), "svc/pay") +
-                 communication("GS3", "回执服务器", silent.port(), "svc/ack")));
+    inst.writeFile("apps/ZVGS/ZVGS.ncc",
+                   commFile(communication("GS1", "申报服务器", origin.port(), "svc/declare") +
+                            communication("GS2", "缴款服务器", refusing.port(), "svc/pay") +
+                            communication("GS3", "回执服务器", silent.port(), "svc/ack")));
     auto o = netCheck({}, "3000");
     // The first server that failed, in the order shown, was refused.
     EXPECT_EQ(o.exitCode, 6) << o.out;
@@ -178,11 +177,11 @@ TEST_F(NetCheck, TestsEveryServerOfAnInstallationWithMoreServersThanThreadsCanBe
         communications += communication("GS" + std::to_string(i), "服务器" + std::to_string(i),
                                         refusing.port(), "svc");
     inst.writeFile("apps/ZVGS/ZVGS.ncc", commFile(communications));
-    const auto o = testsupport::runProgram(
-        inst, "/usr/bin/prlimit",
-        {"--as=1073741824", std::string(PARAMSET_BIN_DIR) + "/paramset", "--home", inst.home(),
-         "net-check", "--timeout", "15000"},
-        {}, "MALLOC_ARENA_MAX=1");
+    const auto o =
+        testsupport::runProgram(inst, "/usr/bin/prlimit",
+                                {"--as=1073741824", std::string(PARAMSET_BIN_DIR) + "/paramset",
+                                 "--home", inst.home(), "net-check", "--timeout", "15000"},
+                                {}, "MALLOC_ARENA_MAX=1");
     EXPECT_EQ(o.exitCode, 6) << o.err; // the first failure: refused
     EXPECT_NE(o.err.find("paramset: net-check: 300 of 302 servers failed"), std::string::npos)
         << o.err;
@@ -234,8 +233,10 @@ TEST_F(NetCheck, ASavedProxyWithoutAServerIsReportedAsDirectAndAMissingSectionIs
     o = test({"--use-saved-proxy", "Nope"});
     EXPECT_EQ(o.exitCode, 2) << o.out; // the section given names nothing
     EXPECT_EQ(o.err.rfind("paramset: test-server: --use-saved-proxy: no proxy is saved in [Nope] "
-                          "of " + inst.path("sysdrive/VelMora/common/proxy.ini") +
-                          " (no such section in the file)", 0),
+                          "of " +
+                              inst.path("sysdrive/VelMora/common/proxy.ini") +
+                              " (no such section in the file)",
+                          0),
               0u)
         << o.err;
     EXPECT_EQ(origin.requestCount(), asked) << "nothing is tested";

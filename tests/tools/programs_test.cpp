@@ -35,16 +35,16 @@ TEST_F(Paramset, SetsAProxyRecordWithThePasswordFromStandardInputOnly) {
     auto o = paramset({"proxy", "show"});
     EXPECT_NE(o.out.find("\n  (no such file: the defaults)\n"), std::string::npos) << o.out;
     o = paramset({"proxy", "set", "--enable", "1", "--mode", "socks5", "--server", "10.1.2.3",
-                       "--port", "1080", "--author", "1", "--user", "张三", "--password-stdin"},
-                      "s3cret\n");
+                  "--port", "1080", "--author", "1", "--user", "张三", "--password-stdin"},
+                 "s3cret\n");
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out.find("s3cret"), std::string::npos) << o.out;
 
     o = paramset({"--json", "proxy", "show"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    for (const char *field : {"\"enable\":true", "\"mode\":\"socks5\"", "\"server\":\"10.1.2.3\"",
-                              "\"port\":1080", "\"user\":\"张三\"", "\"passwordSet\":true",
-                              "\"stored\":true"})
+    for (const char *field :
+         {"\"enable\":true", "\"mode\":\"socks5\"", "\"server\":\"10.1.2.3\"", "\"port\":1080",
+          "\"user\":\"张三\"", "\"passwordSet\":true", "\"stored\":true"})
         EXPECT_NE(o.out.find(field), std::string::npos) << field << " in " << o.out;
     // A section the file does not hold shows the defaults and says so.
     o = paramset({"proxy", "show", "--section", "NetWerk"});
@@ -98,10 +98,11 @@ TEST_F(Paramset, TestsAServerAndSaysWhyItFailed) {
     EXPECT_EQ(o.exitCode, 7); // timed out
     // Whichever gives up first, the wait or libcurl's own limit of the same
     // length, the cause names the timeout.
-    EXPECT_TRUE(hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常 (no result "
-                               "within 300 ms)") ||
-                o.err.find("paramset: test-server: the test failed: 网络连接异常 (timed out after ") !=
-                    std::string::npos)
+    EXPECT_TRUE(
+        hasLine(o.err, "paramset: test-server: the test failed: 网络连接异常 (no result "
+                       "within 300 ms)") ||
+        o.err.find("paramset: test-server: the test failed: 网络连接异常 (timed out after ") !=
+            std::string::npos)
         << o.err;
 }
 
@@ -145,14 +146,23 @@ TEST_F(Paramset, EveryFailureHasTheExitCodeThatSaysWhatFailedAndIsOneJsonDocumen
         {"paramset", {"--bogus"}, 2, "paramset: unknown option --bogus (see --help)"},
         {"paramset", {"init"}, 2, "paramset: unknown command \"init\""}, // a host command
         {"paramset", {"init", "--help"}, 2, "paramset: unknown command \"init\""},
-        {"paramset", {"proxy"}, 2,
+        {"paramset",
+         {"proxy"},
+         2,
          "paramset: \"proxy\" needs one of: proxy set, proxy show (see --help)"},
         {"paramset", {"proxy", "set", "--bogus"}, 2, "paramset: proxy set: unknown option --bogus"},
         {"paramset", {"proxy", "set", "--port", "0"}, 2, "paramset: proxy set: --port"},
-        {"paramset", {"test-server", "127.0.0.1"}, 2, "paramset: test-server: needs ADDRESS and PORT"},
-        {"paramset", {"test-server", "127.0.0.1", "70000"}, 2,
+        {"paramset",
+         {"test-server", "127.0.0.1"},
+         2,
+         "paramset: test-server: needs ADDRESS and PORT"},
+        {"paramset",
+         {"test-server", "127.0.0.1", "70000"},
+         2,
          "paramset: test-server: PORT must be a number from 1 to 65535"},
-        {"paramset", {"test-server", "127.0.0.1", "80", "--timeout"}, 2,
+        {"paramset",
+         {"test-server", "127.0.0.1", "80", "--timeout"},
+         2,
          "paramset: test-server: --timeout needs a value"},
         {"paramset", {"net-check", "--timeout"}, 2, "paramset: net-check: --timeout needs a value"},
         {"paramset", {"net-check", "--timeout", "0"}, 2, "paramset: net-check: --timeout must be"},
@@ -160,25 +170,37 @@ TEST_F(Paramset, EveryFailureHasTheExitCodeThatSaysWhatFailedAndIsOneJsonDocumen
         {"paramset", {"channels", "extra"}, 2, "paramset: channels takes no arguments"},
         {"paramset", {"coop-show", "--bogus"}, 2, "paramset: coop-show: unknown option --bogus"},
         {"paramset", {"--home"}, 2, "paramset: --home needs a folder"},
-        {"paramset", {"--home", inst.path("missing"), "proxy", "show"}, 3,
+        {"paramset",
+         {"--home", inst.path("missing"), "proxy", "show"},
+         3,
          "paramset: cannot open the installation: the installation folder " + inst.path("missing") +
              "/ does not exist"},
-        {"paramset", {"--home", inst.path("afile"), "proxy", "show"}, 3,
+        {"paramset",
+         {"--home", inst.path("afile"), "proxy", "show"},
+         3,
          "paramset: cannot open the installation: the installation folder " + inst.path("afile") +
              " is not a folder"},
-        {"paramset", {"--home", broken.home(), "proxy", "set", "--port", "1"}, 4,
+        {"paramset",
+         {"--home", broken.home(), "proxy", "set", "--port", "1"},
+         4,
          "paramset: proxy set: cannot write the proxy: "},
-        {"paramset", {"test-server", "127.0.0.1", std::to_string(refusing.port())}, 6,
+        {"paramset",
+         {"test-server", "127.0.0.1", std::to_string(refusing.port())},
+         6,
          "paramset: test-server: the test failed: 网络连接异常 (connection refused"},
         {"paramset",
-         {"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"}, 7,
+         {"test-server", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"},
+         7,
          "paramset: test-server: the test failed: 网络连接异常 ("},
         // The origin stands in for an HTTP proxy that wants a login.
         {"paramset",
          {"test-server", "127.0.0.1", "80", "--path", "status/407", "--proxy-kind", "http",
           "--proxy", "127.0.0.1:" + originPort},
-         8, "paramset: test-server: the test failed: 代理用户名或口令验证失败"},
-        {"paramset", {"test-server", "127.0.0.1", originPort, "--path", "status/500"}, 9,
+         8,
+         "paramset: test-server: the test failed: 代理用户名或口令验证失败"},
+        {"paramset",
+         {"test-server", "127.0.0.1", originPort, "--path", "status/500"},
+         9,
          "paramset: test-server: the test failed: 500:网络连接异常"},
         {"paramset", {"decrypt-channel", inst.path("afile")}, 1, "paramset: "},
 #ifdef PARAMSET_HAVE_PARAMHOST
@@ -189,24 +211,40 @@ TEST_F(Paramset, EveryFailureHasTheExitCodeThatSaysWhatFailedAndIsOneJsonDocumen
         {"paramhost", {"show", "nothing"}, 2, "paramhost: show: unknown window nothing"},
         {"paramhost", {"show", "net", "--tab", "99"}, 2, "paramhost: show: no tab 99 to show"},
         {"paramhost", {"show", "net-dialog", "--tab", "7"}, 2, "paramhost: show: no tab 7 to show"},
-        {"paramhost", {"show", "centre", "--channel", "99"}, 2,
+        {"paramhost",
+         {"show", "centre", "--channel", "99"},
+         2,
          "paramhost: show: no channel 99 to click"},
         {"paramhost", {"show", "centre", "--menu", "9"}, 2, "paramhost: show: no menu 9 to click"},
-        {"paramhost", {"show", "db", "--node", "X"}, 2,
+        {"paramhost",
+         {"show", "db", "--node", "X"},
+         2,
          "paramhost: show: --node is for the network page's tree"},
-        {"paramhost", {"show", "db", "--channel", "1"}, 2,
+        {"paramhost",
+         {"show", "db", "--channel", "1"},
+         2,
          "paramhost: show: --channel, --menu and --overflow are for show centre"},
-        {"paramhost", {"show", "centre", "--tab", "1"}, 2,
+        {"paramhost",
+         {"show", "centre", "--tab", "1"},
+         2,
          "paramhost: show: --tab is for a window with tabs"},
-        {"paramhost", {"show", "runparam", "--overflow"}, 2,
+        {"paramhost",
+         {"show", "runparam", "--overflow"},
+         2,
          "paramhost: show: --channel, --menu and --overflow are for show centre"},
-        {"paramhost", {"--home", inst.path("missing"), "init"}, 3,
+        {"paramhost",
+         {"--home", inst.path("missing"), "init"},
+         3,
          "paramhost: cannot open the installation: the installation folder " +
              inst.path("missing") + "/ does not exist"},
-        {"paramhost", {"--home", inst.path("afile"), "init"}, 3,
+        {"paramhost",
+         {"--home", inst.path("afile"), "init"},
+         3,
          "paramhost: cannot open the installation: the installation folder " + inst.path("afile") +
              " is not a folder"},
-        {"paramhost", {"show", "db", "--screenshot", inst.path("no/such/folder/db.png")}, 4,
+        {"paramhost",
+         {"show", "db", "--screenshot", inst.path("no/such/folder/db.png")},
+         4,
          "paramhost: show: cannot write the screenshot "},
 #endif
     };
@@ -233,8 +271,7 @@ TEST_F(Paramset, EveryFailureHasTheExitCodeThatSaysWhatFailedAndIsOneJsonDocumen
     EXPECT_EQ(help.exitCode, 0);
     for (const char *command : {"proxy show", "proxy set", "test-server", "coop-register",
                                 "coop-show", "channels", "decrypt-channel"})
-        EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos)
-            << command;
+        EXPECT_NE(help.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
     // The first word of two-word commands shows the usage of each.
     const auto family = runProgram(inst, "paramset", {"proxy", "--help"});
     EXPECT_EQ(family.exitCode, 0);
@@ -256,9 +293,9 @@ TEST(Paramhost, CommandsWithoutAWindowNeedNoToolkit) {
                                   "QT_QPA_PLATFORM=no-such-platform");
         EXPECT_EQ(o.exitCode, 0) << o.err;
     }
-    const auto o = runProgram(inst, "paramhost",
-                              {"--home", inst.home(), "show", "db", "--close-after", "1"}, {},
-                              "QT_QPA_PLATFORM=no-such-platform");
+    const auto o =
+        runProgram(inst, "paramhost", {"--home", inst.home(), "show", "db", "--close-after", "1"},
+                   {}, "QT_QPA_PLATFORM=no-such-platform");
     EXPECT_NE(o.exitCode, 0);
 }
 
@@ -266,11 +303,10 @@ TEST(Paramhost, CommandsWithoutAWindowNeedNoToolkit) {
 // code page 936 as far as it decodes: that one fails alone.
 TEST(Paramhost, UpgradeDbListsEveryStatementOfTheScript) {
     testsupport::TempInstallation inst;
-    inst.writeFile("AppComs/DB/MainDBUpScript.ini",
-                   "[SQLITE]\r\n"
-                   "1=CREATE TABLE IF NOT EXISTS T (V TEXT)\r\n"
-                   "2=INSERT INTO T VALUES ('\x81\x20')\r\n"
-                   "3=INSERT INTO T VALUES ('x')\r\n");
+    inst.writeFile("AppComs/DB/MainDBUpScript.ini", "[SQLITE]\r\n"
+                                                    "1=CREATE TABLE IF NOT EXISTS T (V TEXT)\r\n"
+                                                    "2=INSERT INTO T VALUES ('\x81\x20')\r\n"
+                                                    "3=INSERT INTO T VALUES ('x')\r\n");
     const auto o = runProgram(inst, "paramhost", {"--home", inst.home(), "upgrade-db"});
     EXPECT_EQ(o.exitCode, 1) << o.err;
     EXPECT_NE(o.out.find("[SQLITE]: 3 statements\n"
@@ -299,10 +335,10 @@ TEST(Paramhost, WithoutACommandOrADisplayItSaysHowToSeeTheWindowsAndRunsInit) {
 // display.
 TEST(Paramhost, UnderADisplayJsonRunsInitAndSaysWhyNoWindowOpens) {
     testsupport::TempInstallation inst;
-    const auto o = runProgram(inst, "/usr/bin/xvfb-run",
-                              {"-a", std::string(PARAMSET_BIN_DIR) + "/paramhost", "--json",
-                               "--home", inst.home()},
-                              {}, "QT_QPA_PLATFORM=");
+    const auto o = runProgram(
+        inst, "/usr/bin/xvfb-run",
+        {"-a", std::string(PARAMSET_BIN_DIR) + "/paramhost", "--json", "--home", inst.home()}, {},
+        "QT_QPA_PLATFORM=");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_TRUE(hasLine(o.err, "paramhost: --json gives what init prints, so no window is "
                                "shown; without --json paramhost opens the parameter centre. "
@@ -335,10 +371,10 @@ TEST(Paramhost, ADisplayThatCannotBeOpenedIsNoDisplay) {
         EXPECT_NE(o.err.find("so no window is shown"), std::string::npos) << o.err;
         EXPECT_NE(o.err.find("xvfb-run paramhost"), std::string::npos) << o.err;
         EXPECT_NE(o.out.find("InitSubModelParameter: flag 1"), std::string::npos) << o.out;
-        o = runProgram(inst, "paramhost",
-                       {"--home", inst.home(), "show", "runparam", "--screenshot",
-                        inst.path("runparam.png")},
-                       {}, environment);
+        o = runProgram(
+            inst, "paramhost",
+            {"--home", inst.home(), "show", "runparam", "--screenshot", inst.path("runparam.png")},
+            {}, environment);
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(inst.readFile("runparam.png").rfind("\x89PNG", 0), 0u);
     }
@@ -361,8 +397,8 @@ TEST(Paramhost, ShowCentreEndsWhenAClickOpensAModalDialog) {
     // A command that does not end is killed, and fails, rather than the test stalling.
     const auto o = runProgram(inst, "/usr/bin/timeout",
                               {"-k", "5", "60", std::string(PARAMSET_BIN_DIR) + "/paramhost",
-                               "--home", inst.home(), "show", "centre", "--channel", "0",
-                               "--menu", "1", "--screenshot", picture},
+                               "--home", inst.home(), "show", "centre", "--channel", "0", "--menu",
+                               "1", "--screenshot", picture},
                               {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find("ConfigCenterHandle="), std::string::npos) << o.out;
@@ -375,10 +411,10 @@ TEST(Paramhost, ShowNetWritesAPictureOfTheChosenNode) {
     testsupport::TempInstallation inst;
     inst.addSubApp({"GS", "申报", "apps/GS/", "GS.ncc", "", 0, true});
     const std::string picture = inst.path("net.png");
-    auto o = runProgram(inst, "paramhost",
-                        {"--home", inst.home(), "--json", "show", "net", "--node", "申报",
-                         "--screenshot", picture},
-                        {}, "QT_QPA_PLATFORM=offscreen");
+    auto o = runProgram(
+        inst, "paramhost",
+        {"--home", inst.home(), "--json", "show", "net", "--node", "申报", "--screenshot", picture},
+        {}, "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out, "{\"screenshot\":\"" + picture + "\"}\n");
     EXPECT_EQ(inst.readFile("net.png").rfind("\x89PNG", 0), 0u);

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,16 +49,20 @@ TEST_F(StoreCommands, ProxySetRefusesBeforeWritingAnything) {
     } cases[] = {
         {{"--password-stdin"}, "", "paramset: proxy set: no password on standard input"},
         {{"--password-stdin"}, "\n", "paramset: proxy set: no password on standard input"},
-        {{"--password-stdin", "--clear-password"}, "pw\n",
+        {{"--password-stdin", "--clear-password"},
+         "pw\n",
          "paramset: proxy set: give either --password-stdin or --clear-password"},
         {{"--section", "A]B", "--port", "1"}, "", "paramset: proxy set: --section: "},
         {{"--section", " NetWork", "--port", "1"}, "", "paramset: proxy set: --section: "},
-        {{"--user-config", "--password-stdin"}, std::string(112, 'p') + "\n",
+        {{"--user-config", "--password-stdin"},
+         std::string(112, 'p') + "\n",
          "paramset: proxy set: the password is too long for UserConfig.ini: at most 111 bytes"},
         // A character code page 936 lacks: the same message with or without UserConfig.ini.
-        {{"--user-config", "--password-stdin"}, "pw\xf0\x9f\x98\x80\n",
+        {{"--user-config", "--password-stdin"},
+         "pw\xf0\x9f\x98\x80\n",
          "paramset: proxy set: the password holds a character that code page 936 cannot store"},
-        {{"--password-stdin"}, "pw\xf0\x9f\x98\x80\n",
+        {{"--password-stdin"},
+         "pw\xf0\x9f\x98\x80\n",
          "paramset: proxy set: the password holds a character that code page 936 cannot store"},
     };
     for (const Case &c : cases) {
@@ -169,10 +173,10 @@ TEST_F(StoreCommands, TwoProxySetsAtOnceBothSurviveInBothFiles) {
             std::string("s").append(std::to_string(round)).append(".example");
         const std::string port = std::to_string(3000 + round);
         const std::string home = std::string("'").append(inst.home()).append("'");
-        const std::string script =
-            program + " --home " + home + " proxy set --user-config --server " + server +
-            " >/dev/null & " + program + " --home " + home + " proxy set --user-config --port " +
-            port + " >/dev/null & wait";
+        const std::string script = program + " --home " + home +
+                                   " proxy set --user-config --server " + server +
+                                   " >/dev/null & " + program + " --home " + home +
+                                   " proxy set --user-config --port " + port + " >/dev/null & wait";
         const auto o = runProgram(inst, "/bin/sh", {"-c", script});
         ASSERT_EQ(o.exitCode, 0) << o.err;
         SCOPED_TRACE(std::string("round ").append(std::to_string(round)));
@@ -185,7 +189,8 @@ TEST_F(StoreCommands, TwoProxySetsAtOnceBothSurviveInBothFiles) {
 
 TEST_F(StoreCommands, TextOutputEscapesControlCharactersFromFiles) {
     inst.writeFile(kProxyIni, "[NetWork]\r\nProxyServer=evil\x1B[2J\x1B]0;x\x07y\r\n"
-                              "ProxyUser=a\x7F\x08" "b\r\n");
+                              "ProxyUser=a\x7F\x08"
+                              "b\r\n");
     const auto o = paramset({"proxy", "show"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out.find('\x1B'), std::string::npos) << o.out;
@@ -201,7 +206,8 @@ TEST_F(StoreCommands, DecryptChannelEscapesControlsOnATerminalAndKeepsTheBytesFo
         std::string plain;
         std::string onTerminal; // what a terminal shows between <R> and </R>
     } cases[] = {
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<R>a\x1B[2J\x1B]0;owned\x07\xC2\x9B\tb</R>\n",
+        {"<?xml version=\"1.0\" "
+         "encoding=\"UTF-8\"?>\r\n<R>a\x1B[2J\x1B]0;owned\x07\xC2\x9B\tb</R>\n",
          "a\\x1B[2J\\x1B]0;owned\\x07\\u009B\tb"},
         // Shown in UTF-8; bytes that are neither UTF-8 nor code page 936 escaped.
         {"<?xml version=\"1.0\" encoding=\"GBK\"?>\n<R>" + paramset::platform::toCp936("中文") +
@@ -220,8 +226,7 @@ TEST_F(StoreCommands, DecryptChannelEscapesControlsOnATerminalAndKeepsTheBytesFo
                                                 inst.path("F.chn")};
         const auto shown = testsupport::runProgramOnTerminal("paramset", words);
         EXPECT_EQ(shown.exitCode, 0) << shown.out;
-        EXPECT_NE(shown.out.find("<R>" + c.onTerminal + "</R>\n"), std::string::npos)
-            << shown.out;
+        EXPECT_NE(shown.out.find("<R>" + c.onTerminal + "</R>\n"), std::string::npos) << shown.out;
         for (char control : {'\x1B', '\x07', '\xFF', '\x9B'})
             EXPECT_EQ(shown.out.find(control), std::string::npos) << int(control);
         const auto piped = runProgram(inst, "paramset", words);
@@ -237,7 +242,8 @@ TEST_F(StoreCommands, DecryptChannelEscapesControlsOnATerminalAndKeepsTheBytesFo
 }
 
 TEST_F(StoreCommands, JsonIsValidUtf8WhateverTheBytesItCarries) {
-    inst.writeFile(kProxyIni, "[NetWork]\r\nProxyServer=a\x7F" "b\r\n");
+    inst.writeFile(kProxyIni, "[NetWork]\r\nProxyServer=a\x7F"
+                              "b\r\n");
     // Stray bytes, a surrogate, an overlong form, and a C1 control that is UTF-8.
     const std::string section = "\xFF\xFE\xED\xA0\x80\xC0\xAF\xC2\x85";
     for (const std::string &named : {section, std::string("NetWork")}) {
@@ -247,9 +253,10 @@ TEST_F(StoreCommands, JsonIsValidUtf8WhateverTheBytesItCarries) {
         for (char control : {'\x7F', '\xFF', '\xC0', '\xED', '\x85'})
             EXPECT_EQ(o.out.find(control), std::string::npos) << o.out;
     }
-    EXPECT_NE(paramset({"--json", "proxy", "show", "--section", section})
-                  .out.find("\"section\":\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\u0085\""),
-              std::string::npos);
+    EXPECT_NE(
+        paramset({"--json", "proxy", "show", "--section", section})
+            .out.find("\"section\":\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\u0085\""),
+        std::string::npos);
     EXPECT_NE(paramset({"--json", "proxy", "show"}).out.find("\"server\":\"a\\u007fb\""),
               std::string::npos);
 }
@@ -300,7 +307,8 @@ TEST_F(StoreCommands, ChannelsWarnsOfEveryFileItCouldNotLoad) {
               std::string::npos)
         << o.err;
     EXPECT_EQ(o.err.find("校验码"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("paramset: warning: 读取参数设置配置文件[" + inst.path("apps/ENT/ENT.chn") +
+    EXPECT_NE(o.err.find("paramset: warning: 读取参数设置配置文件[" +
+                         inst.path("apps/ENT/ENT.chn") +
                          "]出错（70017016） 原因：line 1: the document declares entities"),
               std::string::npos)
         << o.err;

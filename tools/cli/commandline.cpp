@@ -181,8 +181,13 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
         return usageBeforeCommand(program, json, error);
     if (options.version) {
         if (json)
-            JsonWriter(std::cout).beginObject().key("program").value(program.name).key("version")
-                .value(PARAMSET_VERSION).endObject();
+            JsonWriter(std::cout)
+                .beginObject()
+                .key("program")
+                .value(program.name)
+                .key("version")
+                .value(PARAMSET_VERSION)
+                .endObject();
         else
             std::cout << program.name << ' ' << PARAMSET_VERSION << '\n';
         return kExitSuccess;
@@ -193,14 +198,14 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
     size_t used = 0;
     const Command *command = findCommand(options.words, used);
     // "proxy" alone names the family of "proxy show" and "proxy set".
-    const std::vector<const Command *> family =
-        command || options.words.empty() ? std::vector<const Command *>{}
-                                         : commandsStartingWith(options.words[0]);
+    const std::vector<const Command *> family = command || options.words.empty()
+                                                    ? std::vector<const Command *>{}
+                                                    : commandsStartingWith(options.words[0]);
     // A word in the command's place that looks like an option is one.
-    const std::string unknown =
-        options.words.empty()            ? std::string()
-        : options.words[0].rfind('-', 0) == 0 ? "unknown option " + options.words[0]
-                                         : "unknown command \"" + options.words[0] + "\"";
+    const std::string unknown = options.words.empty() ? std::string()
+                                : options.words[0].rfind('-', 0) == 0
+                                    ? "unknown option " + options.words[0]
+                                    : "unknown command \"" + options.words[0] + "\"";
     if (options.help) {
         if (named && command) {
             printUsage(program, *command, std::cout);
@@ -217,8 +222,13 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
     if (!named && !command) {
         printHelp(program, std::cerr);
         if (json)
-            JsonWriter(std::cout).beginObject().key("error").value(program.name +
-                ": needs a command").key("exitCode").value(kExitUsage).endObject();
+            JsonWriter(std::cout)
+                .beginObject()
+                .key("error")
+                .value(program.name + ": needs a command")
+                .key("exitCode")
+                .value(kExitUsage)
+                .endObject();
         return kExitUsage;
     }
     if (!command) {
@@ -227,7 +237,8 @@ int runProgram(const Program &program, int argc, char **argv, const CommandStart
         std::string names;
         for (size_t i = 0; i < family.size(); ++i)
             names += (i ? ", " : " ") + family[i]->name;
-        return usageBeforeCommand(program, json, "\"" + options.words[0] + "\" needs one of:" + names);
+        return usageBeforeCommand(program, json,
+                                  "\"" + options.words[0] + "\" needs one of:" + names);
     }
     std::vector<std::string> args(options.words.begin() + static_cast<long>(used),
                                   options.words.end());

@@ -17,9 +17,11 @@ namespace {
 // The code point at `pos` and the byte after it; a stray byte counts as one.
 char32_t nextCodePoint(std::string_view text, size_t &pos) {
     auto lead = static_cast<unsigned char>(text[pos]);
-    size_t width = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                 : (lead & 0xF8) == 0xF0   ? 4
-                                                           : 1;
+    size_t width = lead < 0x80             ? 1
+                   : (lead & 0xE0) == 0xC0 ? 2
+                   : (lead & 0xF0) == 0xE0 ? 3
+                   : (lead & 0xF8) == 0xF0 ? 4
+                                           : 1;
     if (pos + width > text.size())
         width = 1;
     char32_t cp = width == 1 ? lead : lead & (0x7F >> width);
@@ -205,8 +207,8 @@ std::string printable(std::string_view text, bool keepLineBreaks) {
             continue;
         }
         const char32_t cp = codePointAt(text, i);
-        const bool lineBreak = cp == '\n' || cp == '\t' ||
-                               (cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        const bool lineBreak =
+            cp == '\n' || cp == '\t' || (cp == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
         if (isControl(cp) && !(keepLineBreaks && lineBreak)) {
             if (cp < 0x80)
                 std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(cp));
@@ -283,8 +285,13 @@ int failAfterOutput(CommandContext &context, const std::string &message, int cod
 
 int fail(CommandContext &context, const std::string &message, int code) {
     if (context.json)
-        JsonWriter(context.out).beginObject().key("error").value(message).key("exitCode")
-            .value(code).endObject();
+        JsonWriter(context.out)
+            .beginObject()
+            .key("error")
+            .value(message)
+            .key("exitCode")
+            .value(code)
+            .endObject();
     return failAfterOutput(context, message, code);
 }
 

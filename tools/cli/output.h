@@ -66,7 +66,8 @@ std::optional<std::string> documentText(std::string_view bytes);
 // The stream is the standard output or error and that is a terminal.
 bool isTerminal(const std::ostream &stream);
 
-// Columns padded to their widest cell; cells are shown printable(); a CJK character counts two columns.
+// Columns padded to their widest cell; cells are shown printable(); a CJK character counts two
+// columns.
 void printTable(std::ostream &out, const std::vector<std::string> &header,
                 const std::vector<std::vector<std::string>> &rows);
 

@@ -73,8 +73,7 @@ std::string suffixValue(const std::string &code, const std::string &name,
 class DemoPage : public QWidget {
 public:
     DemoPage(QWidget *container, std::string code, const std::string &pageCaption,
-             std::string centreHandle,
-             TesselPageParamsProc removeParams, void *removeObject,
+             std::string centreHandle, TesselPageParamsProc removeParams, void *removeObject,
              TesselPageParamsProc setParams, void *setObject)
         : QWidget(container), code_(std::move(code)), head_(code_.substr(0, code_.find('^'))),
           centreHandle_(std::move(centreHandle)), removeParams_(removeParams),
@@ -157,7 +156,8 @@ protected:
         edit->setGeometry(kMargin, top, width, kEditHeight);
         top += kEditHeight + kSpacing;
         btnSave->setGeometry(kMargin, top, kNarrowButton, kButtonHeight);
-        btnDiscard->setGeometry(kMargin + kNarrowButton + kSpacing, top, kWideButton, kButtonHeight);
+        btnDiscard->setGeometry(kMargin + kNarrowButton + kSpacing, top, kWideButton,
+                                kButtonHeight);
         btnClose->setGeometry(std::max(kMargin + kNarrowButton + kWideButton + 2 * kSpacing,
                                        kMargin + width - kNarrowButton),
                               top, kNarrowButton, kButtonHeight);
@@ -217,8 +217,9 @@ TESSEL_API uint8_t TESSEL_CALL ShowDemoPage(void *container, const char *code,
     const std::string incoming = platform::fromCp936(buffer);
     const std::string head = whole.substr(0, whole.find('^'));
     const std::string title = caption(head);
-    auto *page = new DemoPage(parent, whole, title, host::GetParamValue(incoming, "ConfigCenterHandle"),
-                              removeParams, removeObject, setParams, setObject);
+    auto *page =
+        new DemoPage(parent, whole, title, host::GetParamValue(incoming, "ConfigCenterHandle"),
+                     removeParams, removeObject, setParams, setObject);
     if (parent->layout())
         parent->layout()->addWidget(page);
     else

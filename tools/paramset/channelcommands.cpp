@@ -23,13 +23,20 @@ using paramset::paramcenter::TConfigChannelList;
 
 void writeMenuJson(JsonWriter &json, const TChannelMenu &menu) {
     json.beginObject()
-        .key("key").value(menu.Key)
-        .key("code").value(menu.Code)
-        .key("appCode").value(menu.AppCode())
-        .key("displayName").value(menu.DisplayName)
-        .key("iconNormal").value(menu.IconNormal())
-        .key("iconFocus").value(menu.IconFocus())
-        .key("subMenus").beginArray();
+        .key("key")
+        .value(menu.Key)
+        .key("code")
+        .value(menu.Code)
+        .key("appCode")
+        .value(menu.AppCode())
+        .key("displayName")
+        .value(menu.DisplayName)
+        .key("iconNormal")
+        .value(menu.IconNormal())
+        .key("iconFocus")
+        .value(menu.IconFocus())
+        .key("subMenus")
+        .beginArray();
     for (const auto &sub : menu.SubMenus)
         writeMenuJson(json, *sub);
     json.endArray().endObject();
@@ -65,11 +72,16 @@ int listChannels(CommandContext &context) {
         json.endArray().key("channels").beginArray();
         for (const auto &channel : list) {
             json.beginObject()
-                .key("id").value(channel->ID)
-                .key("displayName").value(channel->DisplayName)
-                .key("iconNormal").value(channel->IconNormal())
-                .key("iconFocus").value(channel->IconFocus())
-                .key("menus").beginArray();
+                .key("id")
+                .value(channel->ID)
+                .key("displayName")
+                .value(channel->DisplayName)
+                .key("iconNormal")
+                .value(channel->IconNormal())
+                .key("iconFocus")
+                .value(channel->IconFocus())
+                .key("menus")
+                .beginArray();
             for (const auto &menu : channel->Menus)
                 writeMenuJson(json, *menu);
             json.endArray().endObject();
@@ -79,8 +91,7 @@ int listChannels(CommandContext &context) {
         if (list.Count() == 0)
             context.out << "no channels\n";
         for (const auto &channel : list) {
-            context.out << printable(channel->ID) << "  " << printable(channel->DisplayName)
-                        << "\n"
+            context.out << printable(channel->ID) << "  " << printable(channel->DisplayName) << "\n"
                         << "    icon  " << printable(channel->IconNormal()) << "\n"
                         << "    focus " << printable(channel->IconFocus()) << "\n";
             for (const auto &menu : channel->Menus)
@@ -109,7 +120,8 @@ int decryptChannel(CommandContext &context) {
                 json.null();
         }
         json.key("exitCode").value(result == 1 ? cli::kExitSuccess : cli::kExitFailed).endObject();
-        return result == 1 ? cli::kExitSuccess : failAfterOutput(context, failure, cli::kExitFailed);
+        return result == 1 ? cli::kExitSuccess
+                           : failAfterOutput(context, failure, cli::kExitFailed);
     }
     if (result != 1)
         return fail(context, failure);
@@ -128,11 +140,10 @@ int decryptChannel(CommandContext &context) {
 } // namespace
 
 PARAMSET_COMMAND("channels", "",
-                  "the parameter centre's channels, menus and sub-menus, as the channel files "
-                  "give them",
-                  listChannels);
+                 "the parameter centre's channels, menus and sub-menus, as the channel files "
+                 "give them",
+                 listChannels);
 PARAMSET_COMMAND("decrypt-channel", "FILE",
-                  "the plaintext of a channel file under the installation's key",
-                  decryptChannel);
+                 "the plaintext of a channel file under the installation's key", decryptChannel);
 
 } // namespace paramsettool

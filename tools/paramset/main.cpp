@@ -11,11 +11,10 @@
 
 int main(int argc, char **argv) {
     static const cli::Program program{"paramset", ""};
-    const int code =
-        cli::runProgram(program, argc, argv,
-                        [](const cli::Command &command, cli::CommandContext &context) {
-                            return cli::runInInstallation(program, command, context);
-                        });
+    const int code = cli::runProgram(program, argc, argv,
+                                     [](const cli::Command &command, cli::CommandContext &context) {
+                                         return cli::runInInstallation(program, command, context);
+                                     });
 #ifdef PARAMSET_TOOL_QUICK_EXIT
     // The installation is closed and every file written by now. What exit
     // would still do is free memory and undo the libraries' set-up (libcurl's

@@ -10,8 +10,8 @@
 #include "platform/codec.h"
 #include "platform/inifile.h"
 
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace paramsettool {
@@ -167,8 +167,8 @@ void printRecord(CommandContext &ctx, const ProxyOptions &o, const TProxyInfor &
     if (ctx.json) {
         ctx.out << "{\"file\":" << jsonQuoted(where) << ",\"section\":" << jsonQuoted(o.section)
                 << ",\"enable\":" << (r.enable ? "true" : "false")
-                << ",\"mode\":" << jsonQuoted(ProxyModeName(r.mode)) << ",\"server\":"
-                << jsonQuoted(r.server) << ",\"port\":" << r.port
+                << ",\"mode\":" << jsonQuoted(ProxyModeName(r.mode))
+                << ",\"server\":" << jsonQuoted(r.server) << ",\"port\":" << r.port
                 << ",\"author\":" << (r.author ? "true" : "false")
                 << ",\"user\":" << jsonQuoted(r.user)
                 << ",\"passwordSet\":" << (r.password.empty() ? "false" : "true")
@@ -228,29 +228,29 @@ int proxySet(CommandContext &ctx) {
 } // namespace
 
 PARAMSET_COMMAND("proxy show", "[--section S] [--file F]",
-                  "the proxy record as the store reads it (the password is never printed)",
-                  proxyShow);
+                 "the proxy record as the store reads it (the password is never printed)",
+                 proxyShow);
 PARAMSET_COMMAND("proxy set",
-                  "[--section S] [--file F] [--enable 0|1] [--mode http|socks4|socks5] "
-                  "[--server HOST] [--port N] [--author 0|1] [--user U] "
-                  "[--password-stdin | --clear-password] [--user-config]",
-                  "changes the given fields of a proxy record and writes it; the password is "
-                  "read from standard input; --user-config also writes UserConfig.ini [NetWork]",
-                  proxySet, false,
-                  "options:\n"
-                  "  --section S        the record's section in proxy.ini (default NetWork)\n"
-                  "  --file F           another proxy.ini than the installation's\n"
-                  "  --enable 0|1       whether the proxy is used\n"
-                  "  --mode K           http, socks4 or socks5\n"
-                  "  --server HOST      the proxy's address\n"
-                  "  --port N           its port, 1 to 65535\n"
-                  "  --author 0|1       whether the proxy wants a user name and password\n"
-                  "  --user U           that user name\n"
-                  "  --password-stdin   read the password from the first line of standard\n"
-                  "                     input (an empty line is refused)\n"
-                  "  --clear-password   store no password\n"
-                  "  --user-config      also write the record as the host's proxy, [NetWork]\n"
-                  "                     of AppComs/Main/UserConfig.ini, in the same step\n"
-                  "Fields not given keep what is stored.\n");
+                 "[--section S] [--file F] [--enable 0|1] [--mode http|socks4|socks5] "
+                 "[--server HOST] [--port N] [--author 0|1] [--user U] "
+                 "[--password-stdin | --clear-password] [--user-config]",
+                 "changes the given fields of a proxy record and writes it; the password is "
+                 "read from standard input; --user-config also writes UserConfig.ini [NetWork]",
+                 proxySet, false,
+                 "options:\n"
+                 "  --section S        the record's section in proxy.ini (default NetWork)\n"
+                 "  --file F           another proxy.ini than the installation's\n"
+                 "  --enable 0|1       whether the proxy is used\n"
+                 "  --mode K           http, socks4 or socks5\n"
+                 "  --server HOST      the proxy's address\n"
+                 "  --port N           its port, 1 to 65535\n"
+                 "  --author 0|1       whether the proxy wants a user name and password\n"
+                 "  --user U           that user name\n"
+                 "  --password-stdin   read the password from the first line of standard\n"
+                 "                     input (an empty line is refused)\n"
+                 "  --clear-password   store no password\n"
+                 "  --user-config      also write the record as the host's proxy, [NetWork]\n"
+                 "                     of AppComs/Main/UserConfig.ini, in the same step\n"
+                 "Fields not given keep what is stored.\n");
 
 } // namespace paramsettool

@@ -139,8 +139,8 @@ bool buildProxy(TestOptions &o, std::string &error) {
         // A store that cannot be read throws: that is no usage error.
         if (const std::string missing = missingProxyRecord(file, *o.savedSection);
             !missing.empty()) {
-            error = "--use-saved-proxy: no proxy is saved in [" + *o.savedSection + "] of " +
-                    file + " (" + missing + ")";
+            error = "--use-saved-proxy: no proxy is saved in [" + *o.savedSection + "] of " + file +
+                    " (" + missing + ")";
             return false;
         }
         record = paramset::commconfig::ReadProxyInfor(*o.savedSection);
@@ -221,7 +221,8 @@ int testServer(CommandContext &ctx) {
         const std::string took = paramset::connectivity::ElapsedText(test.Elapsed);
         std::string proxy = proxyDescription(p);
         if (o.savedSection)
-            proxy += " (saved in [" + *o.savedSection + "] of " + paramset::host::ProxyIniFile() + ")";
+            proxy +=
+                " (saved in [" + *o.savedSection + "] of " + paramset::host::ProxyIniFile() + ")";
         ctx.out << "server:       " << (url.empty() ? "(no address)" : printable(url)) << "\n"
                 << "proxy:        " << printable(proxy) << "\n"
                 << "result:       " << (test.Success ? "success" : "failure") << "\n";
@@ -238,12 +239,12 @@ int testServer(CommandContext &ctx) {
     if (!test.Success) {
         // The system's own text as the window would show it, then the cause.
         const std::string shown = message.empty() ? test.TestMessage : message;
-        return failAfterOutput(ctx,
-                               "paramset: test-server: the test failed" +
-                                   (shown.empty() ? std::string() : ": " + shown) +
-                                   (test.Cause.empty() ? std::string()
-                                                       : " (" + printable(test.Cause) + ")"),
-                               exitCodeFor(test.Failure));
+        return failAfterOutput(
+            ctx,
+            "paramset: test-server: the test failed" +
+                (shown.empty() ? std::string() : ": " + shown) +
+                (test.Cause.empty() ? std::string() : " (" + printable(test.Cause) + ")"),
+            exitCodeFor(test.Failure));
     }
     return 0;
 }
@@ -297,8 +298,8 @@ int coopShow(CommandContext &ctx) {
     const InstallationTool loaded;
     auto &tool = *loaded;
     if (!tool.Loaded())
-        return fail(ctx, "paramset: coop-show: no cooperative-client tool library at " +
-                             loaded.path());
+        return fail(ctx,
+                    "paramset: coop-show: no cooperative-client tool library at " + loaded.path());
     printHost(ctx, loaded.path(), tool);
     return 0;
 }
@@ -330,17 +331,17 @@ int coopRegister(CommandContext &ctx) {
 } // namespace
 
 PARAMSET_COMMAND("test-server",
-                  "ADDRESS PORT [--path P] [--timeout MS] [--proxy-kind http|socks4|socks5 "
-                  "--proxy HOST:PORT [--proxy-user U [--proxy-password-stdin]] | "
-                  "--use-saved-proxy [SECTION]]",
-                  "the network windows' server test: success or failure, the test's own "
-                  "message and the time it took; the password is read from standard input",
-                  testServer);
+                 "ADDRESS PORT [--path P] [--timeout MS] [--proxy-kind http|socks4|socks5 "
+                 "--proxy HOST:PORT [--proxy-user U [--proxy-password-stdin]] | "
+                 "--use-saved-proxy [SECTION]]",
+                 "the network windows' server test: success or failure, the test's own "
+                 "message and the time it took; the password is read from standard input",
+                 testServer);
 PARAMSET_COMMAND("coop-register", "HOST",
-                  "tests the cooperative host on the tool's host port and registers this "
-                  "machine as its client, through the installation's tool library",
-                  coopRegister);
-PARAMSET_COMMAND("coop-show", "",
-                  "the cooperative host that the installation's tool library holds", coopShow);
+                 "tests the cooperative host on the tool's host port and registers this "
+                 "machine as its client, through the installation's tool library",
+                 coopRegister);
+PARAMSET_COMMAND("coop-show", "", "the cooperative host that the installation's tool library holds",
+                 coopShow);
 
 } // namespace paramsettool

@@ -24,10 +24,8 @@ bool isPress(QEvent::Type type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-        return true;
-    default:
-        return false;
+    case QEvent::NonClientAreaMouseButtonDblClick: return true;
+    default: return false;
     }
 }
 
@@ -41,10 +39,8 @@ bool isListKey(int key) {
     case Qt::Key_End:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Space: return true;
+    default: return false;
     }
 }
 
@@ -118,8 +114,8 @@ bool PopupLoop::eventFilter(QObject *watched, QEvent *event) {
             event->accept();
             return true;
         }
-        if (type == QEvent::KeyPress && isListKey(key) && inner->panel_ && watched != inner->panel_ &&
-            inner->panel_->isVisible()) {
+        if (type == QEvent::KeyPress && isListKey(key) && inner->panel_ &&
+            watched != inner->panel_ && inner->panel_->isVisible()) {
             QCoreApplication::sendEvent(inner->panel_, event);
             return true;
         }

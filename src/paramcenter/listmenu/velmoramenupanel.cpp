@@ -75,7 +75,8 @@ QSize iconSize(const TVelmoraMenuItem &item, const TIconOptions &icon, int state
 
 } // namespace
 
-TVelmoraMenuPanel::TVelmoraMenuPanel(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+TVelmoraMenuPanel::TVelmoraMenuPanel(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags) {
     installListAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -103,11 +104,15 @@ void TVelmoraMenuPanel::SetMenus(TVelmoraMenus *menus) {
 
 void TVelmoraMenuPanel::SetScrollBarOptions(TScrollBarOptions *options) { scrollBar_ = options; }
 
-const TMenuOptions *TVelmoraMenuPanel::options() const { return menus_ ? &menus_->MenuOptions() : nullptr; }
+const TMenuOptions *TVelmoraMenuPanel::options() const {
+    return menus_ ? &menus_->MenuOptions() : nullptr;
+}
 
 bool TVelmoraMenuPanel::vertical() const { return !menus_ || menus_->MenuOptions().IsVertical(); }
 
-int TVelmoraMenuPanel::areaExtent() const { return vertical() ? itemArea_.height() : itemArea_.width(); }
+int TVelmoraMenuPanel::areaExtent() const {
+    return vertical() ? itemArea_.height() : itemArea_.width();
+}
 
 QRect TVelmoraMenuPanel::FrameRect() const {
     if (!menus_)
@@ -137,7 +142,8 @@ void TVelmoraMenuPanel::LayoutPanel() {
         content_ += (vert ? m.Vertical() : m.Horizontal()) + slotSize(*item, *o);
     }
     const int extent = areaExtent();
-    barShown_ = scrollBar_ && scrollBar_->Visible() && (!scrollBar_->AutoShow() || content_ > extent);
+    barShown_ =
+        scrollBar_ && scrollBar_->Visible() && (!scrollBar_->AutoShow() || content_ > extent);
     columns_ = 1;
     if (!barShown_ && o->Wrapable() && content_ > extent && extent > 0)
         columns_ = (content_ + extent - 1) / extent;
@@ -161,11 +167,13 @@ void TVelmoraMenuPanel::layoutScrollBar(int) {
             if (vert) {
                 const int w = std::min(size, a.width());
                 barRect_ = QRect(farSide ? right(a) - w : a.x(), a.y(), w, a.height());
-                a = edgesRect(farSide ? a.x() : a.x() + w, a.y(), farSide ? right(a) - w : right(a), bottom(a));
+                a = edgesRect(farSide ? a.x() : a.x() + w, a.y(), farSide ? right(a) - w : right(a),
+                              bottom(a));
             } else {
                 const int h = std::min(size, a.height());
                 barRect_ = QRect(a.x(), farSide ? bottom(a) - h : a.y(), a.width(), h);
-                a = edgesRect(a.x(), farSide ? a.y() : a.y() + h, right(a), farSide ? bottom(a) - h : bottom(a));
+                a = edgesRect(a.x(), farSide ? a.y() : a.y() + h, right(a),
+                              farSide ? bottom(a) - h : bottom(a));
             }
         } else {
             // Spin buttons (side buttons share them): a strip across the
@@ -174,15 +182,19 @@ void TVelmoraMenuPanel::layoutScrollBar(int) {
             if (vert) {
                 const int h = std::min(size, a.height());
                 barRect_ = QRect(a.x(), atEnd ? bottom(a) - h : a.y(), a.width(), h);
-                a = edgesRect(a.x(), atEnd ? a.y() : a.y() + h, right(a), atEnd ? bottom(a) - h : bottom(a));
+                a = edgesRect(a.x(), atEnd ? a.y() : a.y() + h, right(a),
+                              atEnd ? bottom(a) - h : bottom(a));
                 firstRect_ = QRect(barRect_.x(), barRect_.y(), barRect_.width() / 2, h);
-                lastRect_ = edgesRect(right(firstRect_), barRect_.y(), right(barRect_), bottom(barRect_));
+                lastRect_ =
+                    edgesRect(right(firstRect_), barRect_.y(), right(barRect_), bottom(barRect_));
             } else {
                 const int w = std::min(size, a.width());
                 barRect_ = QRect(atEnd ? right(a) - w : a.x(), a.y(), w, a.height());
-                a = edgesRect(atEnd ? a.x() : a.x() + w, a.y(), atEnd ? right(a) - w : right(a), bottom(a));
+                a = edgesRect(atEnd ? a.x() : a.x() + w, a.y(), atEnd ? right(a) - w : right(a),
+                              bottom(a));
                 firstRect_ = QRect(barRect_.x(), barRect_.y(), w, barRect_.height() / 2);
-                lastRect_ = edgesRect(barRect_.x(), bottom(firstRect_), right(barRect_), bottom(barRect_));
+                lastRect_ =
+                    edgesRect(barRect_.x(), bottom(firstRect_), right(barRect_), bottom(barRect_));
             }
         }
     }
@@ -194,12 +206,14 @@ void TVelmoraMenuPanel::layoutScrollBar(int) {
     const TScrollBarOptions &sb = *scrollBar_;
     const int arrow = sb.ArrowSize();
     if (vert) {
-        firstRect_ = shrunk(QRect(barRect_.x(), barRect_.y(), barRect_.width(), arrow), sb.ArrowMargins());
+        firstRect_ =
+            shrunk(QRect(barRect_.x(), barRect_.y(), barRect_.width(), arrow), sb.ArrowMargins());
         lastRect_ = shrunk(QRect(barRect_.x(), bottom(barRect_) - arrow, barRect_.width(), arrow),
                            sb.ArrowMargins());
         trackRect_ = edgesRect(barRect_.x(), bottom(firstRect_), right(barRect_), lastRect_.y());
     } else {
-        firstRect_ = shrunk(QRect(barRect_.x(), barRect_.y(), arrow, barRect_.height()), sb.ArrowMargins());
+        firstRect_ =
+            shrunk(QRect(barRect_.x(), barRect_.y(), arrow, barRect_.height()), sb.ArrowMargins());
         lastRect_ = shrunk(QRect(right(barRect_) - arrow, barRect_.y(), arrow, barRect_.height()),
                            sb.ArrowMargins());
         trackRect_ = edgesRect(right(firstRect_), barRect_.y(), lastRect_.x(), bottom(barRect_));
@@ -212,13 +226,15 @@ void TVelmoraMenuPanel::layoutScrollBar(int) {
             ratio_ = static_cast<double>(content_ - area) / (track - length);
     }
     length = std::clamp(length, 0, std::max(track, 0));
-    const int start = (vert ? trackRect_.y() : trackRect_.x()) -
-                      static_cast<int>(std::lround(offset_ / ratio_));
+    const int start =
+        (vert ? trackRect_.y() : trackRect_.x()) - static_cast<int>(std::lround(offset_ / ratio_));
     const TMargins &sm = sb.SliderMargins();
     if (vert)
-        sliderRect_ = edgesRect(barRect_.x() + sm.Left(), start, right(barRect_) - sm.Right(), start + length);
+        sliderRect_ = edgesRect(barRect_.x() + sm.Left(), start, right(barRect_) - sm.Right(),
+                                start + length);
     else
-        sliderRect_ = edgesRect(start, barRect_.y() + sm.Top(), start + length, bottom(barRect_) - sm.Bottom());
+        sliderRect_ = edgesRect(start, barRect_.y() + sm.Top(), start + length,
+                                bottom(barRect_) - sm.Bottom());
 }
 
 void TVelmoraMenuPanel::layoutItems() {
@@ -233,15 +249,18 @@ void TVelmoraMenuPanel::layoutItems() {
     int along = lineStart, column = 0;
     const int count = static_cast<int>(menus_->items_.size());
     for (int n = 0; n < count; ++n) {
-        TVelmoraMenuItem *item = menus_->items_[static_cast<size_t>(fromEnd ? count - 1 - n : n)].get();
+        TVelmoraMenuItem *item =
+            menus_->items_[static_cast<size_t>(fromEnd ? count - 1 - n : n)].get();
         if (!item->Visible()) {
             item->itemRect_ = QRect();
             continue;
         }
         const TMargins &m = slotMargins(*item, o);
         const int size = slotSize(*item, o);
-        const int before = vert ? (fromEnd ? m.Bottom() : m.Top()) : (fromEnd ? m.Right() : m.Left());
-        const int after = vert ? (fromEnd ? m.Top() : m.Bottom()) : (fromEnd ? m.Left() : m.Right());
+        const int before =
+            vert ? (fromEnd ? m.Bottom() : m.Top()) : (fromEnd ? m.Right() : m.Left());
+        const int after =
+            vert ? (fromEnd ? m.Top() : m.Bottom()) : (fromEnd ? m.Left() : m.Right());
         const int step = before + size + after;
         // A wrapped list starts the next column where this slot would pass
         // the area's end.
@@ -256,9 +275,11 @@ void TVelmoraMenuPanel::layoutItems() {
         const int slotStart = fromEnd ? along - before - size : along + before;
         const int crossStart = (vert ? a.x() : a.y()) + column * across;
         if (vert)
-            item->itemRect_ = QRect(crossStart + m.Left(), slotStart, std::max(0, across - m.Horizontal()), size);
+            item->itemRect_ =
+                QRect(crossStart + m.Left(), slotStart, std::max(0, across - m.Horizontal()), size);
         else
-            item->itemRect_ = QRect(slotStart, crossStart + m.Top(), size, std::max(0, across - m.Vertical()));
+            item->itemRect_ =
+                QRect(slotStart, crossStart + m.Top(), size, std::max(0, across - m.Vertical()));
         along += fromEnd ? -step : step;
     }
 }
@@ -287,10 +308,12 @@ void TVelmoraMenuPanel::layoutItemInside(TVelmoraMenuItem *item) {
     switch (o.GlyphLayout()) {
     case glGlyphLeft:
     case glGlyphRight: {
-        const int y = alignedStart(t, inner.height(), im.Top(), im.Bottom(), box.height(), icon.VertAlign());
+        const int y =
+            alignedStart(t, inner.height(), im.Top(), im.Bottom(), box.height(), icon.VertAlign());
         const bool left = o.GlyphLayout() == glGlyphLeft;
         if (icon.Visible())
-            iconRect = QRect(left ? l + im.Left() : r - im.Right() - box.width(), y, box.width(), box.height());
+            iconRect = QRect(left ? l + im.Left() : r - im.Right() - box.width(), y, box.width(),
+                             box.height());
         int capLeft = l + cm.Left(), capRight = r - cm.Right();
         if (icon.Visible() && left)
             capLeft = right(iconRect) + im.Right() + cm.Left();
@@ -301,10 +324,12 @@ void TVelmoraMenuPanel::layoutItemInside(TVelmoraMenuItem *item) {
     }
     case glGlyphTop:
     case glGlyphBottom: {
-        const int x = alignedStart(l, inner.width(), im.Left(), im.Right(), box.width(), icon.HorzAlign());
+        const int x =
+            alignedStart(l, inner.width(), im.Left(), im.Right(), box.width(), icon.HorzAlign());
         const bool top = o.GlyphLayout() == glGlyphTop;
         if (icon.Visible())
-            iconRect = QRect(x, top ? t + im.Top() : b - im.Bottom() - box.height(), box.width(), box.height());
+            iconRect = QRect(x, top ? t + im.Top() : b - im.Bottom() - box.height(), box.width(),
+                             box.height());
         int capTop = t + cm.Top(), capBottom = b - cm.Bottom();
         if (icon.Visible() && top)
             capTop = bottom(iconRect) + im.Bottom() + cm.Top();
@@ -327,7 +352,8 @@ void TVelmoraMenuPanel::PaintPanel() {
     {
         QPainter painter(&image_);
         if (menus_) {
-            paintContainer(painter, menus_->MenuOptions().ContainerOptions(), rect(), nullptr, true, palette());
+            paintContainer(painter, menus_->MenuOptions().ContainerOptions(), rect(), nullptr, true,
+                           palette());
             if (menus_->Shown()) {
                 PaintItems(painter);
                 PaintOverlay(painter);
@@ -359,11 +385,13 @@ void TVelmoraMenuPanel::paintItem(QPainter &painter, TVelmoraMenuItem *item) {
         paintContainer(painter, o.DividerOptions(), r, nullptr, false, palette());
     } else {
         const TMenuStyle &style = item->CurrentStyle();
-        paintContainer(painter, style, r, inheritedPicture(*item, item->State(), false), false, palette());
+        paintContainer(painter, style, r, inheritedPicture(*item, item->State(), false), false,
+                       palette());
         if (style.IconOptions().Visible() && !item->iconRect_.isEmpty())
             if (const QImage *icon = inheritedPicture(*item, item->State(), true))
                 paintPicture(painter, style.IconOptions(), *icon, item->iconRect_);
-        paintCaption(painter, style.CaptionOptions(), item->Caption(), item->captionRect_, palette());
+        paintCaption(painter, style.CaptionOptions(), item->Caption(), item->captionRect_,
+                     palette());
         paintContainerBorder(painter, style, r, palette());
     }
     if (item->OnPaint)
@@ -395,11 +423,13 @@ void TVelmoraMenuPanel::FillPadding(QPainter &painter) {
     if (p.Top() > 0)
         painter.fillRect(QRect(f.x(), f.y(), f.width(), std::min(p.Top(), f.height())), color);
     if (p.Bottom() > 0)
-        painter.fillRect(edgesRect(f.x(), std::max(f.y(), bottom(f) - p.Bottom()), right(f), bottom(f)), color);
+        painter.fillRect(
+            edgesRect(f.x(), std::max(f.y(), bottom(f) - p.Bottom()), right(f), bottom(f)), color);
     if (p.Left() > 0)
         painter.fillRect(QRect(f.x(), f.y(), std::min(p.Left(), f.width()), f.height()), color);
     if (p.Right() > 0)
-        painter.fillRect(edgesRect(std::max(f.x(), right(f) - p.Right()), f.y(), right(f), bottom(f)), color);
+        painter.fillRect(
+            edgesRect(std::max(f.x(), right(f) - p.Right()), f.y(), right(f), bottom(f)), color);
 }
 
 void TVelmoraMenuPanel::PaintScrollBar(QPainter &painter) {
@@ -407,17 +437,21 @@ void TVelmoraMenuPanel::PaintScrollBar(QPainter &painter) {
         return;
     const TScrollBarOptions &sb = *scrollBar_;
     const QPalette &pal = palette();
-    paintContainer(painter, barHovered_ ? sb.FocusedStyle() : sb.NormalStyle(), barRect_, nullptr, true, pal);
+    paintContainer(painter, barHovered_ ? sb.FocusedStyle() : sb.NormalStyle(), barRect_, nullptr,
+                   true, pal);
     if (sb.ScrollBarType() == stSlider)
-        paintContainer(painter, (sliderHovered_ ? sb.FocusedStyle() : sb.NormalStyle()).SliderOptions(),
+        paintContainer(painter,
+                       (sliderHovered_ ? sb.FocusedStyle() : sb.NormalStyle()).SliderOptions(),
                        sliderRect_, nullptr, true, pal);
     auto buttonStyle = [&](bool can, int which) -> const TScrollBarStyle & {
         if (!can)
             return sb.DisableStyle();
         return buttonHovered_ == which ? sb.FocusedStyle() : sb.NormalStyle();
     };
-    paintContainer(painter, buttonStyle(CanGoBack(), 1).FirstScrollButton(), firstRect_, nullptr, true, pal);
-    paintContainer(painter, buttonStyle(CanGoForward(), 2).LastScrollButton(), lastRect_, nullptr, true, pal);
+    paintContainer(painter, buttonStyle(CanGoBack(), 1).FirstScrollButton(), firstRect_, nullptr,
+                   true, pal);
+    paintContainer(painter, buttonStyle(CanGoForward(), 2).LastScrollButton(), lastRect_, nullptr,
+                   true, pal);
 }
 
 void TVelmoraMenuPanel::PaintOverlay(QPainter &painter) {
@@ -456,7 +490,8 @@ TVelmoraMenuItem *TVelmoraMenuPanel::ItemAt(const QPoint &p) const {
         return nullptr;
     for (const auto &item : menus_->items_) {
         const QRect &r = item->itemRect_;
-        if (item->Visible() && p.x() >= r.x() && p.x() <= right(r) && p.y() >= r.y() && p.y() <= bottom(r))
+        if (item->Visible() && p.x() >= r.x() && p.x() <= right(r) && p.y() >= r.y() &&
+            p.y() <= bottom(r))
             return item.get();
     }
     return nullptr;
@@ -590,7 +625,8 @@ void TVelmoraMenuPanel::wheelEvent(QWheelEvent *event) {
     }
     if (!barShown_ || dragging_ || buttonDown_ != 0 || !scrollBar_)
         return;
-    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    const int delta =
+        event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
     if (delta > 0 && CanGoBack())
         ScrollBy(scrollBar_->Increment());
     else if (delta < 0 && CanGoForward())
@@ -615,7 +651,8 @@ void TVelmoraMenuPanel::keyPressEvent(QKeyEvent *event) {
         return vertical() ? item->itemRect_.x() == reachable.front()->itemRect_.x()
                           : item->itemRect_.y() == reachable.front()->itemRect_.y();
     };
-    const int perColumn = static_cast<int>(std::count_if(reachable.begin(), reachable.end(), sameLine));
+    const int perColumn =
+        static_cast<int>(std::count_if(reachable.begin(), reachable.end(), sameLine));
     const auto at = std::find(reachable.begin(), reachable.end(), hot_);
     const int n = static_cast<int>(reachable.size());
     const int current = at == reachable.end() ? -1 : static_cast<int>(at - reachable.begin());
@@ -637,9 +674,7 @@ void TVelmoraMenuPanel::keyPressEvent(QKeyEvent *event) {
             reachable[static_cast<size_t>(current)]->Click();
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
     if (next < 0 || next >= n || next == current)
@@ -665,7 +700,8 @@ void TVelmoraMenuPanel::scrollToItem(const TVelmoraMenuItem *item) {
 }
 
 void TVelmoraMenuPanel::ScrollBy(int delta) {
-    if (delta == 0 || (delta > 0 && (offset_ == 0 || !CanGoBack())) || (delta < 0 && !CanGoForward()))
+    if (delta == 0 || (delta > 0 && (offset_ == 0 || !CanGoBack())) ||
+        (delta < 0 && !CanGoForward()))
         return;
     setOffset(offset_ + delta);
 }

@@ -13,8 +13,7 @@ TVelmoraHintWindow::TVelmoraHintWindow()
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TVelmoraHintWindow::SetLook(const QFont &font, const QColor &text,
-                                 const QColor &background) {
+void TVelmoraHintWindow::SetLook(const QFont &font, const QColor &text, const QColor &background) {
     setFont(font);
     textColour_ = text;
     background_ = background;

@@ -4,8 +4,8 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
-#include <QTransform>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -59,8 +59,8 @@ struct TitleImageKey {
 };
 
 size_t qHash(const TitleImageKey &k, size_t seed = 0) {
-    return qHashMulti(seed, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints,
-                      k.dpiX, k.dpiY, k.title);
+    return qHashMulti(seed, k.font, k.flags, k.colour, k.width, k.height, k.layout, k.hints, k.dpiX,
+                      k.dpiY, k.title);
 }
 
 // The title as drawn into R, kept as a picture: laying CJK text out again
@@ -91,16 +91,16 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
         ratio = device->devicePixelRatioF();
     }
     TitleImageKey key{font,
-            flags,
-            colour.rgba(),
-            r.Width(),
-            r.Height(),
-            static_cast<int>(layout),
-            static_cast<int>(canvas.renderHints()),
-            dpiX,
-            dpiY,
-            ratio,
-            title};
+                      flags,
+                      colour.rgba(),
+                      r.Width(),
+                      r.Height(),
+                      static_cast<int>(layout),
+                      static_cast<int>(canvas.renderHints()),
+                      dpiX,
+                      dpiY,
+                      ratio,
+                      title};
     if (const QImage *known = pictures.object(key))
         return known;
     auto image = std::make_unique<QImage>(QSize(r.Width(), r.Height()) * ratio,
@@ -145,8 +145,7 @@ int TMenuTitle::TextFlags() const {
     return flags;
 }
 
-TTitlePaintScope::TTitlePaintScope(QPainter &canvas)
-    : device_(canvas.device()), outer_(openScope) {
+TTitlePaintScope::TTitlePaintScope(QPainter &canvas) : device_(canvas.device()), outer_(openScope) {
     if (device_) {
         dpiX_ = device_->logicalDpiX();
         dpiY_ = device_->logicalDpiY();
@@ -166,7 +165,8 @@ const TTitlePaintScope *TTitlePaintScope::For(const QPaintDevice *device) {
 
 void TMenuTitle::PaintText(QPainter &canvas, const TRect &r, const QString &title) const {
     // Blank titles draw nothing (as trimmed().isEmpty(), without a copy).
-    if (r.IsEmpty() || std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSpace(); }))
+    if (r.IsEmpty() ||
+        std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.isSpace(); }))
         return;
     const int flags = TextFlags();
     const QFont font = font_.font();
@@ -381,8 +381,7 @@ void TMenuStyle::AssignFrom(const TPersistentSet &source) {
     TGraphicContainer::AssignFrom(source);
 }
 
-TMenuStyles::TMenuStyles()
-    : normal_(builtWith_), focused_(builtWith_), selected_(builtWith_) {
+TMenuStyles::TMenuStyles() : normal_(builtWith_), focused_(builtWith_), selected_(builtWith_) {
     const struct {
         TMenuStyle *style;
         TColor color;

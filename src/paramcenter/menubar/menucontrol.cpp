@@ -203,9 +203,7 @@ void TMenuControl::keyPressEvent(QKeyEvent *event) {
         }
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    default: QWidget::keyPressEvent(event); return;
     }
     // At either end the current item stays where it is.
     if (next >= 0)

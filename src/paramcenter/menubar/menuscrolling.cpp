@@ -15,8 +15,8 @@ bool TVmMenus::ScrollSteps(int steps) {
         return false;
     const TScrollBar &bar = vertShown_ ? static_cast<const TScrollBar &>(container_.VertScrollBar())
                                        : container_.HorzScrollBar();
-    const int position =
-        std::clamp(scrollPosition_ + steps * std::max(bar.Increment(), 1), 0, std::max(scrollMax_, 0));
+    const int position = std::clamp(scrollPosition_ + steps * std::max(bar.Increment(), 1), 0,
+                                    std::max(scrollMax_, 0));
     if (position == scrollPosition_)
         return false;
     scrollPosition_ = position;

@@ -7,9 +7,7 @@
 
 namespace paramset::menubar {
 
-TColor fromQColor(const QColor &color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
+TColor fromQColor(const QColor &color) { return RGB(color.red(), color.green(), color.blue()); }
 
 QColor toQColor(TColor color) {
     return platform::platformColour(color, QGuiApplication::palette());

@@ -8,8 +8,8 @@
 #include "paramcenter/menubar/stackaxis.h"
 #include "platform/debuglog.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -153,9 +153,8 @@ TVmMenuItem *TVmMenus::ItemAt(int x, int y) const {
 
 bool TVmMenus::HasVisibleItems() const {
     for (const auto &item : items_)
-        if (item->Visible() &&
-            (item->CurrentStyle().Size() != 0 ||
-             (item->ShowDivider() && container_.Divider().Size() != 0)))
+        if (item->Visible() && (item->CurrentStyle().Size() != 0 ||
+                                (item->ShowDivider() && container_.Divider().Size() != 0)))
             return true;
     return false;
 }
@@ -221,8 +220,8 @@ void TVmMenus::LayoutItems(const TRect &rect) {
             (isColumn(a) ? vertShown_ : horzShown_) = true;
             if (bar.State() != sbFocused && bar.State() != sbDown)
                 bar.SetState(overflows ? sbNormal : sbDisable);
-            const int strip = bar.Size() + (isColumn(a) ? bar.Margins().Horizontal()
-                                                        : bar.Margins().Vertical());
+            const int strip =
+                bar.Size() + (isColumn(a) ? bar.Margins().Horizontal() : bar.Margins().Vertical());
             barRect_ = work;
             if (isColumn(a)) {
                 if (container_.VertScrollBar().ScrollBarPosition() == vpLeft) {
@@ -252,9 +251,8 @@ void TVmMenus::LayoutItems(const TRect &rect) {
     if (AnyBarShown() && scrollPosition_ != 0) {
         if (!extentKnown)
             extent = ContentExtent();
-        const int offset = scrollPosition_ == scrollMax_
-                               ? extent - axisExtent(viewRect_, a)
-                               : int(scrollPosition_ * scrollRatio_);
+        const int offset = scrollPosition_ == scrollMax_ ? extent - axisExtent(viewRect_, a)
+                                                         : int(scrollPosition_ * scrollRatio_);
         // The items move against the stacking direction.
         axis.Move(work, -axis.Step() * offset);
     }
@@ -287,8 +285,8 @@ void TVmMenus::PaintItems(QPainter &canvas) {
     if (canvas.hasClipping())
         visible = canvas.clipBoundingRect().toAlignedRect();
     else if (QPaintDevice *device = canvas.device())
-        visible = canvas.transform().inverted().mapRect(
-            QRect(0, 0, device->width(), device->height()));
+        visible =
+            canvas.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     // In every stacking direction the items lie in index order along the
     // axis, each past the one before: the first past the visible part ends
     // what there is to draw.
@@ -337,10 +335,10 @@ bool TVmMenus::UpdateScrollBarGeometry() {
         view = viewRect_.Height();
         used = usedRect_.Height();
     } else {
-        firstArrowRect_.Right = inner.Left + first.Size() + first.Margins().Horizontal() +
-                                first.Border().HorzWidth();
-        lastArrowRect_.Left = inner.Right - (last.Size() + last.Margins().Horizontal() +
-                                             last.Border().HorzWidth());
+        firstArrowRect_.Right =
+            inner.Left + first.Size() + first.Margins().Horizontal() + first.Border().HorzWidth();
+        lastArrowRect_.Left =
+            inner.Right - (last.Size() + last.Margins().Horizontal() + last.Border().HorzWidth());
         track = lastArrowRect_.Left - firstArrowRect_.Right;
         view = viewRect_.Width();
         used = usedRect_.Width();
@@ -461,9 +459,8 @@ void TVmMenus::MouseUp(int x, int y) {
     const bool onBar = barRect_.ContainsInclusive(x, y);
     if (!dragging_ && !onBar)
         return;
-    for (TScrollBar *bar :
-         {static_cast<TScrollBar *>(&container_.HorzScrollBar()),
-          static_cast<TScrollBar *>(&container_.VertScrollBar())}) {
+    for (TScrollBar *bar : {static_cast<TScrollBar *>(&container_.HorzScrollBar()),
+                            static_cast<TScrollBar *>(&container_.VertScrollBar())}) {
         const bool shown = bar == &container_.VertScrollBar() ? vertShown_ : horzShown_;
         if (shown && bar->State() == sbDown)
             bar->SetState(onBar ? sbFocused : sbNormal);
