@@ -154,14 +154,15 @@ void BM_DecryptChannelProcess(benchmark::State &state) {
                               decryptFile().path});
 }
 
-// The floor: openssl's DES-ECB over the same file, to nowhere; single DES
-// lives in its legacy provider.
+// The floor: openssl's DES-ECB over the same file, to its standard output
+// as the channel tool's decrypt writes (runProcess sends both nowhere);
+// single DES lives in its legacy provider.
 void BM_OpensslDecryptProcess(benchmark::State &state) {
     const DecryptFile &file = decryptFile();
     const TSubKey key{kKey};
-    runDecryptProcess(state, {"openssl", "enc", "-d", "-des-ecb", "-provider", "legacy",
-                              "-provider", "default", "-nopad", "-K", hexOf(key.KeyBytes()), "-in",
-                              file.path, "-out", "/dev/null"});
+    runDecryptProcess(state,
+                      {"openssl", "enc", "-d", "-des-ecb", "-provider", "legacy", "-provider",
+                       "default", "-nopad", "-K", hexOf(key.KeyBytes()), "-in", file.path});
 }
 
 // The same work as the channel tool's: the check code's digest too, by
@@ -170,9 +171,9 @@ void BM_OpensslDecryptAndDigestProcesses(benchmark::State &state) {
     const DecryptFile &file = decryptFile();
     const TSubKey key{kKey};
     const std::vector<std::string> decrypt = {
-        "openssl",   "enc",     "-d",       "-des-ecb", "-provider",           "legacy",
-        "-provider", "default", "-nopad",   "-K",       hexOf(key.KeyBytes()), "-in",
-        file.path,   "-out",    "/dev/null"};
+        "openssl",   "enc",     "-d",     "-des-ecb", "-provider",           "legacy",
+        "-provider", "default", "-nopad", "-K",       hexOf(key.KeyBytes()), "-in",
+        file.path};
     const std::vector<std::string> digest = {"openssl", "md5", file.path};
     for (auto _ : state)
         if (benchsupport::runProcess(decrypt) != 0 || benchsupport::runProcess(digest) != 0) {
