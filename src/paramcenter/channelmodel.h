@@ -5,13 +5,13 @@
 #pragma once
 
 #include "platform/asciitext.h"
+#include "platform/slotindex.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +37,7 @@ public:
             return items_[static_cast<size_t>(found)].get();
         items_.push_back(std::make_unique<Entry>(key));
         if (index_)
-            index_->emplace(platform::foldedHash(key), items_.size() - 1);
+            file(items_.size() - 1);
         else if (items_.size() > kScannedUpTo)
             reindex();
         return items_.back().get();
@@ -45,11 +45,10 @@ public:
 
     int IndexOf(std::string_view key) const {
         if (index_) {
-            const auto [first, last] = index_->equal_range(platform::foldedHash(key));
-            for (auto slot = first; slot != last; ++slot)
-                if (platform::equalsIgnoringCase(items_[slot->second]->KeyOf(), key))
-                    return static_cast<int>(slot->second);
-            return npos;
+            const uint32_t filed = index_->find(platform::foldedHash(key), [&](uint32_t candidate) {
+                return platform::equalsIgnoringCase(items_[candidate - 1]->KeyOf(), key);
+            });
+            return static_cast<int>(filed) - 1;
         }
         for (size_t i = 0; i < items_.size(); ++i)
             if (platform::equalsIgnoringCase(items_[i]->KeyOf(), key))
@@ -95,10 +94,15 @@ public:
 private:
     static constexpr size_t kScannedUpTo = 16;
 
-    // Positions filed under the folded hash of their entries' keys, not under
-    // the keys: a lookup reads only the entries whose keys hash alike, and
-    // the index grows without reading every key again.
-    using Index = std::unordered_multimap<uint32_t, size_t>;
+    // Positions + 1 (0 is a free slot) filed under the folded hash of their
+    // entries' keys, in one block: a lookup reads only the entries whose keys
+    // hash alike, a new key none at all, and no entry costs a block of its own.
+    using Index = platform::SlotIndex<uint32_t>;
+
+    void file(size_t position) {
+        index_->add(platform::foldedHash(items_[position]->KeyOf()),
+                    static_cast<uint32_t>(position + 1));
+    }
 
     // Positions change when entries go: the index is made again, or dropped
     // when the list has become short.
@@ -107,9 +111,10 @@ private:
             index_.reset();
             return;
         }
-        index_ = std::make_unique<Index>(items_.size());
+        index_ = std::make_unique<Index>();
+        index_->reset(items_.size());
         for (size_t i = 0; i < items_.size(); ++i)
-            index_->emplace(platform::foldedHash(items_[i]->KeyOf()), i);
+            file(i);
     }
 
     std::vector<std::unique_ptr<Entry>> items_;

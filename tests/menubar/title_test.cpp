@@ -87,6 +87,7 @@ TEST(TitleText, AnAmpersandMarksTheAcceleratorUnlessSwitchedOff) {
 // A title painted once is painted again from what was kept: the next paint
 // of the same text must still take its own colour, place and scale.
 TEST(TitleText, PaintedAgainItTakesItsOwnColourPlaceAndScale) {
+    const TTitleCacheUse keep; // as a living menu control does
     TMenuTitle title;
     title.Font().SetSize(12);
     const auto paint = [&](TColor colour, const TRect &r, qreal scale) {
@@ -125,6 +126,35 @@ TEST(TitleText, PaintedAgainItTakesItsOwnColourPlaceAndScale) {
     EXPECT_EQ(rightAgain, right + 120);
     ink(paint(clBlack, {0, 0, 200, 40}, 2), leftAgain, rightAgain, red);
     EXPECT_GT(rightAgain - leftAgain, (right - left) * 3 / 2);
+}
+
+// Kept pictures serve only while a menu control lives; without them the
+// title is drawn directly. Both ways, and the paint from a kept picture,
+// give the same pixels.
+TEST(TitleText, AKeptPictureGivesThePixelsOfTheDirectDrawing) {
+    TMenuTitle title;
+    title.Font().SetColor(clBlack);
+    title.Font().SetSize(12);
+    title.SetLayout(tlCenter);
+    title.SetAlignment(taCenter);
+    const auto paint = [&] {
+        QImage image = menutest::canvas(200, 40);
+        QPainter painter(&image);
+        title.PaintText(painter, {10, 5, 190, 35}, QStringLiteral("频道 &Channel"));
+        painter.end();
+        return image;
+    };
+    const QImage direct = paint();
+    QImage made, reused;
+    {
+        const TTitleCacheUse keep;
+        made = paint();
+        reused = paint();
+    }
+    EXPECT_EQ(made, direct);
+    EXPECT_EQ(reused, direct);
+    EXPECT_EQ(paint(), direct); // the last use gone, drawn directly again
+    EXPECT_NE(direct, menutest::canvas(200, 40));
 }
 
 } // namespace

@@ -29,19 +29,8 @@ size_t qHash(const TitleHeightKey &k, size_t seed = 0) {
     return qHashMulti(seed, k.font, k.flags, k.width, k.title);
 }
 
-// The height a title takes when laid out in a given width. Laying CJK text
-// out is what painting a bar costs most, and drawing lays it out once more;
-// a bar paints the same titles at every hover and every opening.
-int titleHeight(const QFont &font, int flags, int width, const QString &title) {
-    // Windows live on the user-interface thread only.
-    static QCache<TitleHeightKey, int> heights(4096);
-    TitleHeightKey key{font, flags, width, title};
-    if (const int *known = heights.object(key))
-        return *known;
-    const int h =
-        QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, title).height();
-    heights.insert(std::move(key), new int(h));
-    return h;
+int measuredTitleHeight(const QFont &font, int flags, int width, const QString &title) {
+    return QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), flags, title).height();
 }
 
 // Font, flags, box, layout and title decide where the text lies in R.
@@ -63,22 +52,45 @@ size_t qHash(const TitleImageKey &k, size_t seed = 0) {
                       k.dpiY, k.title);
 }
 
-// The title as drawn into R, kept as a picture: laying CJK text out again
-// at every paint is most of what a bar's paint costs, and every opening of
-// the centre paints the same titles. Null where a picture would not match
-// the direct drawing (a scaled or rotated canvas, a fractional offset).
-// `draw` paints the title into the picture, R's top-left at its origin.
+// Laying CJK text out is what painting a bar costs most, and drawing lays it
+// out once more; a bar paints the same titles at every hover. So the titles'
+// heights and pictures are kept, but only while some menu control lives:
+// the bars on screen share them, and closing the last window with a bar
+// gives their memory back. Windows live on the user-interface thread only.
+struct TitleCaches {
+    QCache<TitleHeightKey, int> heights{4096};
+    QCache<TitleImageKey, QImage> pictures{256};
+};
+std::unique_ptr<TitleCaches> liveTitleCaches;
+int titleCacheUsers = 0;
+
+// The height a title takes when laid out in a given width.
+int titleHeight(const QFont &font, int flags, int width, const QString &title) {
+    if (!liveTitleCaches)
+        return measuredTitleHeight(font, flags, width, title);
+    TitleHeightKey key{font, flags, width, title};
+    if (const int *known = liveTitleCaches->heights.object(key))
+        return *known;
+    const int h = measuredTitleHeight(font, flags, width, title);
+    liveTitleCaches->heights.insert(std::move(key), new int(h));
+    return h;
+}
+
+// The title as drawn into R, kept as a picture. Null where a picture would
+// not match the direct drawing (a scaled or rotated canvas, a fractional
+// offset) and while no menu control keeps the caches. `draw` paints the
+// title into the picture, R's top-left at its origin.
 const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const QColor &colour,
                          TTextLayout layout, const TRect &r, const QString &title,
                          const std::function<void(QPainter &)> &draw) {
     const QTransform &t = canvas.worldTransform();
     QPaintDevice *device = canvas.device();
-    if (!device || canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
+    if (!liveTitleCaches || !device ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
         t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()))
         return nullptr;
-    // Windows live on the user-interface thread only.
-    static QCache<TitleImageKey, QImage> pictures(256);
+    QCache<TitleImageKey, QImage> &pictures = liveTitleCaches->pictures;
     int dpiX, dpiY;
     qreal ratio;
     if (const TTitlePaintScope *scope = TTitlePaintScope::For(device)) {
@@ -126,6 +138,16 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
 const TTitlePaintScope *openScope = nullptr;
 
 } // namespace
+
+TTitleCacheUse::TTitleCacheUse() {
+    if (titleCacheUsers++ == 0)
+        liveTitleCaches = std::make_unique<TitleCaches>();
+}
+
+TTitleCacheUse::~TTitleCacheUse() {
+    if (--titleCacheUsers == 0)
+        liveTitleCaches.reset();
+}
 
 TMenuTitle::TMenuTitle() : TGraphicLayer(true) { own(font_); }
 

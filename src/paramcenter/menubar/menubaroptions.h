@@ -29,6 +29,17 @@ private:
     qreal ratio_ = 1;
 };
 
+// While one lives, the heights and pictures of the titles painted are kept
+// for the next paint; they are dropped when the last one goes. Each menu
+// control holds one.
+class TTitleCacheUse {
+public:
+    TTitleCacheUse();
+    ~TTitleCacheUse();
+    TTitleCacheUse(const TTitleCacheUse &) = delete;
+    TTitleCacheUse &operator=(const TTitleCacheUse &) = delete;
+};
+
 class TMenuTitle : public TGraphicLayer {
 public:
     TMenuTitle();
