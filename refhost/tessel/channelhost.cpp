@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "outtext.h"
 
+#include "platform/asciitext.h"
 #include "platform/codec.h"
 #include "platform/inifile.h"
 #include "platform/xmllibrary.h"
@@ -76,9 +77,7 @@ int32_t TESSEL_CALL gsBaseAppCode(char *out, int32_t size) {
 
 int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, const char *name,
                                   int32_t /*flags*/, char *out, int32_t size) {
-    // The element is of a document the library read, so it is loaded.
-    const paramset::platform::XmlLibrary *xml = paramset::platform::loadXmlLibrary();
-    if (!element || !name || element->type != XML_ELEMENT_NODE || !xml)
+    if (!element || !name || element->type != XML_ELEMENT_NODE)
         return tessel::putNoValue(out, size);
     for (const xmlNode *child = element->children; child; child = child->next) {
         // An element with a namespace prefix is named "prefix:name".
@@ -93,6 +92,10 @@ int32_t TESSEL_CALL GetStringNode(const struct _xmlNode *element, const char *na
             const xmlChar *content = text->content ? text->content : BAD_CAST "";
             return tessel::putText(reinterpret_cast<const char *>(content), out, size);
         }
+        // The element is of a document the library read, so it is loaded.
+        const paramset::platform::XmlLibrary *xml = paramset::platform::loadXmlLibrary();
+        if (!xml)
+            return tessel::putNoValue(out, size);
         xmlChar *content = xml->xmlNodeGetContent(child);
         const std::string value = content ? reinterpret_cast<const char *>(content) : "";
         xml->free(content);
@@ -107,7 +110,7 @@ int32_t TESSEL_CALL FetchHeadstrTrim(const char *text, const char *separator, ch
     const std::string_view sep = separator ? separator : "";
     if (!sep.empty())
         t = t.substr(0, t.find(sep));
-    return tessel::putText(paramset::platform::trimmed(t), out, size);
+    return tessel::putText(paramset::platform::trimmedView(t), out, size);
 }
 
 int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_t size) {
@@ -128,7 +131,7 @@ int32_t TESSEL_CALL GetMsg(int32_t number, const char *params, char *out, int32_
 }
 
 uint8_t TESSEL_CALL CheckFunctionCanUse(const char *functionCode) {
-    const std::string code = paramset::platform::trimmed(functionCode ? functionCode : "");
+    const std::string_view code = paramset::platform::trimmedView(functionCode ? functionCode : "");
     if (code.empty())
         return 0;
     const tessel::Installation *installation = tessel::currentInstallation();

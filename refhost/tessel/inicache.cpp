@@ -95,7 +95,7 @@ public:
                                                             bool lookForChanges) {
         if (lookForChanges)
             takeReports();
-        Entry &entry = files_[path];
+        Entry &entry = entryOf(path);
         if (entry.file && entry.unchanged)
             return entry.file;
         // Watch first, then stamp: a change after the stamp is reported.
@@ -117,6 +117,15 @@ public:
     }
 
 private:
+    // Callers ask for one file many times in a row (the rights list once a
+    // menu), so the last entry found is kept at hand rather than hashing its
+    // path again. Entries are never removed, so the pointer stays good.
+    Entry &entryOf(const std::string &path) {
+        if (!last_ || last_->first != path)
+            last_ = &*files_.try_emplace(path).first;
+        return last_->second;
+    }
+
     int watch(const std::string &folder) {
         if (events_ < 0 || !reportsChanges(folder))
             return -1;
@@ -164,6 +173,7 @@ private:
 
     int events_;
     std::unordered_map<std::string, Entry> files_;
+    std::pair<const std::string, Entry> *last_ = nullptr;
 };
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <type_traits>
 
 namespace paramset::host {
 
@@ -26,10 +26,30 @@ private:
     size_t size_ = 0;
 };
 
-// Calls a host function that fills a buffer and returns the full length of
-// its value, asking again with a bigger buffer when the first was too small.
-// Nothing when the host has no value (a negative result).
-using FillText = std::function<int32_t(char *out, int32_t size)>;
+// A call of a host function that fills `out` (`size` bytes) and returns the
+// full length of its value. It refers to the callable it was made from and
+// copies nothing, so it lives no longer than the fetch it is passed to. (A
+// std::function would allocate for most of these callables, and loading
+// channels makes over a million calls.)
+class FillText {
+public:
+    template <typename Fill>
+    requires(!std::is_same_v<std::remove_cvref_t<Fill>, FillText> &&
+             std::is_invocable_r_v<int32_t, const Fill &, char *, int32_t>)
+        FillText(const Fill &fill)
+        : fill_(&fill), call_([](const void *f, char *out, int32_t size) -> int32_t {
+              return (*static_cast<const Fill *>(f))(out, size);
+          }) {}
+
+    int32_t operator()(char *out, int32_t size) const { return call_(fill_, out, size); }
+
+private:
+    const void *fill_;
+    int32_t (*call_)(const void *fill, char *out, int32_t size);
+};
+
+// Calls `fill`, asking again with a bigger buffer when the first was too
+// small. Nothing when the host has no value (a negative result).
 bool fetchHostText(const FillText &fill, std::string &text);
 std::string fetchHostText(const FillText &fill);
 

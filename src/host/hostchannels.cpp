@@ -9,9 +9,9 @@ std::string gsBaseAppCode() {
     return fetchHostText([](char *o, int32_t s) { return ::gsBaseAppCode(o, s); });
 }
 
-std::string GetStringNode(const struct _xmlNode *element, const std::string &name, int32_t flags) {
+std::string GetStringNode(const struct _xmlNode *element, const char *name, int32_t flags) {
     return fetchHostText(
-        [&](char *o, int32_t s) { return ::GetStringNode(element, name.c_str(), flags, o, s); });
+        [&](char *o, int32_t s) { return ::GetStringNode(element, name, flags, o, s); });
 }
 
 std::string FetchHeadstrTrim(const std::string &text, const std::string &separator) {

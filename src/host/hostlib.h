@@ -85,8 +85,7 @@ void WriteDBDebugLog(const std::string &title, const std::string &text);
 // The base application's code; empty when no installation is open.
 std::string gsBaseAppCode();
 // A named value of a channel document element; empty when it has none.
-std::string GetStringNode(const struct _xmlNode *element, const std::string &name,
-                          int32_t flags = 0);
+std::string GetStringNode(const struct _xmlNode *element, const char *name, int32_t flags = 0);
 // The trimmed part of `text` before the first `separator`.
 std::string FetchHeadstrTrim(const std::string &text, const std::string &separator);
 // Message `number` of the host's catalogue; `params` holds fields separated

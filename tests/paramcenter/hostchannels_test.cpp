@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,22 @@ TEST(HostChannels, CheckFunctionCanUseFollowsTheInstallationsList) {
     EXPECT_TRUE(CheckFunctionCanUse("70010002"));
     EXPECT_TRUE(CheckFunctionCanUse("abc"));
     EXPECT_FALSE(CheckFunctionCanUse(""));
+}
+
+// The list is read again after every change of the file, a rewrite in place
+// within one tick of the clock too, and whichever other settings files were
+// read in between.
+TEST(HostChannels, CheckFunctionCanUseSeesEveryChangeOfTheList) {
+    testsupport::TempInstallation inst;
+    const std::string file = inst.path("SysConfig.ini");
+    for (int i = 0; i < 20; ++i) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << "[FunctionRights]\r\nUnusable=F" << i % 10 << "\r\n";
+        EXPECT_FALSE(CheckFunctionCanUse("F" + std::to_string(i % 10))) << "rewrite " << i;
+        EXPECT_TRUE(CheckFunctionCanUse("F" + std::to_string((i + 1) % 10))) << "rewrite " << i;
+        if (i % 2)
+            GetUserConfigParam("S", "K", "");
+    }
 }
 
 struct DocFree {
