@@ -107,7 +107,8 @@ XmlTextEncoding xmlTextEncoding(std::string_view bytes) {
     return XmlTextEncoding::Other;
 }
 
-XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason) {
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason,
+                           XmlTreeUse use) {
     auto refuse = [&](std::string why) {
         if (reason)
             *reason = std::move(why);
@@ -128,7 +129,9 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     ctxt->sax->entityDecl = refuseEntityDeclaration;
     const char *encoding = xmlTextEncoding(bytes) == XmlTextEncoding::Cp936 ? "CP936" : nullptr;
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay unread.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    if (use == XmlTreeUse::ReadOnly)
+        options |= XML_PARSE_COMPACT;
     QuietLibxml quiet(*xml);
     XmlDocPtr doc(xml->xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                          url.c_str(), encoding, options));

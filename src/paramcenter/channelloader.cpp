@@ -121,8 +121,9 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
     std::string parseError;
     // The declared encoding is honoured (channel files are GB2312 or GBK);
     // nothing is fetched or printed, and a document that declares entities
-    // is refused like a malformed one.
-    commconfig::XmlDocPtr doc = commconfig::parseXmlDocument(plaintext, path, &parseError);
+    // is refused like a malformed one. The tree is only read.
+    commconfig::XmlDocPtr doc = commconfig::parseXmlDocument(plaintext, path, &parseError,
+                                                             commconfig::XmlTreeUse::ReadOnly);
     if (!doc)
         logHostMessage(kMsgReadFailed, kReasonRaised, path, &parseError);
     const xmlNode *root = commconfig::documentElement(doc.get());
