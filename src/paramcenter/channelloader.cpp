@@ -51,10 +51,10 @@ std::string iconValue(const xmlNode *element, const char *name) {
     return platform::nativePath(value(element, name));
 }
 
-void describeIcons(TEntryIcons &icons, const std::shared_ptr<const TChannelSource> &source,
+void describeIcons(TEntryIcons &icons, const std::shared_ptr<TChannelSource> &source,
                    const xmlNode *element) {
-    const std::string focus = iconValue(element, "ICONFOCUS");
-    const std::string normal = iconValue(element, "ICONNORMAL");
+    const TChannelSource::Span focus = source->Keep(iconValue(element, "ICONFOCUS"));
+    const TChannelSource::Span normal = source->Keep(iconValue(element, "ICONNORMAL"));
     icons.Assign(source, focus, normal);
 }
 
@@ -66,7 +66,7 @@ void logHostMessage(int32_t number, const char *reason, const std::string &path,
     host::WriteDebugLog(text);
 }
 
-void loadChannels(const xmlNode *chanels, const std::shared_ptr<const TChannelSource> &source,
+void loadChannels(const xmlNode *chanels, const std::shared_ptr<TChannelSource> &source,
                   TConfigChannelList &list) {
     for (const xmlNode *node = chanels->children; node; node = node->next) {
         if (!isElementNamed(node, "CHANEL", true))
@@ -80,7 +80,7 @@ void loadChannels(const xmlNode *chanels, const std::shared_ptr<const TChannelSo
     }
 }
 
-void loadMenus(const xmlNode *menues, const std::shared_ptr<const TChannelSource> &source,
+void loadMenus(const xmlNode *menues, const std::shared_ptr<TChannelSource> &source,
                TConfigChannelList &list) {
     for (const xmlNode *node = menues->children; node; node = node->next) {
         if (!isElementNamed(node, "MENUE", true))
@@ -132,11 +132,12 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
         return false;
     }
     try {
-        const auto source = std::make_shared<const TChannelSource>(TChannelSource{appCode, folder});
+        const auto source = std::make_shared<TChannelSource>(appCode, folder);
         if (const xmlNode *chanels = firstChildNamed(root, "CHANELS"))
             loadChannels(chanels, source, list);
         if (const xmlNode *menues = firstChildNamed(root, "MENUES"))
             loadMenus(menues, source, list);
+        source->FitValues();
     } catch (const std::exception &e) {
         const std::string cause = e.what();
         logHostMessage(kMsgWalkFailed, kReasonRaised, path, &cause);
