@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace paramset::commconfig {
 
@@ -140,31 +141,37 @@ bool TCommuniConfigMgr::Load(const std::string &path, std::string &message,
 bool TCommuniConfigMgr::LoadFromMemory(std::string_view bytes, const std::string &path,
                                        std::string &message, const std::string &nameFilter) {
     failureReason_.clear();
-    XmlDocPtr doc = parseXmlDocument(bytes, path, &failureReason_);
-    if (!doc) {
+    // Each communication is read as the parse passes it, so that a large file
+    // is never held whole as a tree. What is read joins the manager only once
+    // the whole document has proved well-formed: a document broken further on
+    // adds nothing.
+    std::vector<std::unique_ptr<TCommuniConfigImpl>> read;
+    std::optional<std::string> malformed; // why the first bad communication is bad
+    auto take = [&](const xmlNode *element) {
+        if (malformed)
+            return; // the communications after a bad one are not read
+        try {
+            if (std::unique_ptr<TCommuniConfigImpl> entry = readCommunication(element, nameFilter))
+                read.push_back(std::move(entry));
+        } catch (const MalformedCommunication &e) {
+            malformed = e.reason;
+        } catch (const std::exception &e) {
+            // Any failure while one communication is read is its format.
+            malformed = "line " + std::to_string(elementLine(element)) + ": " + e.what();
+        }
+    };
+    if (!streamXmlDocument(bytes, path, "COMMUNICATIONS", take, &failureReason_)) {
         message = fileMessage(path, "加载失败,请检查!");
         return false;
     }
-    const xmlNode *communications = childElement(documentElement(doc.get()), "COMMUNICATIONS");
-    if (!communications)
-        return true;
-    for (const xmlNode *element : childElements(communications)) {
-        try {
-            std::unique_ptr<TCommuniConfigImpl> entry = readCommunication(element, nameFilter);
-            if (entry) {
-                const std::string name = entry->GetName();
-                Add(name, entry.release());
-            }
-        } catch (const MalformedCommunication &e) {
-            message = fileMessage(path, kFormatError);
-            failureReason_ = e.reason;
-            return false;
-        } catch (const std::exception &e) {
-            // Any failure while one communication is read is its format.
-            message = fileMessage(path, kFormatError);
-            failureReason_ = "line " + std::to_string(elementLine(element)) + ": " + e.what();
-            return false;
-        }
+    for (std::unique_ptr<TCommuniConfigImpl> &entry : read) {
+        const std::string name = entry->GetName();
+        Add(name, entry.release());
+    }
+    if (malformed) {
+        message = fileMessage(path, kFormatError);
+        failureReason_ = std::move(*malformed);
+        return false;
     }
     return true;
 }

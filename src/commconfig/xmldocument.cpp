@@ -4,6 +4,7 @@
 #include "platform/codec.h"
 
 #include <climits>
+#include <exception>
 #include <memory>
 
 namespace paramset::commconfig {
@@ -74,8 +75,16 @@ struct ContextFree {
     void operator()(xmlParserCtxt *ctxt) const { platform::xmlLibrary().xmlFreeParserCtxt(ctxt); }
 };
 
+// What one parse hands over as it goes, and what it met.
 struct ParseState {
     int entityLine = -1; // where the first entity declaration was met
+    // Set for a streaming parse: the children of the document element's
+    // first child of this name go to `take` as each one ends.
+    std::string_view container;
+    const std::function<void(const xmlNode *)> *take = nullptr;
+    const xmlNode *containerElement = nullptr; // once found
+    endElementNsSAX2Func endElement = nullptr; // the tree builder's own
+    std::exception_ptr takeFailure;            // `take` threw: the parse stopped
 };
 
 void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *, const xmlChar *,
@@ -107,8 +116,66 @@ XmlTextEncoding xmlTextEncoding(std::string_view bytes) {
     return XmlTextEncoding::Other;
 }
 
-XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason,
-                           XmlTreeUse use) {
+namespace {
+
+// elementName(element) == name, without making the name: a communication
+// asks for a dozen children by name, each passing all of its siblings.
+bool isNamed(const xmlNode *element, std::string_view name) {
+    const std::string_view local = reinterpret_cast<const char *>(element->name);
+    if (!(element->ns && element->ns->prefix))
+        return local == name;
+    const std::string_view prefix = reinterpret_cast<const char *>(element->ns->prefix);
+    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) &&
+           name[prefix.size()] == ':' && name.ends_with(local);
+}
+
+// Whether `parent` is the element whose children are handed over: the first
+// child of that name of the document element. Its earlier siblings are never
+// freed, so the first one met stays the first.
+bool isContainer(ParseState &state, const xmlNode *parent) {
+    if (state.containerElement)
+        return parent == state.containerElement;
+    if (!parent || parent->type != XML_ELEMENT_NODE || !isNamed(parent, state.container))
+        return false;
+    const xmlNode *root = parent->parent;
+    if (!root || root->type != XML_ELEMENT_NODE || !root->parent ||
+        root->parent->type != XML_DOCUMENT_NODE || childElement(root, state.container) != parent)
+        return false;
+    state.containerElement = parent;
+    return true;
+}
+
+// The tree builder's end of an element, then, for a child of the container:
+// hand it over and free its earlier siblings (the children handed over
+// before it, and what stood between them). The element itself stays until
+// the next one ends: the builder may still append text after its last child.
+void endElementHandingOver(void *context, const xmlChar *localname, const xmlChar *prefix,
+                           const xmlChar *uri) {
+    auto *ctxt = static_cast<xmlParserCtxt *>(context);
+    auto *state = static_cast<ParseState *>(ctxt->_private);
+    xmlNode *ended = ctxt->node;
+    if (state->endElement)
+        state->endElement(context, localname, prefix, uri);
+    if (!ended || !isContainer(*state, ended->parent))
+        return;
+    const platform::XmlLibrary &xml = platform::xmlLibrary();
+    try {
+        (*state->take)(ended);
+    } catch (...) {
+        // Nothing may unwind through the parser's C frames.
+        state->takeFailure = std::current_exception();
+        xml.xmlStopParser(ctxt);
+    }
+    while (xmlNode *handedOver = ended->prev) {
+        xml.xmlUnlinkNode(handedOver);
+        xml.xmlFreeNode(handedOver);
+    }
+}
+
+// The one parse that every document goes through: no entities, no network,
+// the declared encoding, nothing printed.
+XmlDocPtr parse(std::string_view bytes, const std::string &url, ParseState &state,
+                std::string *reason, XmlTreeUse use) {
     auto refuse = [&](std::string why) {
         if (reason)
             *reason = std::move(why);
@@ -124,9 +191,12 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     if (!ctxt || !ctxt->sax)
         return refuse("out of memory");
     // The first entity declaration stops the parser before anything is expanded.
-    ParseState state;
     ctxt->_private = &state;
     ctxt->sax->entityDecl = refuseEntityDeclaration;
+    if (state.take) {
+        state.endElement = ctxt->sax->endElementNs;
+        ctxt->sax->endElementNs = endElementHandingOver;
+    }
     const char *encoding = xmlTextEncoding(bytes) == XmlTextEncoding::Cp936 ? "CP936" : nullptr;
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay unread.
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -135,6 +205,8 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     QuietLibxml quiet(*xml);
     XmlDocPtr doc(xml->xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                          url.c_str(), encoding, options));
+    if (state.takeFailure)
+        std::rethrow_exception(state.takeFailure);
     if (state.entityLine >= 0)
         return refuse("line " + std::to_string(state.entityLine) +
                       ": the document declares entities, which are not accepted");
@@ -152,6 +224,22 @@ XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::
     return doc;
 }
 
+} // namespace
+
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason,
+                           XmlTreeUse use) {
+    ParseState state;
+    return parse(bytes, url, state, reason, use);
+}
+
+bool streamXmlDocument(std::string_view bytes, const std::string &url, std::string_view container,
+                       const std::function<void(const xmlNode *)> &take, std::string *reason) {
+    ParseState state;
+    state.container = container;
+    state.take = &take;
+    return parse(bytes, url, state, reason, XmlTreeUse::Edited) != nullptr;
+}
+
 xmlNode *documentElement(const xmlDoc *doc) {
     return doc ? platform::xmlLibrary().xmlDocGetRootElement(doc) : nullptr;
 }
@@ -164,21 +252,6 @@ std::string elementName(const xmlNode *element) {
         name = reinterpret_cast<const char *>(element->ns->prefix) + (":" + name);
     return name;
 }
-
-namespace {
-
-// elementName(element) == name, without making the name: a communication
-// asks for a dozen children by name, each passing all of its siblings.
-bool isNamed(const xmlNode *element, std::string_view name) {
-    const std::string_view local = reinterpret_cast<const char *>(element->name);
-    if (!(element->ns && element->ns->prefix))
-        return local == name;
-    const std::string_view prefix = reinterpret_cast<const char *>(element->ns->prefix);
-    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) &&
-           name[prefix.size()] == ':' && name.ends_with(local);
-}
-
-} // namespace
 
 xmlNode *childElement(const xmlNode *parent, std::string_view name) {
     if (!parent)

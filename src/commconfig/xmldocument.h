@@ -8,6 +8,7 @@
 
 #include "platform/xmllibrary.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,17 @@ enum class XmlTreeUse { Edited, ReadOnly };
 // `reason`, when given, gets why a document was refused ("line 3: ...").
 XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url,
                            std::string *reason = nullptr, XmlTreeUse use = XmlTreeUse::Edited);
+
+// Parses as parseXmlDocument does, and hands every child element of the
+// document element's first `container` child to `take` as soon as its end
+// tag is read, then frees it: a file of many entries is never held whole.
+// `take` sees the element and its subtree only, for the length of the call.
+// True when the document is well-formed; otherwise `reason` says why, and
+// `take` may already have seen the children before the fault. An exception
+// from `take` stops the parse and leaves this function.
+bool streamXmlDocument(std::string_view bytes, const std::string &url, std::string_view container,
+                       const std::function<void(const xmlNode *)> &take,
+                       std::string *reason = nullptr);
 
 xmlNode *documentElement(const xmlDoc *doc);
 

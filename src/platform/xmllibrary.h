@@ -21,6 +21,8 @@ namespace paramset::platform {
     X(xmlSetGenericErrorFunc)                                                                      \
     X(xmlFreeDoc)                                                                                  \
     X(xmlDocGetRootElement)                                                                        \
+    X(xmlUnlinkNode)                                                                               \
+    X(xmlFreeNode)                                                                                 \
     X(xmlGetLineNo)                                                                                \
     X(xmlNodeGetContent)                                                                           \
     X(xmlNodeSetContent)                                                                           \

@@ -221,6 +221,106 @@ TEST(CommuniConfigMgr, ReadsTheStructureAsWritten) {
     }
 }
 
+TEST(CommuniConfigMgr, OnlyChildrenOfTheFirstCommunicationsUnderTheDocumentElementCount) {
+    const struct {
+        const char *what;
+        const char *document;
+        const char *names;
+    } cases[] = {
+        {"a second COMMUNICATIONS is not read",
+         "<R><COMMUNICATIONS><A><NAME>X</NAME></A></COMMUNICATIONS>"
+         "<COMMUNICATIONS><A><NAME>Y</NAME></A></COMMUNICATIONS></R>",
+         "X"},
+        {"one further down is not the list",
+         "<R><W><COMMUNICATIONS><A><NAME>Y</NAME></A></COMMUNICATIONS></W>"
+         "<COMMUNICATIONS><A><NAME>X</NAME></A></COMMUNICATIONS></R>",
+         "X"},
+        {"nor is one inside a communication",
+         "<R><COMMUNICATIONS><A><NAME>X</NAME><COMMUNICATIONS><B><NAME>Y</NAME></B>"
+         "</COMMUNICATIONS></A></COMMUNICATIONS></R>",
+         "X"},
+        {"the document element's own name does not matter",
+         "<COMMUNICATIONS><COMMUNICATIONS><A><NAME>X</NAME></A></COMMUNICATIONS></COMMUNICATIONS>",
+         "X"},
+        {"the document element is not the list",
+         "<COMMUNICATIONS><A><NAME>X</NAME></A></COMMUNICATIONS>", ""},
+        {"a prefixed name is another name",
+         "<R xmlns:p=\"urn:p\"><p:COMMUNICATIONS><A><NAME>X</NAME></A></p:COMMUNICATIONS></R>", ""},
+        {"text, comments and instructions around and after the communications",
+         "<R><COMMUNICATIONS> lead <!-- c --><A><NAME>X</NAME></A> mid <?pi x?>"
+         "<B><NAME>Y</NAME></B> tail <!-- end --></COMMUNICATIONS></R>",
+         "X,Y"},
+    };
+    for (const auto &c : cases) {
+        TCommuniConfigMgr m(true);
+        std::string message;
+        EXPECT_TRUE(m.LoadFromMemory(c.document, "f.ncc", message)) << c.what << ": " << message;
+        EXPECT_EQ(names(m), c.names) << c.what;
+    }
+}
+
+// A document is either well-formed or it is not: one that breaks after its
+// first communications must not leave those in the manager.
+TEST(CommuniConfigMgr, ADocumentBrokenFurtherOnAddsNothing) {
+    const std::string good = kHead + "<A><NAME>X</NAME></A><A><NAME>Y</NAME></A>";
+    const struct {
+        const char *what;
+        std::string document;
+        const char *reason;
+    } cases[] = {
+        {"cut off after its communications", good, "line 2: "},
+        {"an end tag that does not match", good + "\n</ROOT>", "line 3: "},
+        {"bytes that are not UTF-8 in a later communication",
+         good + "\n\n<A><NAME>\xB9\xFA</NAME></A>" + kTail, "line 4: "},
+        // Were the bad communication reported, its file would look merely
+        // misformatted; it is not a document at all.
+        {"a communication without NAME and then a broken end",
+         good + "<B/>\n<A><NAME>Z</NAME></A></COMMUNICATIONS>\n</WRONG>", "line 4: "},
+        {"junk after the document element", good + kTail + "<AGAIN/>", "line 3: "},
+    };
+    for (const auto &c : cases) {
+        TCommuniConfigMgr m(true);
+        std::string message;
+        ASSERT_TRUE(m.LoadFromMemory(kHead + "<A><NAME>KEEP</NAME></A>" + kTail, "f.ncc", message));
+        EXPECT_FALSE(m.LoadFromMemory(c.document, "f.ncc", message)) << c.what;
+        EXPECT_EQ(message, "网络配置文件[f.ncc]加载失败,请检查!") << c.what;
+        EXPECT_EQ(names(m), "KEEP") << c.what;
+        EXPECT_EQ(m.FailureReason().rfind(c.reason, 0), 0u) << c.what << ": " << m.FailureReason();
+    }
+}
+
+TEST(CommuniConfigMgr, AFileOfThousandsOfCommunicationsIsReadWholeAndInOrder) {
+    constexpr int kEntries = 5000;
+    std::string xml = kHead;
+    for (int i = 0; i < kEntries; ++i)
+        xml += "\n<C><NAME>N" + std::to_string(i) + "</NAME><SERVERS><S><SERVERIP>h" +
+               std::to_string(i) + "</SERVERIP><PORT>" + std::to_string(i) +
+               "</PORT></S></SERVERS><EXT><E name=\"k\" value=\"" + std::to_string(i) +
+               "\"/></EXT></C>";
+    xml += kTail;
+    TCommuniConfigMgr m(true);
+    std::string message;
+    ASSERT_TRUE(m.LoadFromMemory(xml, "f.ncc", message)) << message;
+    ASSERT_EQ(m.Count(), kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        const TCommuniConfigImpl &c = *m.Items(i);
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(c.GetName(), "N" + n);
+        ASSERT_EQ(c.GetServerCount(), 1) << n;
+        EXPECT_EQ(c.GetServer(0)->address, "h" + n);
+        EXPECT_EQ(c.GetServer(0)->port, i);
+        EXPECT_EQ(c.GetExtValue("k"), n);
+    }
+    // A bad one near the end is found on its own line; those before it stay.
+    xml.replace(xml.rfind("<PORT>"), 6, "<PORT>x");
+    TCommuniConfigMgr bad(true);
+    EXPECT_FALSE(bad.LoadFromMemory(xml, "f.ncc", message));
+    EXPECT_EQ(message, "网络配置文件[f.ncc]格式不正确,请检查!");
+    EXPECT_EQ(bad.Count(), kEntries - 1);
+    EXPECT_EQ(bad.FailureReason(),
+              "line " + std::to_string(kEntries + 2) + ": PORT is not a whole number");
+}
+
 TEST(CommuniConfigMgr, IntegerTextsMustBeWholeNumbers) {
     struct Case {
         const char *element;

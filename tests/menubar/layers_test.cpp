@@ -179,6 +179,30 @@ TEST(Options, ContainersCopyAndReportTheirScrollBarsMadeOrNot) {
     EXPECT_EQ(read.VertScrollBar().Increment(), 8);
 }
 
+// A style makes its sub-menu sign on first use; made or not, it reads as
+// the defaults, reports and copies as a sign always there would.
+TEST(Options, StylesCopyAndReportTheirSubMenuSignsMadeOrNot) {
+    TMenuStyle made;
+    const TMenuStyle &fresh = TMenuStyle();
+    EXPECT_EQ(fresh.SubMenuSign().Size(), 8);
+    EXPECT_EQ(fresh.SubMenuSign().Color(), clBtnFace);
+    EXPECT_TRUE(fresh.SubMenuSign().Visible());
+    int reports = 0;
+    made.SetOnChange([&] { ++reports; });
+    made.SubMenuSign().SetSize(12);
+    made.SubMenuSign().Margins().SetLeft(3);
+    EXPECT_EQ(reports, 2);
+
+    TMenuStyle copy;
+    const TMenuStyle &read = copy;
+    copy.Assign(made);
+    EXPECT_EQ(read.SubMenuSign().Size(), 12);
+    EXPECT_EQ(read.SubMenuSign().Margins().Left(), 3);
+    copy.Assign(TMenuStyle());
+    EXPECT_EQ(read.SubMenuSign().Size(), 8);
+    EXPECT_EQ(read.SubMenuSign().Margins().Left(), 0);
+}
+
 // ---- painting
 
 TEST(BorderPaint, BandsOnTheListedSidesAndTheInnerRectangle) {

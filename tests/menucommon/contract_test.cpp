@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,8 @@ struct MenuBarFamily {
         return s.Border().ContentRect(mb::TRect::fromQRect(r)).toQRect();
     }
     static void setColour(Style &s, mb::TColor c) { s.SetColor(c); }
+    static mb::TBackgroundImage &background(Style &s) { return s.BackgroundImage(); }
+    static const mb::TBackgroundImage &background(const Style &s) { return s.BackgroundImage(); }
 };
 
 struct ListMenuFamily {
@@ -42,6 +45,8 @@ struct ListMenuFamily {
         return lm::borderInner(s.BorderOptions(), r);
     }
     static void setColour(Style &s, lm::TColor c) { s.SetColor(c); }
+    static lm::TBackgroundImage &background(Style &s) { return s.BackgroundOptions(); }
+    static const lm::TBackgroundImage &background(const Style &s) { return s.BackgroundOptions(); }
 };
 
 template <typename Family> class MenuOptionContract : public ::testing::Test {
@@ -111,6 +116,28 @@ TYPED_TEST(MenuOptionContract, AssignCopiesTheWholeTreeWithOneReport) {
     EXPECT_EQ(TypeParam::margins(to).Bottom(), 4);
     EXPECT_EQ(to.Color(), 0x00FF00u);
     EXPECT_EQ(TypeParam::inner(to, QRect(0, 0, 20, 10)), QRect(0, 2, 20, 8));
+}
+
+// A style's background picture is made when first changed; made or not, it
+// reads, reports and copies as one always there would.
+TYPED_TEST(MenuOptionContract, ABackgroundPictureMadeLateReportsAndCopiesAsAnyPart) {
+    typename TypeParam::Style plain, pictured, copy;
+    const auto &read = std::as_const(copy);
+    EXPECT_TRUE(TypeParam::background(read).Picture().isNull());
+    EXPECT_TRUE(TypeParam::background(read).Transparent());
+    this->watch(pictured);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    TypeParam::background(pictured).SetPicture(picture);
+    TypeParam::background(pictured).SetTransparent(false);
+    EXPECT_EQ(this->reports, 2);
+    copy.Assign(pictured);
+    EXPECT_EQ(TypeParam::background(read).Picture(), picture);
+    EXPECT_FALSE(TypeParam::background(read).Transparent());
+    // A source that never made its picture has the defaults.
+    copy.Assign(plain);
+    EXPECT_TRUE(TypeParam::background(read).Picture().isNull());
+    EXPECT_TRUE(TypeParam::background(read).Transparent());
 }
 
 TYPED_TEST(MenuOptionContract, ABorderMovesEachListedSideInwardAndStopsAtTheOpposite) {

@@ -90,7 +90,6 @@ void TBorderOptions::AssignFrom(const TOptions &source) {
 TGraphicContainerOptions::TGraphicContainerOptions() {
     own(round_);
     own(border_);
-    own(background_);
 }
 
 void TGraphicContainerOptions::AssignFrom(const TOptions &source) {
@@ -103,7 +102,7 @@ void TGraphicContainerOptions::AssignFrom(const TOptions &source) {
         SetTransparent(s->transparent_);
         round_.Assign(s->round_);
         border_.Assign(s->border_);
-        background_.Assign(s->background_);
+        assignPart(background_, s->background_);
     }
     TContainerOptions::AssignFrom(source);
 }

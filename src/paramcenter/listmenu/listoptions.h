@@ -222,8 +222,9 @@ public:
     const TRoundOptions &RoundOptions() const { return round_; }
     TBorderOptions &BorderOptions() { return border_; }
     const TBorderOptions &BorderOptions() const { return border_; }
-    TBackgroundImage &BackgroundOptions() { return background_; }
-    const TBackgroundImage &BackgroundOptions() const { return background_; }
+    // Made when first handed out to be changed (most parts have no picture).
+    TBackgroundImage &BackgroundOptions() { return madePart(background_); }
+    const TBackgroundImage &BackgroundOptions() const { return readPart(background_); }
 
 protected:
     void AssignFrom(const TOptions &source) override;
@@ -237,7 +238,7 @@ private:
     bool transparent_ = false;
     TRoundOptions round_;
     TBorderOptions border_;
-    TBackgroundImage background_;
+    std::unique_ptr<TBackgroundImage> background_;
 };
 
 class TMenuContainerOptions : public TGraphicContainerOptions {

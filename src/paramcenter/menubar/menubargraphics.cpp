@@ -244,18 +244,17 @@ void TPictureLayer::AssignFrom(const TPersistentSet &source) {
     TLayer::AssignFrom(source);
 }
 
-TGraphicContainer::TGraphicContainer(bool transparent) : TGraphicLayer(transparent) {
-    own(background_);
-}
+TGraphicContainer::TGraphicContainer(bool transparent) : TGraphicLayer(transparent) {}
 
 void TGraphicContainer::Paint(QPainter &canvas, const TRect &r) const {
     PaintLayer(canvas, r);
-    background_.Paint(canvas, Border().ContentRect(r));
+    if (background_)
+        background_->Paint(canvas, Border().ContentRect(r));
 }
 
 void TGraphicContainer::AssignFrom(const TPersistentSet &source) {
     if (const auto *c = dynamic_cast<const TGraphicContainer *>(&source))
-        background_.Assign(c->background_);
+        assignPart(background_, c->background_);
     TGraphicLayer::AssignFrom(source);
 }
 

@@ -204,15 +204,16 @@ class TBackgroundImage : public TPictureLayer {};
 class TGraphicContainer : public TGraphicLayer {
 public:
     explicit TGraphicContainer(bool transparent = false);
-    TBackgroundImage &BackgroundImage() { return background_; }
-    const TBackgroundImage &BackgroundImage() const { return background_; }
+    // Made when first handed out to be changed (most layers have no picture).
+    TBackgroundImage &BackgroundImage() { return madePart(background_); }
+    const TBackgroundImage &BackgroundImage() const { return readPart(background_); }
     void Paint(QPainter &canvas, const TRect &r) const override;
 
 protected:
     void AssignFrom(const TPersistentSet &source) override;
 
 private:
-    TBackgroundImage background_;
+    std::unique_ptr<TBackgroundImage> background_;
 };
 
 } // namespace paramset::menubar

@@ -374,11 +374,8 @@ void TMenuContainer::AssignFrom(const TPersistentSet &source) {
         AutoHeight_ = c->AutoHeight_;
         divider_.Assign(c->divider_);
         constraints_.Assign(c->constraints_);
-        // A bar made on neither side is the defaults on both.
-        if (horz_ || c->horz_)
-            HorzScrollBar().Assign(c->HorzScrollBar());
-        if (vert_ || c->vert_)
-            VertScrollBar().Assign(c->VertScrollBar());
+        assignPart(horz_, c->horz_);
+        assignPart(vert_, c->vert_);
     }
     TGraphicContainer::AssignFrom(source);
 }
@@ -390,7 +387,6 @@ TMenuStyle::TMenuStyle(const QFont &font) : title_(font) {
     SetColor(clMenuBar);
     own(title_);
     own(icon_);
-    own(sign_);
 }
 
 void TMenuStyle::AssignFrom(const TPersistentSet &source) {
@@ -398,7 +394,7 @@ void TMenuStyle::AssignFrom(const TPersistentSet &source) {
         GlyphLayout_ = s->GlyphLayout_;
         title_.Assign(s->title_);
         icon_.Assign(s->icon_);
-        sign_.Assign(s->sign_);
+        assignPart(sign_, s->sign_);
     }
     TGraphicContainer::AssignFrom(source);
 }

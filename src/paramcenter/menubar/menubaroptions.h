@@ -179,10 +179,10 @@ public:
     const TSizeConstraints &Constraints() const { return constraints_; }
     // A bar is made when first handed out to be changed; until then it reads
     // as the defaults (most collections never scroll).
-    THorzScrollBar &HorzScrollBar() { return MadeBar(horz_); }
-    const THorzScrollBar &HorzScrollBar() const { return ReadBar(horz_); }
-    TVertScrollBar &VertScrollBar() { return MadeBar(vert_); }
-    const TVertScrollBar &VertScrollBar() const { return ReadBar(vert_); }
+    THorzScrollBar &HorzScrollBar() { return madePart(horz_); }
+    const THorzScrollBar &HorzScrollBar() const { return readPart(horz_); }
+    TVertScrollBar &VertScrollBar() { return madePart(vert_); }
+    const TVertScrollBar &VertScrollBar() const { return readPart(vert_); }
     // The bar of the stacking axis: vertical for a column, horizontal for a row.
     TScrollBar &AxisScrollBar();
     const TScrollBar &AxisScrollBar() const;
@@ -205,18 +205,6 @@ protected:
     MENUBAR_PROPERTY(bool, AutoHeight) = true;
 
 private:
-    template <typename Bar> Bar &MadeBar(std::unique_ptr<Bar> &bar) {
-        if (!bar) {
-            bar = std::make_unique<Bar>();
-            own(*bar);
-        }
-        return *bar;
-    }
-    template <typename Bar> static const Bar &ReadBar(const std::unique_ptr<Bar> &bar) {
-        static const Bar defaults;
-        return bar ? *bar : defaults;
-    }
-
     TMenuDivider divider_;
     TSizeConstraints constraints_;
     std::unique_ptr<THorzScrollBar> horz_;
@@ -233,8 +221,10 @@ public:
     const TMenuTitle &Title() const { return title_; }
     TMenuIcon &Icon() { return icon_; }
     const TMenuIcon &Icon() const { return icon_; }
-    TSubMenuSign &SubMenuSign() { return sign_; }
-    const TSubMenuSign &SubMenuSign() const { return sign_; }
+    // Made when first handed out to be changed: only items with a sub-list
+    // show it, and those are few.
+    TSubMenuSign &SubMenuSign() { return madePart(sign_); }
+    const TSubMenuSign &SubMenuSign() const { return readPart(sign_); }
 
 protected:
     void AssignFrom(const TPersistentSet &source) override;
@@ -244,7 +234,7 @@ protected:
 private:
     TMenuTitle title_;
     TMenuIcon icon_;
-    TSubMenuSign sign_;
+    std::unique_ptr<TSubMenuSign> sign_;
 };
 
 class TMenuStyles : public TPersistentSet {

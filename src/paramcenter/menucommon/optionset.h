@@ -51,6 +51,25 @@ protected:
     void setSize(TUISize &field, TUISize value) { set(field, clampUISize(value)); }
     // Makes `child`'s changes this object's changes.
     void own(TOptionSet &child) { child.owner_ = this; }
+    // A part most objects never change is made, and owned, when first
+    // handed out to be changed; until then it reads as a new one: a menu's
+    // items hold hundreds of option objects each.
+    template <class T> T &madePart(std::unique_ptr<T> &part) {
+        if (!part) {
+            part = std::make_unique<T>();
+            own(*part);
+        }
+        return *part;
+    }
+    template <class T> static const T &readPart(const std::unique_ptr<T> &part) {
+        static const T fresh;
+        return part ? *part : fresh;
+    }
+    // A part made on neither side stays unmade: both read the same.
+    template <class T> void assignPart(std::unique_ptr<T> &part, const std::unique_ptr<T> &source) {
+        if (part || source)
+            madePart(part).Assign(readPart(source));
+    }
 
 private:
     // Only the top of a tree has a handler; an item holds dozens of these.
