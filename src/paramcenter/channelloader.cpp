@@ -48,7 +48,9 @@ std::string value(const xmlNode *element, const char *name) {
 // Icons are relative to the application's folder, appended as they stand;
 // only their separators become this platform's.
 std::string iconValue(const xmlNode *element, const char *name) {
-    return platform::nativePath(value(element, name));
+    std::string icon = value(element, name);
+    platform::makeNativePath(icon);
+    return icon;
 }
 
 void describeIcons(TEntryIcons &icons, const std::shared_ptr<TChannelSource> &source,
