@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <map>
 #include <optional>
@@ -95,9 +96,11 @@ bool fileThere(const std::string &file) {
     return !file.empty() && platform::fileExists(platform::nativePath(file));
 }
 
+} // namespace
+
 // Channels of one application share their pictures: each file is read once
-// while the bar is built. An icon value that names no file (an application's
-// folder itself, say) is no picture.
+// for a window. An icon value that names no file (an application's folder
+// itself, say) is no picture.
 class PictureFiles {
 public:
     const QImage &operator()(const std::string &file) {
@@ -110,6 +113,8 @@ public:
 private:
     std::map<std::string, QImage> pictures_;
 };
+
+namespace {
 
 // The title font: the style's own in the system font at ten points. The
 // items of a bar start from one shared font, so the result is made once
@@ -241,16 +246,35 @@ const BarLook kSubMenuLook{
     {.transparent = true, .borderWidth = 0, .iconSize = 0, .focusPicture = true},
     8};
 
+using LookedStates = std::array<std::pair<TMenuStyle *, const StateLook *>, 3>;
+
+// The styles a look dresses, each with its part of the look.
+LookedStates lookedStates(menubar::TMenuStyles &styles, const BarLook &look) {
+    return {{{&styles.NormalStyle(), &look.normal},
+             {&styles.FocusedStyle(), &look.focused},
+             {&styles.SelectedStyle(), &look.selected}}};
+}
+
+// Puts an item's pictures where its look shows them: the icon over the
+// title on the strip, the focus picture stretched over the item.
+void applyPictures(menubar::TMenuStyles &styles, const BarLook &look, const QImage &icon,
+                   const QImage &focus) {
+    styles.BeginUpdate();
+    for (const auto &[s, state] : lookedStates(styles, look)) {
+        if (look.iconAbove && !icon.isNull())
+            s->Icon().IconImage().SetPicture(icon);
+        if (state->focusPicture)
+            stretchedBackground(*s, focus);
+    }
+    styles.EndUpdate();
+}
+
 // Dresses an item's normal, focused and selected styles, with one change
 // report.
 void applyLook(menubar::TMenuStyles &styles, const BarLook &look, const QString &fontName,
                const QImage &icon, const QImage &focus) {
     styles.BeginUpdate();
-    const std::pair<TMenuStyle *, const StateLook *> states[] = {
-        {&styles.NormalStyle(), &look.normal},
-        {&styles.FocusedStyle(), &look.focused},
-        {&styles.SelectedStyle(), &look.selected}};
-    for (const auto &[s, state] : states) {
+    for (const auto &[s, state] : lookedStates(styles, look)) {
         s->SetSize(look.size);
         if (state->transparent)
             s->SetTransparent(*state->transparent);
@@ -269,7 +293,6 @@ void applyLook(menubar::TMenuStyles &styles, const BarLook &look, const QString 
         if (look.iconAbove) {
             s->SetGlyphLayout(menubar::glGlyphTop);
             s->Margins().SetLeft(20);
-            s->Icon().IconImage().SetPicture(icon);
             s->Icon().IconImage().SetHorzAlign(menubar::haCenter);
             // Pictures larger than the icon box (the 40 x 40 ones) are
             // scaled into it whole rather than cut.
@@ -278,9 +301,8 @@ void applyLook(menubar::TMenuStyles &styles, const BarLook &look, const QString 
         styleTitle(*s, fontName, look.titleColour, look.titleAlignment);
         if (look.titleIndent > 0)
             s->Title().Margins().SetLeft(look.titleIndent);
-        if (state->focusPicture)
-            stretchedBackground(*s, focus);
     }
+    applyPictures(styles, look, icon, focus);
     styles.EndUpdate();
 }
 
@@ -516,11 +538,13 @@ void Tfrm_ParamCenter::InitChannelMenu() {
     bar.BeginUpdate();
     overflow.BeginUpdate();
     TVmMenuItem *first = nullptr;
-    PictureFiles pictureOf;
+    channelPictures_ = std::make_unique<PictureFiles>();
+    PictureFiles &pictureOf = *channelPictures_;
     const QString fontName = qt(host::gsSysFont());
     try {
         bar.Clear();
         overflow.Clear();
+        picturesShown_.clear();
         FreeConfigChannelList();
         const TConfigChannelList &channels = GetConfigChannelList();
         const TFrameRules rules = CurrentFrameRules();
@@ -539,14 +563,11 @@ void Tfrm_ParamCenter::InitChannelMenu() {
             listmenu::TVelmoraMenuItem *listed = overflow.Add();
             listed->Data = channel;
             listed->SetCaption(qt(channel->DisplayName));
-            const QImage &icon = pictureOf(channel->IconNormal());
-            applyLook(item->Styles(), kChannelLook, fontName, icon,
-                      pictureOf(channel->IconFocus()));
+            applyLook(item->Styles(), kChannelLook, fontName, {}, {});
             auto &styles = listed->Styles();
             for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
                                             &styles.SelectedStyle(), &styles.DisableStyle()}) {
                 // The whole icon, centred over its caption, as on the strip.
-                s->IconOptions().SetPicture(icon);
                 s->IconOptions().SetAutoSize(true);
                 s->IconOptions().SetHorzAlign(listmenu::haCenter);
                 s->CaptionOptions().SetAlignment(listmenu::taCenter);
@@ -563,11 +584,32 @@ void Tfrm_ParamCenter::InitChannelMenu() {
     } catch (const std::exception &e) {
         host::InfoMsgBox(std::string("InitChannelMenu 出错,出错信息 ") + e.what());
     }
+    picturesShown_.assign(size_t(bar.Count()), false);
     overflow.EndUpdate();
     bar.EndUpdate();
     pnlChannelResize();
     if (first)
         first->SetSelected(true);
+}
+
+void Tfrm_ParamCenter::ShowChannelPictures(int index) {
+    if (size_t(index) >= picturesShown_.size() || picturesShown_[size_t(index)])
+        return;
+    picturesShown_[size_t(index)] = true;
+    TVmMenuItem *item = TopMenuList->Menus().Items(index);
+    const auto *channel = static_cast<const TConfigChannel *>(item->Data);
+    PictureFiles &pictureOf = *channelPictures_;
+    const QImage &icon = pictureOf(channel->IconNormal());
+    applyPictures(item->Styles(), kChannelLook, icon, pictureOf(channel->IconFocus()));
+    auto &overflow = PopMenuList->Menus();
+    if (icon.isNull() || index >= overflow.Count())
+        return;
+    auto &styles = overflow.Items(index)->Styles();
+    styles.BeginUpdate();
+    for (listmenu::TMenuStyle *s : {&styles.NormalStyle(), &styles.FocusedStyle(),
+                                    &styles.SelectedStyle(), &styles.DisableStyle()})
+        s->IconOptions().SetPicture(icon);
+    styles.EndUpdate();
 }
 
 void Tfrm_ParamCenter::pnlChannelResize() {
@@ -589,6 +631,8 @@ void Tfrm_ParamCenter::pnlChannelResize() {
     overflow.BeginUpdate();
     for (int i = 0; i < bar.Count(); ++i) {
         bar.Items(i)->SetVisible(i < layout.visibleCount);
+        if (i < layout.visibleCount)
+            ShowChannelPictures(i);
         if (i < overflow.Count())
             overflow.Items(i)->SetVisible(i >= layout.visibleCount);
     }
@@ -613,13 +657,16 @@ void Tfrm_ParamCenter::btnMoreClick() {
     }
     auto &overflow = PopMenuList->Menus();
     int widest = 0;
+    overflow.BeginUpdate();
     for (int i = 0; i < overflow.Count(); ++i) {
         listmenu::TVelmoraMenuItem *item = overflow.Items(i);
         if (!item->Visible())
             continue;
+        ShowChannelPictures(i);
         const QFontMetrics metrics(item->Styles().NormalStyle().CaptionOptions().Font());
         widest = std::max(widest, metrics.horizontalAdvance(item->Caption()) + 16);
     }
+    overflow.EndUpdate();
     const int size = std::max(100, widest);
     PopMenuList->MenuOptions().SetSize(size);
     // No wider than its channels need, nor than the strip.

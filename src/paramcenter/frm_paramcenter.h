@@ -11,7 +11,9 @@
 #include "paramcenter/channelmodel.h"
 #include "paramcenter/paramcentermodel.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class QScrollArea;
 
@@ -31,6 +33,8 @@ class TVelmoraPopupMenu;
 }
 
 namespace paramset::paramcenter {
+
+class PictureFiles;
 
 class Tfrm_ParamCenter : public dialogs::Tfrm_CustomDlgNew {
     Q_OBJECT
@@ -103,6 +107,9 @@ private:
     TPageRun RunFunction(const std::string &code);
     void buildLayout();
     bool hasPage() const;
+    // Puts the pictures of channel `index` on its strip item and its
+    // overflow item, once: they are read when the channel is first shown.
+    void ShowChannelPictures(int index);
 
     TParamCenterModel model_;
     TConfigChannel *currentChannel_ = nullptr;
@@ -112,6 +119,11 @@ private:
     // desktop composes windows. Made with the list's panel.
     dialogs::TFormShadow *listShadow_ = nullptr;
     bool centred_ = false;
+    // The channels' picture files as read so far, and which channels show
+    // theirs: a large installation has thousands of channels, and all but
+    // the few on the strip stay unseen in the overflow list.
+    std::unique_ptr<PictureFiles> channelPictures_;
+    std::vector<bool> picturesShown_;
 };
 
 } // namespace paramset::paramcenter

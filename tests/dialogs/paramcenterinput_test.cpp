@@ -15,6 +15,7 @@
 #include "paramcenter/frm_paramcenter.h"
 #include "paramcenter/listmenu/velmorapopupmenu.h"
 #include "paramcenter/menubar/menubar.h"
+#include "platform/files.h"
 
 #include <tessel_control.h>
 
@@ -107,6 +108,66 @@ protected:
 
     pc::Tfrm_ParamCenter *centre = nullptr;
 };
+
+// A channel's pictures are read when it is first shown: on the strip at
+// once, in the overflow list when the list opens. A large installation's
+// thousands of unseen channels cost no pictures.
+TEST_F(CentreInput, AListedChannelsPictureIsReadWhenTheListFirstShowsIt) {
+    const auto pictured = [](const auto *item) {
+        const std::string file = static_cast<const pc::TConfigChannel *>(item->Data)->IconNormal();
+        return !file.empty() &&
+               paramset::platform::fileExists(paramset::platform::nativePath(file));
+    };
+    const auto listedShowsIcon = [&](int i) {
+        return centre->PopMenuList->Menus()
+            .Items(i)
+            ->Styles()
+            .NormalStyle()
+            .IconOptions()
+            .HasPicture();
+    };
+    std::vector<int> waiting; // listed channels with a picture file
+    ModalScript script;
+    script
+        .then("before the list opens",
+              [&] {
+                  auto &listed = centre->PopMenuList->Menus();
+                  for (int i = 0; i < listed.Count(); ++i)
+                      if (listed.Items(i)->Visible() && pictured(listed.Items(i)))
+                          waiting.push_back(i);
+                  ASSERT_FALSE(waiting.empty()) << "the demo lists a channel with a picture";
+                  for (int i : waiting)
+                      EXPECT_FALSE(listedShowsIcon(i)) << i;
+                  int onStrip = 0;
+                  for (int i = 0; i < channels().Count(); ++i)
+                      if (channels().Items(i)->Visible() && pictured(channels().Items(i))) {
+                          ++onStrip;
+                          EXPECT_FALSE(channels()
+                                           .Items(i)
+                                           ->Styles()
+                                           .NormalStyle()
+                                           .Icon()
+                                           .IconImage()
+                                           .Picture()
+                                           .isNull())
+                              << i;
+                      }
+                  EXPECT_GT(onStrip, 0);
+                  clickMore();
+              })
+        .then("the open list",
+              [&] {
+                  ASSERT_TRUE(centre->PopMenuList->IsOpen());
+                  for (int i : waiting)
+                      EXPECT_TRUE(listedShowsIcon(i)) << i;
+                  systemKey(centre, Qt::Key_Escape);
+              })
+        .then("closed", [&] {
+            EXPECT_FALSE(centre->PopMenuList->IsOpen());
+            systemKey(centre, Qt::Key_Escape);
+        });
+    run(script);
+}
 
 TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeClosesTheListAlone) {
     ModalScript script;
