@@ -441,6 +441,7 @@ int showCentre(CommandContext &context, const ShowOptions &options, void *entry,
             finish();
         }
     });
+    drawHostTitleIfHeapAsked(*mainWindow);
     reportHeapInUseIfAsked("before");
     reinterpret_cast<HostedExport>(entry)(GetAppHandle(), mainWindow, &paramsRef);
     reportHeapInUseIfAsked("after");

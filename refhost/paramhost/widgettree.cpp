@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextStream>
@@ -121,6 +123,16 @@ void reportHeapInUseIfAsked(const char *label) {
         std::fprintf(out, "%s %zu\n", label, mallinfo2().uordblks);
         std::fclose(out);
     }
+}
+
+void drawHostTitleIfHeapAsked(const QWidget &host) {
+    const char *file = std::getenv("PARAMHOST_HEAP_REPORT");
+    if (!file || !*file)
+        return;
+    QImage line(400, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&line);
+    painter.setFont(host.font());
+    painter.drawText(line.rect(), Qt::AlignLeft | Qt::AlignVCenter, host.windowTitle());
 }
 
 } // namespace paramhost

@@ -3,6 +3,8 @@
 // the same widgets in stock Qt, and the heap a window leaves behind.
 #pragma once
 
+class QWidget;
+
 namespace paramhost {
 
 // When PARAMHOST_WIDGET_TREE names a file, writes there every shown
@@ -18,5 +20,12 @@ void writeWidgetTreeIfAsked();
 // in use now (malloc's own count) under `label`: paramhost reports them
 // before a window opens and after it has closed. Nothing when not set.
 void reportHeapInUseIfAsked(const char *label);
+
+// When PARAMHOST_HEAP_REPORT is set, draws `host`'s title in its font, off
+// screen. A real host has drawn text in its window by the time a user opens
+// a window of the module, so Qt's font machinery, loaded on first use and
+// kept for the process, is the host's; paramhost's window shows no text of
+// its own until it is told something. Nothing when not set.
+void drawHostTitleIfHeapAsked(const QWidget &host);
 
 } // namespace paramhost

@@ -175,7 +175,7 @@ void endElementHandingOver(void *context, const xmlChar *localname, const xmlCha
 // The one parse that every document goes through: no entities, no network,
 // the declared encoding, nothing printed.
 XmlDocPtr parse(std::string_view bytes, const std::string &url, ParseState &state,
-                std::string *reason) {
+                std::string *reason, XmlTreeUse use) {
     auto refuse = [&](std::string why) {
         if (reason)
             *reason = std::move(why);
@@ -199,7 +199,9 @@ XmlDocPtr parse(std::string_view bytes, const std::string &url, ParseState &stat
     }
     const char *encoding = xmlTextEncoding(bytes) == XmlTextEncoding::Cp936 ? "CP936" : nullptr;
     // No XML_PARSE_NOENT or XML_PARSE_DTDLOAD: external entities and DTDs stay unread.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    if (use == XmlTreeUse::ReadOnly)
+        options |= XML_PARSE_COMPACT;
     QuietLibxml quiet(*xml);
     XmlDocPtr doc(xml->xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                          url.c_str(), encoding, options));
@@ -224,9 +226,10 @@ XmlDocPtr parse(std::string_view bytes, const std::string &url, ParseState &stat
 
 } // namespace
 
-XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason) {
+XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url, std::string *reason,
+                           XmlTreeUse use) {
     ParseState state;
-    return parse(bytes, url, state, reason);
+    return parse(bytes, url, state, reason, use);
 }
 
 bool streamXmlDocument(std::string_view bytes, const std::string &url, std::string_view container,
@@ -234,7 +237,7 @@ bool streamXmlDocument(std::string_view bytes, const std::string &url, std::stri
     ParseState state;
     state.container = container;
     state.take = &take;
-    return parse(bytes, url, state, reason) != nullptr;
+    return parse(bytes, url, state, reason, XmlTreeUse::Edited) != nullptr;
 }
 
 xmlNode *documentElement(const xmlDoc *doc) {

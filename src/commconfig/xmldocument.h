@@ -32,13 +32,18 @@ struct XmlDocFree {
 };
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 
+// What the caller does with a parsed tree. A tree that is only read keeps
+// its short texts inside their nodes (a block less for each of them); such a
+// tree must not be changed.
+enum class XmlTreeUse { Edited, ReadOnly };
+
 // The parsed document, or nullptr when the bytes are not a well-formed
 // document or declare entities (nothing we read uses them, and a few
 // declarations can expand to gigabytes). No network, no external entities
 // or DTDs are fetched, and nothing is printed; url only names the document.
 // `reason`, when given, gets why a document was refused ("line 3: ...").
 XmlDocPtr parseXmlDocument(std::string_view bytes, const std::string &url,
-                           std::string *reason = nullptr);
+                           std::string *reason = nullptr, XmlTreeUse use = XmlTreeUse::Edited);
 
 // Parses as parseXmlDocument does, and hands every child element of the
 // document element's first `container` child to `take` as soon as its end

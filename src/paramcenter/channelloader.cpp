@@ -48,13 +48,15 @@ std::string value(const xmlNode *element, const char *name) {
 // Icons are relative to the application's folder, appended as they stand;
 // only their separators become this platform's.
 std::string iconValue(const xmlNode *element, const char *name) {
-    return platform::nativePath(value(element, name));
+    std::string icon = value(element, name);
+    platform::makeNativePath(icon);
+    return icon;
 }
 
-void describeIcons(TEntryIcons &icons, const std::shared_ptr<const TChannelSource> &source,
+void describeIcons(TEntryIcons &icons, const std::shared_ptr<TChannelSource> &source,
                    const xmlNode *element) {
-    const std::string focus = iconValue(element, "ICONFOCUS");
-    const std::string normal = iconValue(element, "ICONNORMAL");
+    const TChannelSource::Span focus = source->Keep(iconValue(element, "ICONFOCUS"));
+    const TChannelSource::Span normal = source->Keep(iconValue(element, "ICONNORMAL"));
     icons.Assign(source, focus, normal);
 }
 
@@ -66,7 +68,7 @@ void logHostMessage(int32_t number, const char *reason, const std::string &path,
     host::WriteDebugLog(text);
 }
 
-void loadChannels(const xmlNode *chanels, const std::shared_ptr<const TChannelSource> &source,
+void loadChannels(const xmlNode *chanels, const std::shared_ptr<TChannelSource> &source,
                   TConfigChannelList &list) {
     for (const xmlNode *node = chanels->children; node; node = node->next) {
         if (!isElementNamed(node, "CHANEL", true))
@@ -80,7 +82,7 @@ void loadChannels(const xmlNode *chanels, const std::shared_ptr<const TChannelSo
     }
 }
 
-void loadMenus(const xmlNode *menues, const std::shared_ptr<const TChannelSource> &source,
+void loadMenus(const xmlNode *menues, const std::shared_ptr<TChannelSource> &source,
                TConfigChannelList &list) {
     for (const xmlNode *node = menues->children; node; node = node->next) {
         if (!isElementNamed(node, "MENUE", true))
@@ -121,8 +123,9 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
     std::string parseError;
     // The declared encoding is honoured (channel files are GB2312 or GBK);
     // nothing is fetched or printed, and a document that declares entities
-    // is refused like a malformed one.
-    commconfig::XmlDocPtr doc = commconfig::parseXmlDocument(plaintext, path, &parseError);
+    // is refused like a malformed one. The tree is only read.
+    commconfig::XmlDocPtr doc = commconfig::parseXmlDocument(plaintext, path, &parseError,
+                                                             commconfig::XmlTreeUse::ReadOnly);
     if (!doc)
         logHostMessage(kMsgReadFailed, kReasonRaised, path, &parseError);
     const xmlNode *root = commconfig::documentElement(doc.get());
@@ -131,11 +134,12 @@ bool LoadChannelDocument(const std::string &appCode, std::string_view plaintext,
         return false;
     }
     try {
-        const auto source = std::make_shared<const TChannelSource>(TChannelSource{appCode, folder});
+        const auto source = std::make_shared<TChannelSource>(appCode, folder);
         if (const xmlNode *chanels = firstChildNamed(root, "CHANELS"))
             loadChannels(chanels, source, list);
         if (const xmlNode *menues = firstChildNamed(root, "MENUES"))
             loadMenus(menues, source, list);
+        source->FitValues();
     } catch (const std::exception &e) {
         const std::string cause = e.what();
         logHostMessage(kMsgWalkFailed, kReasonRaised, path, &cause);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,34 +122,62 @@ private:
     std::unique_ptr<Index> index_;
 };
 
-// The application whose channel file described an entry: its code, and the
-// folder that the document's icon values are relative to. One per file
-// loaded, shared by every entry the file describes.
-struct TChannelSource {
-    std::string AppCode;
-    std::string Folder;
+// The application whose channel file described entries: its code, the
+// folder that the document's icon values are relative to, and those values
+// as the document names them, one after another in one block. One per file
+// loaded, shared by every entry the file describes: a large installation has
+// hundreds of thousands of icons, and a block of their own would scatter
+// them over the heap.
+class TChannelSource {
+public:
+    // Where a kept value lies in the block.
+    struct Span {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
+
+    TChannelSource(std::string appCode, std::string folder)
+        : AppCode(std::move(appCode)), Folder(std::move(folder)) {}
+
+    // Appends the value to the block; what was kept before stays where it is.
+    Span Keep(std::string_view value) {
+        if (value.size() > UINT32_MAX - values_.size())
+            throw std::length_error("the icon values of one file are too long");
+        const Span span{static_cast<uint32_t>(values_.size()), static_cast<uint32_t>(value.size())};
+        values_.append(value);
+        return span;
+    }
+    // Gives back the room the block grew by but did not use, once the file's
+    // values are all kept.
+    void FitValues() { values_.shrink_to_fit(); }
+
+    std::string_view Value(Span span) const {
+        return std::string_view(values_).substr(span.at, span.length);
+    }
+
+    const std::string AppCode;
+    const std::string Folder;
+
+private:
+    std::string values_;
 };
 
-// An entry's icons as its document names them. The full paths are the
-// folder of the application that described the entry followed by these
-// values, made when asked for: a large installation has hundreds of
-// thousands of icons, and each full path would repeat that folder.
+// An entry's icons: the values its document names, kept by the application
+// that described the entry last. The full paths are that application's
+// folder followed by the values, made when asked for, since each full path
+// would repeat the folder.
 class TEntryIcons {
 public:
-    void Assign(std::shared_ptr<const TChannelSource> source, std::string_view focus,
-                std::string_view normal) {
+    void Assign(std::shared_ptr<const TChannelSource> source, TChannelSource::Span focus,
+                TChannelSource::Span normal) {
         source_ = std::move(source);
-        values_.clear();
-        values_.reserve(focus.size() + normal.size());
-        values_.append(focus).append(normal);
-        focusLength_ = focus.size();
+        focus_ = focus;
+        normal_ = normal;
     }
 
     // Empty before the entry is described.
-    std::string Focus() const {
-        return fullPath(std::string_view(values_).substr(0, focusLength_));
-    }
-    std::string Normal() const { return fullPath(std::string_view(values_).substr(focusLength_)); }
+    std::string Focus() const { return fullPath(focus_); }
+    std::string Normal() const { return fullPath(normal_); }
     const std::string &AppCode() const { return source_ ? source_->AppCode : empty(); }
 
 private:
@@ -156,14 +185,16 @@ private:
         static const std::string none;
         return none;
     }
-    std::string fullPath(std::string_view value) const {
-        return source_ ? source_->Folder + std::string(value) : std::string();
+    std::string fullPath(TChannelSource::Span value) const {
+        if (!source_)
+            return {};
+        std::string path = source_->Folder;
+        path.append(source_->Value(value));
+        return path;
     }
 
     std::shared_ptr<const TChannelSource> source_;
-    // Both values in one block, the focus icon's first.
-    std::string values_;
-    size_t focusLength_ = 0;
+    TChannelSource::Span focus_, normal_;
 };
 
 // A menu entry: top-level under a channel, or a sub-menu of a top-level one.

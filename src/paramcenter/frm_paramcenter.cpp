@@ -37,8 +37,9 @@ namespace {
 using menubar::TMenuStyle;
 using menubar::TVmMenuItem;
 
-// The pictures the window has before a skin names its own: drawn once, the
-// opaque ones in the format the panels keep, so that no opening converts them.
+// The pictures the window has before a skin names its own, the opaque ones
+// in the format the panels keep, so that they are not converted. Drawn for
+// each window, whose widgets hold them: they go when it closes.
 QImage stripPicture() {
     QImage picture(8, 60, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -87,11 +88,6 @@ struct CentrePictures {
     QImage moreHover = morePicture(QColor(255, 255, 255, 50));
     QImage tips = tipsPicture();
 };
-
-const CentrePictures &pictures() {
-    static const CentrePictures drawn;
-    return drawn;
-}
 
 QString qt(const std::string &text) { return QString::fromStdString(text); }
 
@@ -327,6 +323,7 @@ Tfrm_ParamCenter::~Tfrm_ParamCenter() {
 }
 
 void Tfrm_ParamCenter::buildLayout() {
+    const CentrePictures pictures;
     // The title bar says what the window is; the task switcher its caption.
     setDialogTitle("参数设置中心");
     setWindowTitle(QString::fromUtf8("系统设置"));
@@ -341,7 +338,7 @@ void Tfrm_ParamCenter::buildLayout() {
     pnlChannel = panel(pnl_client, "pnlChannel");
     pnlChannel->setFixedHeight(60);
     client->addWidget(pnlChannel);
-    imgTopRight = kavo(pnlChannel, "imgTopRight", pictures().strip);
+    imgTopRight = kavo(pnlChannel, "imgTopRight", pictures.strip);
     imgLeftTop = panel(imgTopRight, "imgLeftTop");
     imgLeftTop->setGeometry(0, 0, 34, 60);
     TopMenuList = new menubar::TMenuBar(imgTopRight);
@@ -354,14 +351,14 @@ void Tfrm_ParamCenter::buildLayout() {
     TopMenuList->SetBounds(34, 0, 5, 60);
     btnMore = new dialogs::TPNGImageButtonEx(imgTopRight);
     btnMore->setObjectName(QStringLiteral("btnMore"));
-    btnMore->setImage(pictures().more);
-    btnMore->setHoverImage(pictures().moreHover);
+    btnMore->setImage(pictures.more);
+    btnMore->setHoverImage(pictures.moreHover);
     btnMore->setGeometry(39, 0, 21, 60);
     btnMore->setAccessibleName(QString::fromUtf8("更多频道"));
     btnMore->hide();
     btnTips = new dialogs::TPNGImageButtonEx(imgTopRight);
     btnTips->setObjectName(QStringLiteral("btnTips"));
-    btnTips->setImage(pictures().tips);
+    btnTips->setImage(pictures.tips);
     btnTips->setFixedSize(10, 6);
     // It only points at the chosen menu.
     btnTips->setFocusPolicy(Qt::NoFocus);
@@ -381,7 +378,7 @@ void Tfrm_ParamCenter::buildLayout() {
     centre->addWidget(pnlMenu);
     auto *menuLayout = new QVBoxLayout(pnlMenu);
     menuLayout->setContentsMargins(0, 0, 0, 0);
-    imgLeftMenu = kavo(pnlMenu, "imgLeftMenu", pictures().menu);
+    imgLeftMenu = kavo(pnlMenu, "imgLeftMenu", pictures.menu);
     menuLayout->addWidget(imgLeftMenu);
     auto *leftLayout = new QVBoxLayout(imgLeftMenu);
     leftLayout->setContentsMargins(0, 0, 1, 0);

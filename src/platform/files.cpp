@@ -515,10 +515,14 @@ void createFolderChain(const std::string &folder) {
 
 std::string nativePath(std::string_view path) {
     std::string out(path);
-    for (char &c : out)
+    makeNativePath(out);
+    return out;
+}
+
+void makeNativePath(std::string &path) {
+    for (char &c : path)
         if (c == '\\')
             c = '/';
-    return out;
 }
 
 std::string folderOf(const std::string &path) {

@@ -124,6 +124,8 @@ void createFolderChain(const std::string &folder);
 // Settings and records may spell paths with backslashes; on this platform
 // they are resolved with "/".
 std::string nativePath(std::string_view path);
+// The same in place, for a path that is not needed as it was.
+void makeNativePath(std::string &path);
 
 // The folder part of a path, with its trailing "/"; empty when there is none.
 std::string folderOf(const std::string &path);

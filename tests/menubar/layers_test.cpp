@@ -179,28 +179,37 @@ TEST(Options, ContainersCopyAndReportTheirScrollBarsMadeOrNot) {
     EXPECT_EQ(read.VertScrollBar().Increment(), 8);
 }
 
-// A style makes its sub-menu sign on first use; made or not, it reads as
-// the defaults, reports and copies as a sign always there would.
-TEST(Options, StylesCopyAndReportTheirSubMenuSignsMadeOrNot) {
+// A style makes its sub-menu sign, and every layer its margins, padding and
+// border, on first use; made or not, they read as the defaults, report and
+// copy as parts always there would.
+TEST(Options, StylesCopyAndReportTheirPartsMadeOrNot) {
     TMenuStyle made;
     const TMenuStyle &fresh = TMenuStyle();
     EXPECT_EQ(fresh.SubMenuSign().Size(), 8);
     EXPECT_EQ(fresh.SubMenuSign().Color(), clBtnFace);
     EXPECT_TRUE(fresh.SubMenuSign().Visible());
+    EXPECT_EQ(fresh.Title().Border().Width(), 0);
+    EXPECT_EQ(fresh.Title().Border().Color(), clInactiveBorder);
     int reports = 0;
     made.SetOnChange([&] { ++reports; });
     made.SubMenuSign().SetSize(12);
     made.SubMenuSign().Margins().SetLeft(3);
-    EXPECT_EQ(reports, 2);
+    made.Title().Border().SetWidth(2);
+    made.Title().Padding().SetTop(4);
+    EXPECT_EQ(reports, 4);
 
     TMenuStyle copy;
     const TMenuStyle &read = copy;
     copy.Assign(made);
     EXPECT_EQ(read.SubMenuSign().Size(), 12);
     EXPECT_EQ(read.SubMenuSign().Margins().Left(), 3);
+    EXPECT_EQ(read.Title().Border().Width(), 2);
+    EXPECT_EQ(read.Title().Padding().Top(), 4);
     copy.Assign(TMenuStyle());
     EXPECT_EQ(read.SubMenuSign().Size(), 8);
     EXPECT_EQ(read.SubMenuSign().Margins().Left(), 0);
+    EXPECT_EQ(read.Title().Border().Width(), 0);
+    EXPECT_EQ(read.Title().Padding().Top(), 0);
 }
 
 // ---- painting

@@ -118,26 +118,36 @@ TYPED_TEST(MenuOptionContract, AssignCopiesTheWholeTreeWithOneReport) {
     EXPECT_EQ(TypeParam::inner(to, QRect(0, 0, 20, 10)), QRect(0, 2, 20, 8));
 }
 
-// A style's background picture is made when first changed; made or not, it
-// reads, reports and copies as one always there would.
-TYPED_TEST(MenuOptionContract, ABackgroundPictureMadeLateReportsAndCopiesAsAnyPart) {
-    typename TypeParam::Style plain, pictured, copy;
+// A style's background picture, margins and border are made when first
+// changed; made or not, they read, report and copy as parts always there
+// would.
+TYPED_TEST(MenuOptionContract, PartsMadeLateReportAndCopyAsAnyPart) {
+    typename TypeParam::Style plain, made, copy;
     const auto &read = std::as_const(copy);
+    const QRect box(0, 0, 20, 10);
     EXPECT_TRUE(TypeParam::background(read).Picture().isNull());
     EXPECT_TRUE(TypeParam::background(read).Transparent());
-    this->watch(pictured);
+    this->watch(made);
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    TypeParam::background(pictured).SetPicture(picture);
-    TypeParam::background(pictured).SetTransparent(false);
-    EXPECT_EQ(this->reports, 2);
-    copy.Assign(pictured);
+    TypeParam::background(made).SetPicture(picture);
+    TypeParam::background(made).SetTransparent(false);
+    TypeParam::setBorder(made, 0, TSides::all());
+    EXPECT_EQ(this->reports, 2) << "making a part with its defaults changes nothing";
+    TypeParam::margins(made).SetLeft(5);
+    TypeParam::setBorder(made, 3, TSides::all());
+    EXPECT_EQ(this->reports, 4);
+    copy.Assign(made);
     EXPECT_EQ(TypeParam::background(read).Picture(), picture);
     EXPECT_FALSE(TypeParam::background(read).Transparent());
-    // A source that never made its picture has the defaults.
+    EXPECT_EQ(TypeParam::margins(copy).Left(), 5);
+    EXPECT_EQ(TypeParam::inner(read, box), QRect(3, 3, 14, 4));
+    // A source that never made its parts has the defaults.
     copy.Assign(plain);
     EXPECT_TRUE(TypeParam::background(read).Picture().isNull());
     EXPECT_TRUE(TypeParam::background(read).Transparent());
+    EXPECT_EQ(TypeParam::margins(copy).Left(), 0);
+    EXPECT_EQ(TypeParam::inner(read, box), TypeParam::inner(plain, box));
 }
 
 TYPED_TEST(MenuOptionContract, ABorderMovesEachListedSideInwardAndStopsAtTheOpposite) {

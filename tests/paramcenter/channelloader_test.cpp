@@ -179,6 +179,49 @@ TEST_F(ChannelLoaderTest, ReadsOnlyTheFirstChanelsAndMenuesOfTheRoot) {
     EXPECT_EQ(describe(loadAll()), "k1:小写 m1=m1@ZV: m2=m2@ZV:  带空格  \n");
 }
 
+// Values are read whole at every length (the parsed tree keeps short texts
+// inside its nodes, longer ones apart), and every entry keeps its own icons
+// however many the file describes, also when a later file describes some of
+// the entries again.
+TEST_F(ChannelLoaderTest, ReadsValuesOfEveryLengthWhole) {
+    auto text = [](int seed, int length) {
+        std::string t;
+        for (int i = 0; i < length; ++i)
+            t.push_back(static_cast<char>('a' + (seed + i) % 26));
+        return t;
+    };
+    auto code = [&](int n) { return "m" + std::to_string(n) + text(n, n); };
+    constexpr int kLongest = 40;
+    std::string menues, again;
+    for (int n = 0; n <= kLongest; ++n) {
+        menues += menue("c", code(n), "", text(n + 1, n), text(n + 2, n), text(n + 3, n));
+        if (n % 2 == 0)
+            again += menue("c", code(n), "", "B" + text(n + 4, n), text(n + 5, n), "");
+    }
+    TConfigChannelList list;
+    ASSERT_TRUE(LoadChannelDocument("A", document("", menues), "a.chn", "/a/", list));
+    ASSERT_TRUE(LoadChannelDocument("B", document("", again), "b.chn", "/b/", list));
+    TConfigChannel *channel = nullptr;
+    ASSERT_TRUE(list.Find("c", channel));
+    ASSERT_EQ(channel->Menus.Count(), kLongest + 1);
+    for (int n = 0; n <= kLongest; ++n) {
+        SCOPED_TRACE(n);
+        const TChannelMenu *menu = channel->Menus.Items(n);
+        EXPECT_EQ(menu->Code, code(n));
+        if (n % 2 == 0) {
+            EXPECT_EQ(menu->AppCode(), "B");
+            EXPECT_EQ(menu->DisplayName, "B" + text(n + 4, n));
+            EXPECT_EQ(menu->IconFocus(), "/b/" + text(n + 5, n));
+            EXPECT_EQ(menu->IconNormal(), "/b/");
+        } else {
+            EXPECT_EQ(menu->AppCode(), "A");
+            EXPECT_EQ(menu->DisplayName, text(n + 1, n));
+            EXPECT_EQ(menu->IconFocus(), "/a/" + text(n + 2, n));
+            EXPECT_EQ(menu->IconNormal(), "/a/" + text(n + 3, n));
+        }
+    }
+}
+
 TEST_F(ChannelLoaderTest, HonoursTheDeclaredEncodingOfTheDocument) {
     const std::string gbk = platform::toCp936(
         "<?xml version=\"1.0\" encoding=\"GBK\"?><R><CHANELS>" + chanel("g", "参数设置中心") +

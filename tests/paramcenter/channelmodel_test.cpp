@@ -142,11 +142,32 @@ TEST(TChannelMenu, IconsAreTheDescribingApplicationsFolderAndTheValues) {
     EXPECT_EQ(placeholder.IconNormal(), "");
 
     TChannelMenu menu("m1");
-    const auto source = std::make_shared<const TChannelSource>(TChannelSource{"A7", "/apps/A7/"});
-    menu.Icons.Assign(source, "img/f.png", "");
+    const auto source = std::make_shared<TChannelSource>("A7", "/apps/A7/");
+    const TChannelSource::Span focus = source->Keep("img/f.png");
+    menu.Icons.Assign(source, focus, source->Keep(""));
     EXPECT_EQ(menu.AppCode(), "A7");
     EXPECT_EQ(menu.IconFocus(), "/apps/A7/img/f.png");
     EXPECT_EQ(menu.IconNormal(), "/apps/A7/"); // an empty value names the folder itself
+
+    // The values of all the file's entries share one block: what later
+    // entries keep, and fitting the block, leave the first entry's values.
+    TChannelMenu later("m2");
+    const TChannelSource::Span laterFocus = source->Keep(std::string(300, 'x'));
+    later.Icons.Assign(source, laterFocus, source->Keep("img/n.png"));
+    source->FitValues();
+    EXPECT_EQ(menu.IconFocus(), "/apps/A7/img/f.png");
+    EXPECT_EQ(menu.IconNormal(), "/apps/A7/");
+    EXPECT_EQ(later.IconFocus(), "/apps/A7/" + std::string(300, 'x'));
+    EXPECT_EQ(later.IconNormal(), "/apps/A7/img/n.png");
+
+    // Described again by another application, the entry takes its folder and
+    // values; the first application's block stays while entries use it.
+    const auto other = std::make_shared<TChannelSource>("B2", "/apps/B2/");
+    later.Icons.Assign(other, other->Keep("b.png"), other->Keep("c.png"));
+    EXPECT_EQ(later.AppCode(), "B2");
+    EXPECT_EQ(later.IconFocus(), "/apps/B2/b.png");
+    EXPECT_EQ(later.IconNormal(), "/apps/B2/c.png");
+    EXPECT_EQ(menu.IconFocus(), "/apps/A7/img/f.png");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ void TContainerOptions::AssignFrom(const TOptions &source) {
         SetWidth(s->width_);
         SetHeight(s->height_);
         SetSize(s->size_);
-        margins_.Assign(s->margins_);
+        assignPart(margins_, s->margins_);
     }
     TOptions::AssignFrom(source);
 }
@@ -87,10 +87,7 @@ void TBorderOptions::AssignFrom(const TOptions &source) {
     TOptions::AssignFrom(source);
 }
 
-TGraphicContainerOptions::TGraphicContainerOptions() {
-    own(round_);
-    own(border_);
-}
+TGraphicContainerOptions::TGraphicContainerOptions() = default;
 
 void TGraphicContainerOptions::AssignFrom(const TOptions &source) {
     if (auto s = dynamic_cast<const TGraphicContainerOptions *>(&source)) {
@@ -100,8 +97,8 @@ void TGraphicContainerOptions::AssignFrom(const TOptions &source) {
         SetGradientDirection(s->gradientDirection_);
         SetUseGradients(s->useGradients_);
         SetTransparent(s->transparent_);
-        round_.Assign(s->round_);
-        border_.Assign(s->border_);
+        assignPart(round_, s->round_);
+        assignPart(border_, s->border_);
         assignPart(background_, s->background_);
     }
     TContainerOptions::AssignFrom(source);

@@ -64,22 +64,23 @@ class TPadding : public TMargins {};
 
 class TContainerOptions : public TOptions {
 public:
-    TContainerOptions() { own(margins_); }
+    TContainerOptions() = default;
     TUISize Width() const { return width_; }
     TUISize Height() const { return height_; }
     TUISize Size() const { return size_; }
     void SetWidth(TUISize v) { setSize(width_, v); }
     void SetHeight(TUISize v) { setSize(height_, v); }
     void SetSize(TUISize v) { setSize(size_, v); }
-    TMargins &Margins() { return margins_; }
-    const TMargins &Margins() const { return margins_; }
+    // Made when first handed out to be changed: most parts keep none.
+    TMargins &Margins() { return madePart(margins_); }
+    const TMargins &Margins() const { return readPart(margins_); }
 
 protected:
     void AssignFrom(const TOptions &source) override;
 
 private:
     TUISize width_ = 32, height_ = 32, size_ = 32;
-    TMargins margins_;
+    std::unique_ptr<TMargins> margins_;
 };
 
 class TRoundOptions : public TOptions {
@@ -218,10 +219,11 @@ public:
     void SetGradientDirection(TGradientDirection v) { set(gradientDirection_, v); }
     void SetUseGradients(bool v) { set(useGradients_, v); }
     void SetTransparent(bool v) { set(transparent_, v); }
-    TRoundOptions &RoundOptions() { return round_; }
-    const TRoundOptions &RoundOptions() const { return round_; }
-    TBorderOptions &BorderOptions() { return border_; }
-    const TBorderOptions &BorderOptions() const { return border_; }
+    // Made when first handed out to be changed, as the margins are.
+    TRoundOptions &RoundOptions() { return madePart(round_); }
+    const TRoundOptions &RoundOptions() const { return readPart(round_); }
+    TBorderOptions &BorderOptions() { return madePart(border_); }
+    const TBorderOptions &BorderOptions() const { return readPart(border_); }
     // Made when first handed out to be changed (most parts have no picture).
     TBackgroundImage &BackgroundOptions() { return madePart(background_); }
     const TBackgroundImage &BackgroundOptions() const { return readPart(background_); }
@@ -236,8 +238,8 @@ private:
     TGradientDirection gradientDirection_ = gdHorizontalEnd;
     bool useGradients_ = false;
     bool transparent_ = false;
-    TRoundOptions round_;
-    TBorderOptions border_;
+    std::unique_ptr<TRoundOptions> round_;
+    std::unique_ptr<TBorderOptions> border_;
     std::unique_ptr<TBackgroundImage> background_;
 };
 

@@ -164,11 +164,6 @@ void TFont::AssignFrom(const TPersistentSet &source) {
     TPersistentSet::AssignFrom(source);
 }
 
-TLayer::TLayer() {
-    own(margins_);
-    own(padding_);
-}
-
 void TLayer::Paint(QPainter &, const TRect &) const {}
 
 void TLayer::AssignFrom(const TPersistentSet &source) {
@@ -176,16 +171,16 @@ void TLayer::AssignFrom(const TPersistentSet &source) {
         Width_ = l->Width_;
         Height_ = l->Height_;
         Size_ = l->Size_;
-        margins_.Assign(l->margins_);
-        padding_.Assign(l->padding_);
+        assignPart(margins_, l->margins_);
+        assignPart(padding_, l->padding_);
     }
     TPersistentSet::AssignFrom(source);
 }
 
-TGraphicLayer::TGraphicLayer(bool transparent) : Transparent_(transparent) { own(border_); }
+TGraphicLayer::TGraphicLayer(bool transparent) : Transparent_(transparent) {}
 
 TRect TGraphicLayer::PaintLayer(QPainter &canvas, const TRect &r) const {
-    const TRect inner = border_.Paint(canvas, r);
+    const TRect inner = Border().Paint(canvas, r);
     if (!Transparent_ && !inner.IsEmpty())
         canvas.fillRect(inner.toQRect(), toQColor(Color_));
     return inner;
@@ -197,7 +192,7 @@ void TGraphicLayer::AssignFrom(const TPersistentSet &source) {
     if (const auto *g = dynamic_cast<const TGraphicLayer *>(&source)) {
         Color_ = g->Color_;
         Transparent_ = g->Transparent_;
-        border_.Assign(g->border_);
+        assignPart(border_, g->border_);
     }
     TLayer::AssignFrom(source);
 }

@@ -134,11 +134,12 @@ private:
 
 class TLayer : public TPersistentSet {
 public:
-    TLayer();
-    TMargins &Margins() { return margins_; }
-    const TMargins &Margins() const { return margins_; }
-    TPadding &Padding() { return padding_; }
-    const TPadding &Padding() const { return padding_; }
+    TLayer() = default;
+    // Made when first handed out to be changed: most layers keep none.
+    TMargins &Margins() { return madePart(margins_); }
+    const TMargins &Margins() const { return readPart(margins_); }
+    TPadding &Padding() { return madePart(padding_); }
+    const TPadding &Padding() const { return readPart(padding_); }
     virtual void Paint(QPainter &canvas, const TRect &r) const;
     // A container's Width and Height mirror its control's size: written
     // without a report.
@@ -155,15 +156,16 @@ protected:
     MENUBAR_SIZE_PROPERTY(Size) = 32;
 
 private:
-    TMargins margins_;
-    TPadding padding_;
+    std::unique_ptr<TMargins> margins_;
+    std::unique_ptr<TPadding> padding_;
 };
 
 class TGraphicLayer : public TLayer {
 public:
     explicit TGraphicLayer(bool transparent = false);
-    TBorder &Border() { return border_; }
-    const TBorder &Border() const { return border_; }
+    // Made when first handed out to be changed, as the margins are.
+    TBorder &Border() { return madePart(border_); }
+    const TBorder &Border() const { return readPart(border_); }
     void Paint(QPainter &canvas, const TRect &r) const override;
 
 protected:
@@ -175,7 +177,7 @@ protected:
     MENUBAR_PROPERTY(bool, Transparent);
 
 private:
-    TBorder border_;
+    std::unique_ptr<TBorder> border_;
 };
 
 class TPictureLayer : public TLayer {

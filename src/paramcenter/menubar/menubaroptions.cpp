@@ -61,7 +61,8 @@ struct TitleCaches {
     QCache<TitleHeightKey, int> heights{4096};
     QCache<TitleImageKey, QImage> pictures{256};
 };
-std::unique_ptr<TitleCaches> liveTitleCaches;
+// Plain: a control destroyed after the statics at exit still finds it.
+TitleCaches *liveTitleCaches = nullptr;
 int titleCacheUsers = 0;
 
 // The height a title takes when laid out in a given width.
@@ -141,12 +142,14 @@ const TTitlePaintScope *openScope = nullptr;
 
 TTitleCacheUse::TTitleCacheUse() {
     if (titleCacheUsers++ == 0)
-        liveTitleCaches = std::make_unique<TitleCaches>();
+        liveTitleCaches = new TitleCaches;
 }
 
 TTitleCacheUse::~TTitleCacheUse() {
-    if (--titleCacheUsers == 0)
-        liveTitleCaches.reset();
+    if (--titleCacheUsers == 0) {
+        delete liveTitleCaches;
+        liveTitleCaches = nullptr;
+    }
 }
 
 TMenuTitle::TMenuTitle() : TGraphicLayer(true) { own(font_); }
