@@ -1,7 +1,7 @@
 #include "inicache.h"
 
+#include <sys/epoll.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -83,11 +83,17 @@ struct Entry {
 // the file's stamp, as before.
 class IniCache {
 public:
-    IniCache() : events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~IniCache() {
-        if (events_ >= 0)
-            ::close(events_);
+    IniCache()
+        : events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          waiting_(::epoll_create1(EPOLL_CLOEXEC)) {
+        epoll_event readable{};
+        readable.events = EPOLLIN;
+        if (events_ < 0 || waiting_ < 0 ||
+            ::epoll_ctl(waiting_, EPOLL_CTL_ADD, events_, &readable) != 0) {
+            closeDescriptors();
+        }
     }
+    ~IniCache() { closeDescriptors(); }
     IniCache(const IniCache &) = delete;
     IniCache &operator=(const IniCache &) = delete;
 
@@ -134,14 +140,24 @@ private:
                                        IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
     }
 
+    void closeDescriptors() {
+        if (waiting_ >= 0)
+            ::close(waiting_);
+        if (events_ >= 0)
+            ::close(events_);
+        waiting_ = events_ = -1;
+    }
+
     void takeReports() {
         if (events_ < 0)
             return;
-        // Asking how much is waiting costs less than a read that finds
-        // nothing, and the settings are asked for hundreds of times while
-        // nothing changes.
-        int waiting = 0;
-        if (::ioctl(events_, FIONREAD, &waiting) == 0 && waiting == 0)
+        // The settings are asked for hundreds of thousands of times while
+        // nothing changes, so the question must be cheap. The kernel marks
+        // the reports' descriptor ready in its epoll set while the change is
+        // made; asking the set costs less than asking the descriptor how much
+        // is waiting (FIONREAD) or a read that finds nothing.
+        epoll_event ready{};
+        if (::epoll_wait(waiting_, &ready, 1, 0) == 0)
             return;
         alignas(inotify_event) char buffer[4096];
         for (;;) {
@@ -171,7 +187,8 @@ private:
         }
     }
 
-    int events_;
+    int events_;  // the inotify descriptor
+    int waiting_; // an epoll set of it alone
     std::unordered_map<std::string, Entry> files_;
     std::pair<const std::string, Entry> *last_ = nullptr;
 };

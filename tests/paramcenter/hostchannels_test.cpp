@@ -2,6 +2,7 @@
 #include "host/hostlib.h"
 
 #include "platform/codec.h"
+#include "support/child.h"
 #include "support/installation.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,22 @@ TEST(HostChannels, CheckFunctionCanUseFollowsTheInstallationsList) {
     EXPECT_FALSE(CheckFunctionCanUse(""));
 }
 
-// The list is read again after every change of the file, a rewrite in place
-// within one tick of the clock too, and whichever other settings files were
-// read in between.
+// The list is read again after every change of the file: a rewrite in place
+// within one tick of the clock too, one made by another process, and
+// whichever other settings files were read in between.
 TEST(HostChannels, CheckFunctionCanUseSeesEveryChangeOfTheList) {
     testsupport::TempInstallation inst;
     const std::string file = inst.path("SysConfig.ini");
-    for (int i = 0; i < 20; ++i) {
+    const auto rewrite = [&](int i) {
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             << "[FunctionRights]\r\nUnusable=F" << i % 10 << "\r\n";
+        return std::string();
+    };
+    for (int i = 0; i < 20; ++i) {
+        if (i % 3 == 0)
+            ASSERT_EQ(testsupport::runInChild([&] { return rewrite(i); }), "");
+        else
+            rewrite(i);
         EXPECT_FALSE(CheckFunctionCanUse("F" + std::to_string(i % 10))) << "rewrite " << i;
         EXPECT_TRUE(CheckFunctionCanUse("F" + std::to_string((i + 1) % 10))) << "rewrite " << i;
         if (i % 2)
