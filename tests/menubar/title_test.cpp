@@ -14,17 +14,7 @@ struct Ink {
     bool none() const { return left < 0; }
 };
 
-Ink draw(const QString &text, const std::function<void(TMenuTitle &)> &setup = {}) {
-    TMenuTitle title;
-    title.Font().SetColor(clBlack);
-    title.Font().SetSize(12);
-    if (setup)
-        setup(title);
-    QImage image = menutest::canvas(200, 40);
-    {
-        QPainter painter(&image);
-        title.PaintText(painter, {0, 0, 200, 40}, text);
-    }
+Ink inkOf(const QImage &image) {
     Ink ink;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -38,6 +28,20 @@ Ink draw(const QString &text, const std::function<void(TMenuTitle &)> &setup = {
             ink.bottom = y;
         }
     return ink;
+}
+
+Ink draw(const QString &text, const std::function<void(TMenuTitle &)> &setup = {}) {
+    TMenuTitle title;
+    title.Font().SetColor(clBlack);
+    title.Font().SetSize(12);
+    if (setup)
+        setup(title);
+    QImage image = menutest::canvas(200, 40);
+    {
+        QPainter painter(&image);
+        title.PaintText(painter, {0, 0, 200, 40}, text);
+    }
+    return inkOf(image);
 }
 
 TEST(TitleText, ABlankTitleDrawsNothingAndLeadingSpacesIndent) {
@@ -61,6 +65,46 @@ TEST(TitleText, LayoutPlacesTheTextAtTheTopTheMiddleOrTheBottom) {
     // Centred: the space above and below the line differ by a pixel or so.
     const int height = bottom.top - top.top; // what the line leaves free
     EXPECT_NEAR(middle.top - top.top, height / 2, 2);
+}
+
+// Title heights are kept for the whole process: a height measured for one
+// font, width or wrapping must not place a title that differs in any of them.
+// Each is painted after the others and must lie where the toolkit's own
+// vertical centring puts the same text.
+TEST(TitleText, AKeptHeightPlacesOnlyTheTitleItWasMeasuredFor) {
+    struct Case {
+        int size, width;
+        bool wrap;
+    };
+    const Case cases[] = {{12, 200, false}, {24, 200, false}, {12, 60, true},
+                          {12, 200, true},  {12, 60, false},  {12, 200, false}};
+    const QString text = QStringLiteral("菜单 Menu Title");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " pt in " << c.width << (c.wrap ? " wrapped" : ""));
+        TMenuTitle title;
+        title.Font().SetColor(clBlack);
+        title.Font().SetSize(c.size);
+        title.SetWordWrap(c.wrap);
+        title.SetLayout(tlCenter);
+        QImage ours = menutest::canvas(c.width, 100), theirs = ours;
+        {
+            QPainter painter(&ours);
+            title.PaintText(painter, {0, 0, c.width, 100}, text);
+        }
+        {
+            QPainter painter(&theirs);
+            painter.setFont(title.Font().font());
+            painter.drawText(QRect(0, 0, c.width, 100),
+                             Qt::AlignLeft | Qt::AlignVCenter |
+                                 (c.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                             text);
+        }
+        const Ink mine = inkOf(ours), expected = inkOf(theirs);
+        ASSERT_FALSE(expected.none());
+        EXPECT_NEAR(mine.top, expected.top, 1);
+        EXPECT_NEAR(mine.bottom, expected.bottom, 1);
+    }
 }
 
 TEST(TitleText, AlignmentMovesTheTextAcross) {
@@ -87,7 +131,7 @@ TEST(TitleText, AnAmpersandMarksTheAcceleratorUnlessSwitchedOff) {
 // A title painted once is painted again from what was kept: the next paint
 // of the same text must still take its own colour, place and scale.
 TEST(TitleText, PaintedAgainItTakesItsOwnColourPlaceAndScale) {
-    const TTitleCacheUse keep; // as a living menu control does
+    const TTitlePictureUse keep; // as a living menu control does
     TMenuTitle title;
     title.Font().SetSize(12);
     const auto paint = [&](TColor colour, const TRect &r, qreal scale) {
@@ -147,7 +191,7 @@ TEST(TitleText, AKeptPictureGivesThePixelsOfTheDirectDrawing) {
     const QImage direct = paint();
     QImage made, reused;
     {
-        const TTitleCacheUse keep;
+        const TTitlePictureUse keep;
         made = paint();
         reused = paint();
     }

@@ -53,45 +53,47 @@ size_t qHash(const TitleImageKey &k, size_t seed = 0) {
 }
 
 // Laying CJK text out is what painting a bar costs most, and drawing lays it
-// out once more; a bar paints the same titles at every hover. So the titles'
-// heights and pictures are kept, but only while some menu control lives:
-// the bars on screen share them, and closing the last window with a bar
-// gives their memory back. Windows live on the user-interface thread only.
-struct TitleCaches {
-    QCache<TitleHeightKey, int> heights{4096};
-    QCache<TitleImageKey, QImage> pictures{256};
-};
-// Plain: a control destroyed after the statics at exit still finds it.
-TitleCaches *liveTitleCaches = nullptr;
-int titleCacheUsers = 0;
+// out once more; a bar paints the same titles at every hover, and a window
+// opened again paints the titles it painted before. A height is a few bytes,
+// so the heights are kept for the process: a bar opened again lays each title
+// out once, to draw it. A picture is a few kilobytes, so the pictures are
+// kept only while some menu control lives: the bars on screen share them,
+// and closing the last window with a bar gives their memory back. Windows
+// live on the user-interface thread only.
+constexpr int kKeptHeights = 512; // a few windows' titles; about 110 KB when full
 
 // The height a title takes when laid out in a given width.
 int titleHeight(const QFont &font, int flags, int width, const QString &title) {
-    if (!liveTitleCaches)
-        return measuredTitleHeight(font, flags, width, title);
+    static QCache<TitleHeightKey, int> heights(kKeptHeights);
     TitleHeightKey key{font, flags, width, title};
-    if (const int *known = liveTitleCaches->heights.object(key))
+    if (const int *known = heights.object(key))
         return *known;
     const int h = measuredTitleHeight(font, flags, width, title);
-    liveTitleCaches->heights.insert(std::move(key), new int(h));
+    heights.insert(std::move(key), new int(h));
     return h;
 }
 
+using TitlePictures = QCache<TitleImageKey, QImage>;
+constexpr int kKeptPictures = 256;
+// Plain: a control destroyed after the statics at exit still finds it.
+TitlePictures *liveTitlePictures = nullptr;
+int titlePictureUsers = 0;
+
 // The title as drawn into R, kept as a picture. Null where a picture would
 // not match the direct drawing (a scaled or rotated canvas, a fractional
-// offset) and while no menu control keeps the caches. `draw` paints the
+// offset) and while no menu control keeps the pictures. `draw` paints the
 // title into the picture, R's top-left at its origin.
 const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const QColor &colour,
                          TTextLayout layout, const TRect &r, const QString &title,
                          const std::function<void(QPainter &)> &draw) {
     const QTransform &t = canvas.worldTransform();
     QPaintDevice *device = canvas.device();
-    if (!liveTitleCaches || !device ||
+    if (!liveTitlePictures || !device ||
         canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
         t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()))
         return nullptr;
-    QCache<TitleImageKey, QImage> &pictures = liveTitleCaches->pictures;
+    TitlePictures &pictures = *liveTitlePictures;
     int dpiX, dpiY;
     qreal ratio;
     if (const TTitlePaintScope *scope = TTitlePaintScope::For(device)) {
@@ -140,15 +142,15 @@ const TTitlePaintScope *openScope = nullptr;
 
 } // namespace
 
-TTitleCacheUse::TTitleCacheUse() {
-    if (titleCacheUsers++ == 0)
-        liveTitleCaches = new TitleCaches;
+TTitlePictureUse::TTitlePictureUse() {
+    if (titlePictureUsers++ == 0)
+        liveTitlePictures = new TitlePictures(kKeptPictures);
 }
 
-TTitleCacheUse::~TTitleCacheUse() {
-    if (--titleCacheUsers == 0) {
-        delete liveTitleCaches;
-        liveTitleCaches = nullptr;
+TTitlePictureUse::~TTitlePictureUse() {
+    if (--titlePictureUsers == 0) {
+        delete liveTitlePictures;
+        liveTitlePictures = nullptr;
     }
 }
 

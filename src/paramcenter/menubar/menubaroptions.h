@@ -29,15 +29,15 @@ private:
     qreal ratio_ = 1;
 };
 
-// While one lives, the heights and pictures of the titles painted are kept
-// for the next paint; they are dropped when the last one goes. Each menu
-// control holds one.
-class TTitleCacheUse {
+// While one lives, the pictures of the titles painted are kept for the next
+// paint; they are dropped when the last one goes. Each menu control holds
+// one. (Title heights are kept for the process: they are small.)
+class TTitlePictureUse {
 public:
-    TTitleCacheUse();
-    ~TTitleCacheUse();
-    TTitleCacheUse(const TTitleCacheUse &) = delete;
-    TTitleCacheUse &operator=(const TTitleCacheUse &) = delete;
+    TTitlePictureUse();
+    ~TTitlePictureUse();
+    TTitlePictureUse(const TTitlePictureUse &) = delete;
+    TTitlePictureUse &operator=(const TTitlePictureUse &) = delete;
 };
 
 class TMenuTitle : public TGraphicLayer {

@@ -64,7 +64,7 @@ private:
     // The next visible enabled item from `from` in steps of `step`; -1 if none.
     int Reachable(int from, int step) const;
 
-    TTitleCacheUse titleCaches_;
+    TTitlePictureUse titlePictures_;
     std::unique_ptr<TVmMenus> menus_;
     TAlign align_ = alNone;
     bool resizedDuringChange_ = false;
