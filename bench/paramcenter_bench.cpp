@@ -77,7 +77,7 @@ void writeInstallation(testsupport::TempInstallation &inst) {
 }
 
 pc::Tfrm_ParamCenter *openCentre() {
-    return paramset::dialogs::createFrame<pc::Tfrm_ParamCenter>(mainFrame, std::string());
+    return paramset::frames::createFrame<pc::Tfrm_ParamCenter>(mainFrame, std::string());
 }
 
 int centreWidgetCount() {

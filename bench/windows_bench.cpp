@@ -35,7 +35,9 @@
 
 namespace {
 
-using namespace paramset::dialogs;
+using namespace paramset::controlkit;
+using namespace paramset::frames;
+using namespace paramset::pages;
 
 using benchsupport::paintOnce;
 

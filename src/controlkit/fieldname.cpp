@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 QString FieldName(const QString &caption) {
     QString name = caption.trimmed();
@@ -17,4 +17,4 @@ void NameByLabel(QLabel *caption, QWidget *field) {
     field->setAccessibleName(FieldName(caption->text()));
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -7,7 +7,7 @@
 class QLabel;
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 QString FieldName(const QString &caption);
 
@@ -15,4 +15,4 @@ QString FieldName(const QString &caption);
 // field's accessible name.
 void NameByLabel(QLabel *caption, QWidget *field);
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 namespace {
 
@@ -44,4 +44,4 @@ void TFlatEdit::focusOutEvent(QFocusEvent *event) {
         OnExit();
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
@@ -26,4 +26,4 @@ protected:
 // else typed or pasted is dropped.
 void AcceptDigitsOnly(QLineEdit *edit, int maxDigits);
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

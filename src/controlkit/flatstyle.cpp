@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 namespace {
 
@@ -487,4 +487,4 @@ QIcon FlatStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *o
     return *found;
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -19,7 +19,7 @@ class QPalette;
 class QRegion;
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 class FlatStyle final : public QProxyStyle {
 public:
@@ -79,4 +79,4 @@ void setComboEditable(QComboBox *combo, bool editable);
 // The frame a focused button draws inside itself: a dotted line, one pixel.
 void drawFocusFrame(QPainter *painter, const QRect &rect, const QColor &colour);
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 TFormShadow::TFormShadow(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
@@ -88,4 +88,4 @@ void TFormShadow::paintEvent(QPaintEvent *) {
     painter.drawImage(0, 0, picture_);
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

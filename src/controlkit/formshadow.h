@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 class TFormShadow : public QWidget {
     Q_OBJECT
@@ -39,4 +39,4 @@ private:
     QImage picture_;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -5,7 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 TKavoPanel::TKavoPanel(QWidget *parent) : QFrame(parent) {}
 
@@ -61,4 +61,4 @@ void TKavoPanel::paintEvent(QPaintEvent *event) {
                      background_, event->region());
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QImage>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 class TKavoPanel : public QFrame {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     bool fills_ = false;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

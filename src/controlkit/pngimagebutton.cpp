@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 TPNGImageButtonEx::TPNGImageButtonEx(QWidget *parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -62,4 +62,4 @@ void TPNGImageButtonEx::leaveEvent(QEvent *event) {
     QAbstractButton::leaveEvent(event);
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

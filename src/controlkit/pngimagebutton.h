@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QImage>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 class TPNGImageButtonEx : public QAbstractButton {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     bool hovered_ = false;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

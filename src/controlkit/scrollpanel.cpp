@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 QScrollArea *scrollingPanel(QWidget *panel, QWidget *parent) {
     auto *area = new QScrollArea(parent);
@@ -24,4 +24,4 @@ void keepControlsInside(QWidget *panel, int margin) {
         panel->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -6,7 +6,7 @@
 class QScrollArea;
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 // A frameless scroll area that takes no focus (the panel's controls do)
 // and fills nothing (the window's colour shows through), holding `panel`
@@ -18,4 +18,4 @@ QScrollArea *scrollingPanel(QWidget *panel, QWidget *parent);
 // controls count too: shown later, they are not cut either.
 void keepControlsInside(QWidget *panel, int margin);
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

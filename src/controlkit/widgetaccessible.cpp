@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 namespace {
 
@@ -114,4 +114,4 @@ QAccessibleInterface *widgetFactory(const QString &className, QObject *object) {
 
 void installWidgetAccessibility() { platform::installAccessibleFactory(widgetFactory); }
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

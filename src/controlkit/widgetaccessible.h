@@ -5,9 +5,9 @@
 // picture, not a button without a name.
 #pragma once
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 
 // Registers the interfaces with Qt's accessibility (once a process).
 void installWidgetAccessibility();
 
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit

@@ -27,7 +27,8 @@
 
 namespace {
 
-namespace dialogs = paramset::dialogs;
+namespace frames = paramset::frames;
+namespace pages = paramset::pages;
 
 // The host's log may be what failed, and stderr is all that is left then.
 void report(const char *exportName, const char *reason) noexcept {
@@ -42,7 +43,7 @@ void report(const char *exportName, const char *reason) noexcept {
 // this process, and never letting an error reach the host.
 template <typename Body> void guarded(const char *exportName, Body body) noexcept {
     try {
-        const std::string missing = dialogs::windowsUnavailable();
+        const std::string missing = frames::windowsUnavailable();
         if (!missing.empty()) {
             report(exportName, missing.c_str());
             return;
@@ -88,15 +89,15 @@ void dock(QWidget *window, QWidget *parent) {
 template <typename T> using OwnedFrame = std::unique_ptr<T, void (*)(T *)>;
 
 template <typename T> OwnedFrame<T> createOwnedFrame(QWidget *owner) {
-    return OwnedFrame<T>(dialogs::createFrame<T>(owner),
-                         [](T *frame) { dialogs::destroyFrame(frame); });
+    return OwnedFrame<T>(frames::createFrame<T>(owner),
+                         [](T *frame) { frames::destroyFrame(frame); });
 }
 
 // A frame owned by the host's container and docked into it; it lives until
 // the container goes or it closes itself.
 template <typename T> T *createDocked(void *parent) {
     auto *container = static_cast<QWidget *>(parent);
-    T *frame = dialogs::createFrame<T>(container);
+    T *frame = frames::createFrame<T>(container);
     dock(frame, container);
     return frame;
 }
@@ -122,15 +123,15 @@ extern "C" {
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmDBConfig(uintptr_t appHandle, uintptr_t, char **) {
     guarded(__func__, [&] {
-        dialogs::setApplicationWindow(appHandle);
-        createOwnedFrame<dialogs::Tfrm_DBConfig>(dialogs::applicationWindow())->exec();
+        frames::setApplicationWindow(appHandle);
+        createOwnedFrame<pages::Tfrm_DBConfig>(frames::applicationWindow())->exec();
     });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNew(uintptr_t appHandle, uintptr_t, char **) {
     guarded(__func__, [&] {
-        dialogs::setApplicationWindow(appHandle);
-        createOwnedFrame<dialogs::Tfrm_NetConfignew>(dialogs::applicationWindow())->exec();
+        frames::setApplicationWindow(appHandle);
+        createOwnedFrame<pages::Tfrm_NetConfignew>(frames::applicationWindow())->exec();
     });
 }
 
@@ -138,8 +139,8 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, vo
                                                          uintptr_t, uintptr_t, uintptr_t, uintptr_t,
                                                          uintptr_t, uintptr_t, uintptr_t) {
     guarded(__func__, [&] {
-        dialogs::setApplicationWindow(appHandle);
-        auto *dialog = createDocked<dialogs::Tfrm_NetConfignew>(parent);
+        frames::setApplicationWindow(appHandle);
+        auto *dialog = createDocked<pages::Tfrm_NetConfignew>(parent);
         dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     });
 }
@@ -147,8 +148,8 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigNewEx(uintptr_t appHandle, vo
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParam(uintptr_t appHandle, void *hostValue,
                                                       char **params) {
     guarded(__func__, [&, name = __func__] {
-        dialogs::setApplicationWindow(appHandle);
-        showThroughHost<dialogs::Tfrm_SysRunParamInner>(name, hostValue, params);
+        frames::setApplicationWindow(appHandle);
+        showThroughHost<pages::Tfrm_SysRunParamInner>(name, hostValue, params);
     });
 }
 
@@ -157,25 +158,25 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmSysRunParamCenter(uintptr_t appHandle,
                                                             uintptr_t, uintptr_t, uintptr_t,
                                                             uintptr_t) {
     guarded(__func__, [&] {
-        dialogs::setApplicationWindow(appHandle);
-        createDocked<dialogs::Tfrm_SysRunParamInner>(parent);
+        frames::setApplicationWindow(appHandle);
+        createDocked<pages::Tfrm_SysRunParamInner>(parent);
     });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmCertConfig(uintptr_t appHandle, void *hostValue,
                                                      char **params) {
     guarded(__func__, [&, name = __func__] {
-        dialogs::setApplicationWindow(appHandle);
-        showThroughHost<dialogs::Tfrm_CertConfigInner>(
-            name, hostValue, params, [](dialogs::Tfrm_CertConfigInner &page) { page.Prepare(); });
+        frames::setApplicationWindow(appHandle);
+        showThroughHost<pages::Tfrm_CertConfigInner>(
+            name, hostValue, params, [](pages::Tfrm_CertConfigInner &page) { page.Prepare(); });
     });
 }
 
 PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfig(uintptr_t appHandle, void *hostValue,
                                                     char **params) {
     guarded(__func__, [&, name = __func__] {
-        dialogs::setApplicationWindow(appHandle);
-        showThroughHost<dialogs::Tfrm_NetConfigInner>(name, hostValue, params);
+        frames::setApplicationWindow(appHandle);
+        showThroughHost<pages::Tfrm_NetConfigInner>(name, hostValue, params);
     });
 }
 
@@ -183,9 +184,9 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmNetConfigEx(uintptr_t appHandle, void 
                                                       uintptr_t, uintptr_t, uintptr_t, uintptr_t,
                                                       uintptr_t, uintptr_t) {
     guarded(__func__, [&] {
-        dialogs::setApplicationWindow(appHandle);
+        frames::setApplicationWindow(appHandle);
         auto *container = static_cast<QWidget *>(parent);
-        auto *page = dialogs::createFrame<dialogs::Tfrm_NetConfigInner>(container);
+        auto *page = frames::createFrame<pages::Tfrm_NetConfigInner>(container);
         page->setWindowState(page->windowState() | Qt::WindowMaximized);
         dock(page, container);
     });
@@ -195,13 +196,13 @@ PARAMSET_EXPORT void PARAMSET_CALL ShowFrmParamConfigCenter(uintptr_t appHandle,
                                                             char **params) {
     namespace pc = paramset::paramcenter;
     guarded(__func__, [&, name = __func__] {
-        dialogs::setApplicationWindow(appHandle);
+        frames::setApplicationWindow(appHandle);
         const std::string text = parameters(name, params);
         paramset::host::WriteDebugLog("ShowFrmParamConfigCenter := " + text);
-        QWidget *parent = owner ? static_cast<QWidget *>(owner) : dialogs::applicationWindow();
+        QWidget *parent = owner ? static_cast<QWidget *>(owner) : frames::applicationWindow();
         std::unique_ptr<pc::Tfrm_ParamCenter, void (*)(pc::Tfrm_ParamCenter *)> centre(
-            dialogs::createFrame<pc::Tfrm_ParamCenter>(parent, text),
-            [](pc::Tfrm_ParamCenter *c) { dialogs::destroyFrame(c); });
+            frames::createFrame<pc::Tfrm_ParamCenter>(parent, text),
+            [](pc::Tfrm_ParamCenter *c) { frames::destroyFrame(c); });
         centre->exec();
         if (params && *params) {
             const std::string back =

@@ -2,7 +2,7 @@
 
 #include "platform/windowmessages.h"
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 namespace {
 uintptr_t current = 0;
@@ -12,4 +12,4 @@ void setApplicationWindow(uintptr_t handle) { current = handle; }
 
 QWidget *applicationWindow() { return platform::findWindow(current); }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

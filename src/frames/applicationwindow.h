@@ -6,10 +6,10 @@
 
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 void setApplicationWindow(uintptr_t handle);
 // nullptr when the handle names no window of this process.
 QWidget *applicationWindow();
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -19,10 +19,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 Tfrm_Custom::Tfrm_Custom(QWidget *owner) : QWidget(owner) {
-    installWidgetAccessibility();
+    controlkit::installWidgetAccessibility();
     // A server test waits in the window's own event loop.
     installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_Custom"));
@@ -117,7 +117,7 @@ void Tfrm_Custom::applyToolbarSkin() {
 }
 
 void Tfrm_Custom::addPageBody(QWidget *body) {
-    static_cast<QVBoxLayout *>(layout())->addWidget(scrollingPanel(body, this), 1);
+    static_cast<QVBoxLayout *>(layout())->addWidget(controlkit::scrollingPanel(body, this), 1);
 }
 
 QToolButton *Tfrm_Custom::addToolButton(const char *name, const char *caption) {
@@ -240,4 +240,4 @@ void Tfrm_CustomEx::FormResize() {
     pnlToolResize->move(ModuleToolbar->width() - pnlToolResize->width(), ModuleToolbar->y() + 2);
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

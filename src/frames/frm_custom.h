@@ -15,7 +15,7 @@ class QKeyEvent;
 class QToolBar;
 class QToolButton;
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 class Tfrm_Custom : public QWidget {
     Q_OBJECT
@@ -91,4 +91,4 @@ private:
     uint8_t pageSizeState_ = 1;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 namespace {
 
@@ -87,9 +87,9 @@ void setWindowColour(QWidget *widget, const QColor &colour) {
 }
 
 // `caption` names the picture-only button for screen readers.
-TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *caption,
-                               const QImage &normal, const QImage &hover, int x) {
-    auto *button = new TPNGImageButtonEx(parent);
+controlkit::TPNGImageButtonEx *titleButton(QWidget *parent, const char *name, const char *caption,
+                                           const QImage &normal, const QImage &hover, int x) {
+    auto *button = new controlkit::TPNGImageButtonEx(parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setAccessibleName(QString::fromUtf8(caption));
     button->setImage(normal);
@@ -145,7 +145,7 @@ void fitTitleLabel(QLabel *label) {
 
 Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
-    installWidgetAccessibility();
+    controlkit::installWidgetAccessibility();
     // A server test waits in the window's own event loop.
     installQtUiLoop();
     setObjectName(QStringLiteral("Tfrm_CustomDlgNew"));
@@ -158,7 +158,7 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     applySkinLook(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    pnlBody = new TKavoPanel(this);
+    pnlBody = new controlkit::TKavoPanel(this);
     pnlBody->setObjectName(QStringLiteral("pnlBody"));
     pnlBody->setFrameShape(QFrame::Box);
     pnlBody->setLineWidth(1);
@@ -171,13 +171,13 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     body->setContentsMargins(1, 1, 1, 1);
     body->setSpacing(0);
 
-    pnl_Titile = new TKavoPanel(pnlBody);
+    pnl_Titile = new controlkit::TKavoPanel(pnlBody);
     pnl_Titile->setObjectName(QStringLiteral("pnl_Titile"));
     pnl_Titile->setFixedHeight(35);
     pnl_Titile->setBackground(defaults().titleBar);
     pnl_Titile->setStretch(true);
     body->addWidget(pnl_Titile);
-    btn_SysTitile = new TPNGImageButtonEx(pnl_Titile);
+    btn_SysTitile = new controlkit::TPNGImageButtonEx(pnl_Titile);
     btn_SysTitile->setObjectName(QStringLiteral("btn_SysTitile"));
     btn_SysTitile->setGeometry(14, 9, 16, 16);
     btn_SysTitile->setImage(defaults().icon);
@@ -190,7 +190,7 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
     titleFont.setBold(true);
     lblSysTitle->setFont(titleFont);
     lblSysTitle->move(38, 7);
-    kavoPnlTopRight = new TKavoPanel(pnl_Titile);
+    kavoPnlTopRight = new controlkit::TKavoPanel(pnl_Titile);
     kavoPnlTopRight->setObjectName(QStringLiteral("kavoPnlTopRight"));
     kavoPnlTopRight->setFixedSize(100, 35);
     const DefaultPictures &pictures = defaults();
@@ -227,7 +227,7 @@ Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(QWidget *owner)
 Tfrm_CustomDlgNew::~Tfrm_CustomDlgNew() { delete shadow_; }
 
 void Tfrm_CustomDlgNew::FormCreate() {
-    shadow_ = new TFormShadow(this);
+    shadow_ = new controlkit::TFormShadow(this);
     shadow_->attach(this);
     ApplySkinScheme();
     HookEditIme(this, ime_);
@@ -370,4 +370,4 @@ void Tfrm_CustomDlgNew::focusFirstField() {
     }
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

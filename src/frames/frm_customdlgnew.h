@@ -10,11 +10,13 @@
 
 class QLabel;
 
-namespace paramset::dialogs {
-
+namespace paramset::controlkit {
 class TFormShadow;
 class TKavoPanel;
 class TPNGImageButtonEx;
+} // namespace paramset::controlkit
+
+namespace paramset::frames {
 
 class Tfrm_CustomDlgNew : public QDialog {
     Q_OBJECT
@@ -35,16 +37,16 @@ public:
     bool MaxAllowed() const { return maxAllowed_; }
     bool isMaximisedState() const { return maximised_; }
     TImeState &ime() { return ime_; }
-    TFormShadow *shadow() const { return shadow_; }
+    controlkit::TFormShadow *shadow() const { return shadow_; }
 
-    TKavoPanel *pnlBody;
-    TKavoPanel *pnl_Titile;
-    TPNGImageButtonEx *btn_SysTitile;
+    controlkit::TKavoPanel *pnlBody;
+    controlkit::TKavoPanel *pnl_Titile;
+    controlkit::TPNGImageButtonEx *btn_SysTitile;
     QLabel *lblSysTitle;
-    TKavoPanel *kavoPnlTopRight;
-    TPNGImageButtonEx *sbtn_restore;
-    TPNGImageButtonEx *sbtn_Max;
-    TPNGImageButtonEx *sbtn_Close;
+    controlkit::TKavoPanel *kavoPnlTopRight;
+    controlkit::TPNGImageButtonEx *sbtn_restore;
+    controlkit::TPNGImageButtonEx *sbtn_Max;
+    controlkit::TPNGImageButtonEx *sbtn_Close;
     QWidget *pnl_client;
     QWidget *pnl_bottom;
 
@@ -60,7 +62,7 @@ private:
     void applyPanelSkin();
     void focusFirstField();
 
-    TFormShadow *shadow_ = nullptr;
+    controlkit::TFormShadow *shadow_ = nullptr;
     bool maxAllowed_ = false;
     bool maximised_ = false;
     bool placed_ = false;
@@ -69,4 +71,4 @@ private:
     TImeState ime_;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

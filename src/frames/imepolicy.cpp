@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 namespace {
 const char *const kNoChoice = "-请选择-";
@@ -35,7 +35,7 @@ void EditImeEnter(TImeState &state) {
 
 void HookEditIme(QWidget *window, TImeState &state) {
     state.name.clear();
-    for (TFlatEdit *edit : window->findChildren<TFlatEdit *>()) {
+    for (controlkit::TFlatEdit *edit : window->findChildren<controlkit::TFlatEdit *>()) {
         if (edit->OnEnter)
             continue;
         edit->OnEnter = [edit, &state] {
@@ -46,4 +46,4 @@ void HookEditIme(QWidget *window, TImeState &state) {
     }
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

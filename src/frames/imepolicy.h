@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 enum class TImeMode { Disable, Close, Open, DontCare, Chinese, Other };
 
@@ -21,4 +21,4 @@ void HookEditIme(QWidget *window, TImeState &state);
 // What the handler does when such an edit gains the focus.
 void EditImeEnter(TImeState &state);
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

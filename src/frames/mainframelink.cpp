@@ -9,7 +9,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 QWidget *mainFrameWindow() {
     if (QWidget *window = platform::findWindow(host::GetMainFrameHandle()))
@@ -56,4 +56,4 @@ intptr_t RunOnMainThread(MainThreadCallback callback, void *argument) {
 EMainThreadRequired::EMainThreadRequired()
     : std::runtime_error("窗口只能在主线程中创建、显示和释放，而宿主没有可以转交的主窗口") {}
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 // The host's main window: the handle the host reports, else the top-level
 // window named "Tfrm_MainFrame"; nullptr when there is neither. Main thread
@@ -34,4 +34,4 @@ public:
     EMainThreadRequired();
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QObject>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::string windowsUnavailable() {
     return {};
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 // Runs `work` on the main thread and returns its result; an error raised by
 // the work reaches the caller on its own thread.
@@ -42,4 +42,4 @@ void destroyFrame(QObject *frame);
 // an application.
 std::string windowsUnavailable();
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 namespace {
 
@@ -73,4 +73,4 @@ void installQtUiLoop() {
     connectivity::installUiLoop(std::make_shared<QtUiLoop>());
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

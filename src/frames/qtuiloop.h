@@ -3,11 +3,11 @@
 // timers and input.
 #pragma once
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 // Installs the loop once for the process; the frames call it when the first
 // window is built. Calls handed over after the application is gone are
 // dropped.
 void installQtUiLoop();
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

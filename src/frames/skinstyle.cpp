@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 QColor skinColour(int32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -44,11 +44,11 @@ QString skinPictureFile(const std::string &path) {
 }
 
 void applySkinLook(QWidget *frame) {
-    applyFlatStyle(frame);
+    controlkit::applyFlatStyle(frame);
     QPalette p = frame->palette();
-    setSkinTextColour(p, skinColour(host::gclSysFontColor()));
+    controlkit::setSkinTextColour(p, skinColour(host::gclSysFontColor()));
     p.setColor(QPalette::Window, skinColour(host::gclModuleBackColor()));
     frame->setPalette(p);
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace paramset::dialogs {
+namespace paramset::frames {
 
 QColor skinColour(int32_t rgb); // 0xRRGGBB
 // The pixel size of the skin's font as the frames use it: the host's size
@@ -25,4 +25,4 @@ QString skinPictureFile(const std::string &path);
 // spreads.
 void applySkinLook(QWidget *frame);
 
-} // namespace paramset::dialogs
+} // namespace paramset::frames

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 namespace {
 
@@ -25,7 +25,7 @@ QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
 
-Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) {
+Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : frames::Tfrm_CustomEx(owner) {
     setObjectName(QStringLiteral("Tfrm_CertConfigInner"));
     setWindowTitle(QString::fromUtf8("证书设置"));
     tbtnSave = addToolButton("tbtnSave", "保存");
@@ -48,7 +48,7 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     cbxCertType = new QComboBox(body);
     cbxCertType->setObjectName(QStringLiteral("cbxCertType"));
     cbxCertType->setGeometry(100, 74, 220, 26);
-    NameByLabel(lblCertType, cbxCertType);
+    controlkit::NameByLabel(lblCertType, cbxCertType);
     cbxCertType->setEnabled(false);
     lblCertFrom = new QLabel(QString::fromUtf8("证书来源："), body);
     lblCertFrom->setObjectName(QStringLiteral("lblCertFrom"));
@@ -56,7 +56,7 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     cbxCertFrom = new QComboBox(body);
     cbxCertFrom->setObjectName(QStringLiteral("cbxCertFrom"));
     cbxCertFrom->setGeometry(100, 108, 220, 26);
-    NameByLabel(lblCertFrom, cbxCertFrom);
+    controlkit::NameByLabel(lblCertFrom, cbxCertFrom);
     pcCertInfo = new QTabWidget(body);
     pcCertInfo->setObjectName(QStringLiteral("pcCertInfo"));
     pcCertInfo->setGeometry(20, 146, 500, 150);
@@ -73,7 +73,7 @@ Tfrm_CertConfigInner::Tfrm_CertConfigInner(QWidget *owner) : Tfrm_CustomEx(owner
     encrypt = buildTab(tsEncryptCert, model_.encrypt, "Encrypt");
     connect(cbxCertType, &QComboBox::activated, this, [this] { cbxCertTypeChange(); });
     connect(cbxCertFrom, &QComboBox::activated, this, [this] { cbxCertFromChange(); });
-    keepControlsInside(body, 16);
+    controlkit::keepControlsInside(body, 16);
     addPageBody(body);
 }
 
@@ -84,13 +84,14 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
     CertFields f{};
     // Both tabs have the same fields: the tab's caption tells them apart.
     const QString tabCaption = pcCertInfo->tabText(pcCertInfo->indexOf(tab));
-    auto row = [&](const char *caption, int y, QLabel *&label, TFlatEdit *&edit, const char *name) {
+    auto row = [&](const char *caption, int y, QLabel *&label, controlkit::TFlatEdit *&edit,
+                   const char *name) {
         label = new QLabel(QString::fromUtf8(caption), tab);
         label->setGeometry(12, y, 80, 26);
-        edit = new TFlatEdit(tab);
+        edit = new controlkit::TFlatEdit(tab);
         edit->setObjectName(QString::fromUtf8(name) + QString::fromUtf8(suffix));
         edit->setGeometry(92, y, 300, 26);
-        NameByLabel(label, edit);
+        controlkit::NameByLabel(label, edit);
         edit->setAccessibleDescription(tabCaption);
     };
     row("证书文件：", 10, f.lblCertFile, f.edtCertFile, "edtCertFile");
@@ -101,7 +102,8 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
     f.edtPassword->setEchoMode(QLineEdit::Password);
     connect(f.edtPassword, &QLineEdit::textEdited, this,
             [&files](const QString &typed) { files.password = typed.toStdString(); });
-    auto browseButton = [&](int y, TFlatEdit *edit, std::string &file, const char *filter) {
+    auto browseButton = [&](int y, controlkit::TFlatEdit *edit, std::string &file,
+                            const char *filter) {
         auto *button = new QPushButton(QString::fromUtf8("浏览"), tab);
         button->setGeometry(400, y, 72, 26);
         button->setAccessibleDescription(tabCaption + QLatin1Char(' ') + edit->accessibleName());
@@ -116,7 +118,8 @@ Tfrm_CertConfigInner::buildTab(QWidget *tab, settings::CertFiles &files, const c
     return f;
 }
 
-void Tfrm_CertConfigInner::browse(TFlatEdit *edit, std::string &file, const char *filter) {
+void Tfrm_CertConfigInner::browse(controlkit::TFlatEdit *edit, std::string &file,
+                                  const char *filter) {
     // QFileDialog::getOpenFileName accepts existing files only.
     const QString chosen =
         QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromUtf8(filter));
@@ -178,4 +181,4 @@ void Tfrm_CertConfigInner::tbtnSaveClick() {
     spToolPageFormClick();
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

@@ -13,11 +13,13 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace paramset::dialogs {
-
+namespace paramset::controlkit {
 class TFlatEdit;
+}
 
-class Tfrm_CertConfigInner : public Tfrm_CustomEx {
+namespace paramset::pages {
+
+class Tfrm_CertConfigInner : public frames::Tfrm_CustomEx {
     Q_OBJECT
 public:
     explicit Tfrm_CertConfigInner(QWidget *owner = nullptr);
@@ -45,17 +47,17 @@ public:
     // and browse buttons.
     struct CertFields {
         QLabel *lblCertFile, *lblKeyFile, *lblPassword;
-        TFlatEdit *edtCertFile, *edtKeyFile, *edtPassword;
+        controlkit::TFlatEdit *edtCertFile, *edtKeyFile, *edtPassword;
         QPushButton *btnCertFile, *btnKeyFile;
     };
     CertFields sign{}, encrypt{};
 
 private:
     CertFields buildTab(QWidget *tab, settings::CertFiles &files, const char *suffix);
-    void browse(TFlatEdit *edit, std::string &file, const char *filter);
+    void browse(controlkit::TFlatEdit *edit, std::string &file, const char *filter);
     void showModel();
 
     settings::CertConfigModel model_;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

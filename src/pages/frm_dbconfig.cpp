@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 namespace {
 
@@ -27,7 +27,7 @@ template <typename T> T *pointerOf(const QTreeWidgetItem *item, int role) {
 
 } // namespace
 
-Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
+Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : frames::Tfrm_CustomDlgNew(owner) {
     setObjectName(QStringLiteral("Tfrm_DBConfig"));
     setDialogTitle("数据库参数设置");
     resize(543, 352 + 35 + 50);
@@ -40,7 +40,7 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tv->setAccessibleName(FieldName(items->title()));
+    tv->setAccessibleName(controlkit::FieldName(items->title()));
     itemsLayout->addWidget(tv);
     layout->addWidget(items);
     auto *params = new QGroupBox(QString::fromUtf8("参数"), pnl_client);
@@ -53,7 +53,7 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
         return l;
     };
     auto edit = [&](const char *name, int row) {
-        auto *e = new TFlatEdit(params);
+        auto *e = new controlkit::TFlatEdit(params);
         e->setObjectName(QString::fromUtf8(name));
         e->setGeometry(92, 24 + row * 34, 200, 26);
         return e;
@@ -62,7 +62,7 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     edtname = edit("edtname", 0);
     QLabel *lbltype = label("lbltype", "连接类型：", 1);
     edttype = edit("edttype", 1);
-    for (TFlatEdit *e : {edtname, edttype}) {
+    for (controlkit::TFlatEdit *e : {edtname, edttype}) {
         e->setReadOnly(true);
         e->setEnabled(false);
     }
@@ -82,9 +82,9 @@ Tfrm_DBConfig::Tfrm_DBConfig(QWidget *owner) : Tfrm_CustomDlgNew(owner) {
     for (auto [caption, field] :
          {std::pair{lblname, edtname}, std::pair{lbltype, edttype}, std::pair{lbldbname, edtdbname},
           std::pair{lblip, edtip}, std::pair{lbluser, edtuser}, std::pair{lblpass, edtpass}})
-        NameByLabel(caption, field);
+        controlkit::NameByLabel(caption, field);
     fields_ = {edtdbname, edtip, edtuser, edtpass};
-    for (TFlatEdit *e : fields_)
+    for (controlkit::TFlatEdit *e : fields_)
         e->OnExit = [this, e] { edtdbnameExit(e); };
     details_ = {lblname, edtname, lbltype, edttype, cbxuse,  lbldbname, edtdbname,
                 lblip,   edtip,   lbluser, edtuser, lblpass, edtpass};
@@ -181,7 +181,7 @@ void Tfrm_DBConfig::showConnection(host::ValueObjectHandle *connection) {
         w->move(w->x(), 24 + (userRow + 1) * 34);
 }
 
-void Tfrm_DBConfig::edtdbnameExit(TFlatEdit *edit) {
+void Tfrm_DBConfig::edtdbnameExit(controlkit::TFlatEdit *edit) {
     const auto field = std::find(fields_.begin(), fields_.end(), edit);
     if (!connection_ || edit->isHidden() || field == fields_.end())
         return;
@@ -194,4 +194,4 @@ void Tfrm_DBConfig::showEvent(QShowEvent *event) {
     tv->setFocus();
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

@@ -14,14 +14,16 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace paramset::dialogs {
-
+namespace paramset::controlkit {
 class TFlatEdit;
+}
+
+namespace paramset::pages {
 
 using settings::TArrayDBModify;
 using settings::TDBModify;
 
-class Tfrm_DBConfig : public Tfrm_CustomDlgNew {
+class Tfrm_DBConfig : public frames::Tfrm_CustomDlgNew {
     Q_OBJECT
 public:
     explicit Tfrm_DBConfig(QWidget *owner = nullptr);
@@ -29,23 +31,23 @@ public:
 
     void FormCreate() override;
     void tvClick();
-    void edtdbnameExit(TFlatEdit *edit);
+    void edtdbnameExit(controlkit::TFlatEdit *edit);
 
     const settings::DBConfigModel &model() const { return model_; }
     const TArrayDBModify &pendingEdits() const { return model_.pendingEdits(); }
 
     QTreeWidget *tv;
-    TFlatEdit *edtname;
-    TFlatEdit *edttype;
+    controlkit::TFlatEdit *edtname;
+    controlkit::TFlatEdit *edttype;
     QCheckBox *cbxuse;
     QLabel *lbldbname;
-    TFlatEdit *edtdbname;
+    controlkit::TFlatEdit *edtdbname;
     QLabel *lblip;
-    TFlatEdit *edtip;
+    controlkit::TFlatEdit *edtip;
     QLabel *lbluser;
-    TFlatEdit *edtuser;
+    controlkit::TFlatEdit *edtuser;
     QLabel *lblpass;
-    TFlatEdit *edtpass;
+    controlkit::TFlatEdit *edtpass;
     QPushButton *BtnSave;
 
 protected:
@@ -58,11 +60,11 @@ private:
 
     QList<QWidget *> details_;
     // The edits in the model's field order, and the key each one edits now.
-    std::array<TFlatEdit *, settings::kDBFieldCount> fields_{};
+    std::array<controlkit::TFlatEdit *, settings::kDBFieldCount> fields_{};
     std::array<std::string, settings::kDBFieldCount> keys_;
     settings::DBConfigModel model_;
     host::SubAppInfo *app_ = nullptr;
     host::ValueObjectHandle *connection_ = nullptr;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

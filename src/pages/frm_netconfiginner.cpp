@@ -32,7 +32,7 @@
 #include <exception>
 #include <vector>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 namespace {
 
@@ -63,7 +63,7 @@ Field *field(QWidget *parent, const char *name, QLabel *caption, QRect where) {
     f->setObjectName(QString::fromUtf8(name));
     f->setGeometry(where);
     if (caption)
-        NameByLabel(caption, f);
+        controlkit::NameByLabel(caption, f);
     return f;
 }
 
@@ -82,7 +82,7 @@ void focusIfPossible(QWidget *widget) {
 
 } // namespace
 
-Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) {
+Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : frames::Tfrm_CustomEx(owner) {
     setObjectName(QStringLiteral("Tfrm_NetConfigInner"));
     setWindowTitle(QString::fromUtf8("网络参数设置"));
     tbtnSave = addToolButton("tbtnSave", "保存");
@@ -115,7 +115,7 @@ Tfrm_NetConfigInner::Tfrm_NetConfigInner(QWidget *owner) : Tfrm_CustomEx(owner) 
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row is one line of the page's font: measured once, not per row.
     tv->setUniformRowHeights(true);
-    tv->setAccessibleName(FieldName(Label1->text()));
+    tv->setAccessibleName(controlkit::FieldName(Label1->text()));
     // Its background is the page's own (see above).
     tv->viewport()->setAutoFillBackground(false);
     left->addWidget(tv, 1);
@@ -165,11 +165,13 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     cbxProxySvrType = field<QComboBox>(n1, "cbxProxySvrType", Label6, {110, 88, 160, 26});
 
     Label7 = label(n1, "Label7", "服务器地址：", {20, 124, 90, 26});
-    edtProxySvrAddress = field<TFlatEdit>(n1, "edtProxySvrAddress", Label7, {110, 124, 200, 26});
+    edtProxySvrAddress =
+        field<controlkit::TFlatEdit>(n1, "edtProxySvrAddress", Label7, {110, 124, 200, 26});
     Label8 = label(n1, "Label8", "端口：", {320, 124, 50, 26});
-    edtProxySvrPort = field<TFlatEdit>(n1, "edtProxySvrPort", Label8, {370, 124, 70, 26});
+    edtProxySvrPort =
+        field<controlkit::TFlatEdit>(n1, "edtProxySvrPort", Label8, {370, 124, 70, 26});
     edtProxySvrPort->setText(QStringLiteral("0"));
-    AcceptDigitsOnly(edtProxySvrPort, 5);
+    controlkit::AcceptDigitsOnly(edtProxySvrPort, 5);
     edtProxySvrPort->OnExit = [this] { UpdatePortExit(edtProxySvrPort); };
     BtnTestProxy = button(n1, "BtnTestProxy", "测试连接", {450, 124, 80, 26});
     BtnTestProxy->setAccessibleDescription(QString::fromUtf8("通过代理服务器测试连接"));
@@ -183,9 +185,11 @@ void Tfrm_NetConfigInner::buildProxyPage() {
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(20, 192, 430, 100);
     Label9 = label(GroupBox2, "Label9", "用户名：", {20, 28, 70, 26});
-    edtProxyUserName = field<TFlatEdit>(GroupBox2, "edtProxyUserName", Label9, {90, 28, 220, 26});
+    edtProxyUserName =
+        field<controlkit::TFlatEdit>(GroupBox2, "edtProxyUserName", Label9, {90, 28, 220, 26});
     Label10 = label(GroupBox2, "Label10", "密码：", {20, 62, 70, 26});
-    edtProxyUserPwd = field<TFlatEdit>(GroupBox2, "edtProxyUserPwd", Label10, {90, 62, 220, 26});
+    edtProxyUserPwd =
+        field<controlkit::TFlatEdit>(GroupBox2, "edtProxyUserPwd", Label10, {90, 62, 220, 26});
     edtProxyUserPwd->setEchoMode(QLineEdit::Password);
     // Either list runs the kind change: a use mode chosen while another kind
     // is selected resets the port and the address too.
@@ -194,8 +198,8 @@ void Tfrm_NetConfigInner::buildProxyPage() {
                                 edtProxySvrPort, BtnTestProxy, chkProxyUserValidate,
                                 edtProxyUserName, edtProxyUserPwd},
                                ProxyControls::Wiring::UseModeRunsKindChange);
-    keepControlsInside(n1, 8);
-    nbParams->addWidget(scrollingPanel(n1, nbParams));
+    controlkit::keepControlsInside(n1, 8);
+    nbParams->addWidget(controlkit::scrollingPanel(n1, nbParams));
 }
 
 void Tfrm_NetConfigInner::buildUpdatePage() {
@@ -205,18 +209,18 @@ void Tfrm_NetConfigInner::buildUpdatePage() {
     UpdateServer = field<QComboBox>(n2, "UpdateServer", Label3, {110, 20, 260, 26});
     connect(UpdateServer, &QComboBox::activated, this, &Tfrm_NetConfigInner::UpdateServerChange);
     Label4 = label(n2, "Label4", "服务器端口：", {20, 56, 90, 26});
-    UpdatePort = field<TFlatEdit>(n2, "UpdatePort", Label4, {110, 56, 80, 26});
+    UpdatePort = field<controlkit::TFlatEdit>(n2, "UpdatePort", Label4, {110, 56, 80, 26});
     UpdatePort->setText(QStringLiteral("0"));
     UpdatePort->setAttribute(Qt::WA_InputMethodEnabled, false);
-    AcceptDigitsOnly(UpdatePort, 5);
+    controlkit::AcceptDigitsOnly(UpdatePort, 5);
     UpdatePort->OnExit = [this] { UpdatePortExit(UpdatePort); };
     BtnTestUpdate = button(n2, "BtnTestUpdate", "测试连接", {200, 56, 80, 26});
     // The page has five buttons of this name and two fields of the name above.
     BtnTestUpdate->setAccessibleDescription(QString::fromUtf8("测试升级服务器的连接"));
     UpdateServer->setAccessibleDescription(QString::fromUtf8(kUpdateNode));
     connect(BtnTestUpdate, &QPushButton::clicked, this, &Tfrm_NetConfigInner::BtnTestUpdateClick);
-    keepControlsInside(n2, 8);
-    nbParams->addWidget(scrollingPanel(n2, nbParams));
+    controlkit::keepControlsInside(n2, 8);
+    nbParams->addWidget(controlkit::scrollingPanel(n2, nbParams));
 }
 
 void Tfrm_NetConfigInner::buildBusinessPage() {
@@ -241,14 +245,14 @@ void Tfrm_NetConfigInner::buildBusinessPage() {
 
 // Four rows share their field labels: the row's caption tells them apart.
 void Tfrm_NetConfigInner::nameRow(int i) {
-    const QString row = FieldName(lblTip[i]->text()) + QStringLiteral(" ");
-    edtaddr[i]->setAccessibleName(row + FieldName(lbladdr[i]->text()));
-    edtport[i]->setAccessibleName(row + FieldName(lblport[i]->text()));
+    const QString row = controlkit::FieldName(lblTip[i]->text()) + QStringLiteral(" ");
+    edtaddr[i]->setAccessibleName(row + controlkit::FieldName(lbladdr[i]->text()));
+    edtport[i]->setAccessibleName(row + controlkit::FieldName(lblport[i]->text()));
     cmbaddr[i]->setAccessibleName(edtaddr[i]->accessibleName());
     // Shown with the field over it: the list offers what the field may hold.
     cmbaddr[i]->setAccessibleDescription(QString::fromUtf8("从列表选择服务器地址"));
     btnTestCon[i]->setAccessibleDescription(
-        QString::fromUtf8("测试%1的连接").arg(FieldName(lblTip[i]->text())));
+        QString::fromUtf8("测试%1的连接").arg(controlkit::FieldName(lblTip[i]->text())));
 }
 
 // The rows are built when a sub-application is first shown: most openings
@@ -268,23 +272,23 @@ void Tfrm_NetConfigInner::ensureRows() {
             field<QComboBox>(rowsPanel_, ("cmbaddr" + n).c_str(), nullptr, {100, y + 28, 220, 26});
         cmbaddr[i]->hide();
         connect(cmbaddr[i], &QComboBox::activated, this, [this, k] { cmbaddr1Change(k); });
-        edtaddr[i] = field<TFlatEdit>(rowsPanel_, ("edtaddr" + n).c_str(), lbladdr[i],
-                                      {100, y + 28, 220, 26});
+        edtaddr[i] = field<controlkit::TFlatEdit>(rowsPanel_, ("edtaddr" + n).c_str(), lbladdr[i],
+                                                  {100, y + 28, 220, 26});
         lblport[i] =
             label(rowsPanel_, ("lblport" + n).c_str(), "服务器端口：", {330, y + 28, 80, 26});
-        edtport[i] = field<TFlatEdit>(rowsPanel_, ("edtport" + n).c_str(), lblport[i],
-                                      {410, y + 28, 70, 26});
+        edtport[i] = field<controlkit::TFlatEdit>(rowsPanel_, ("edtport" + n).c_str(), lblport[i],
+                                                  {410, y + 28, 70, 26});
         edtport[i]->setText(QStringLiteral("0"));
-        AcceptDigitsOnly(edtport[i], 5);
+        controlkit::AcceptDigitsOnly(edtport[i], 5);
         btnTestCon[i] =
             button(rowsPanel_, ("btnTestCon" + n).c_str(), "测试连接", {490, y + 28, 80, 26});
         connect(btnTestCon[i], &QPushButton::clicked, this, [this, k] { btnTestCon1Click(k); });
-        for (TFlatEdit *edit : {edtaddr[i], edtport[i]})
+        for (controlkit::TFlatEdit *edit : {edtaddr[i], edtport[i]})
             edit->OnExit = [this, edit] { edtaddr1Exit(edit); };
         nameRow(i);
     }
     // Their edits get the frame's input-method handler like every other.
-    HookEditIme(this, ime());
+    frames::HookEditIme(this, ime());
 }
 
 void Tfrm_NetConfigInner::FormCreate() {
@@ -328,7 +332,7 @@ void Tfrm_NetConfigInner::ApplySkinScheme() {
 // The areas and the tree inherit the panel's colours; set before they
 // exist, they cost nothing to spread.
 void Tfrm_NetConfigInner::applyPanelSkin() {
-    const QColor back = skinColour(host::gclModuleBackColor());
+    const QColor back = frames::skinColour(host::gclModuleBackColor());
     QPalette p = pnlMain->palette();
     p.setColor(QPalette::Window, back);
     p.setColor(QPalette::Base, back);
@@ -377,7 +381,7 @@ void Tfrm_NetConfigInner::SelectTreeNode(const QString &text) {
 void Tfrm_NetConfigInner::LoadUpdateServers() {
     model_.LoadUpdateServers();
     UpdateServer->clear();
-    setComboEditable(UpdateServer, !model_.updateReadOnly());
+    controlkit::setComboEditable(UpdateServer, !model_.updateReadOnly());
     for (const settings::UpdateServerEntry &entry : model_.updateServers())
         UpdateServer->addItem(qs(entry.address));
     UpdatePort->setEnabled(!model_.updateReadOnly());
@@ -410,7 +414,7 @@ void Tfrm_NetConfigInner::cbxProxySvrTypeChange() { proxy_->KindChange(); }
 
 void Tfrm_NetConfigInner::chkProxyUserValidateClick() { proxy_->AuthorClick(); }
 
-void Tfrm_NetConfigInner::UpdatePortExit(TFlatEdit *edit) {
+void Tfrm_NetConfigInner::UpdatePortExit(controlkit::TFlatEdit *edit) {
     edit->setText(qs(settings::NetConfigModel::clampPort(ss(edit->text()))));
 }
 
@@ -515,7 +519,7 @@ void Tfrm_NetConfigInner::ShowServerRows(int count) {
     if (!rowsBuilt())
         return;
     for (int i = 0; i < kRows; ++i) {
-        for (TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
+        for (controlkit::TFlatEdit *edit : {edtaddr[i], edtport[i]}) {
             edit->hide();
             edit->clear();
         }
@@ -573,7 +577,7 @@ void Tfrm_NetConfigInner::LoadBusinessServers(QTreeWidgetItem *node) {
 void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDisplay &display) {
     const int i = row - 1;
     QComboBox *combo = cmbaddr[i];
-    TFlatEdit *address = edtaddr[i];
+    controlkit::TFlatEdit *address = edtaddr[i];
     combo->clear();
     rowValues_[i].clear();
     for (const settings::TMyServerInfo &server : display.servers) {
@@ -602,7 +606,7 @@ void Tfrm_NetConfigInner::FillServerCombo(int row, const settings::TCommuniDispl
     }
 }
 
-void Tfrm_NetConfigInner::edtaddr1Exit(TFlatEdit *field) {
+void Tfrm_NetConfigInner::edtaddr1Exit(controlkit::TFlatEdit *field) {
     for (int i = 0; i < kRows; ++i) {
         if (field != edtaddr[i] && field != edtport[i])
             continue;
@@ -684,7 +688,8 @@ void Tfrm_NetConfigInner::tbtnSaveClick() {
     saveOk_ = false;
     // The field being edited finishes first: its exit rule runs before
     // anything is read.
-    if (auto *editing = qobject_cast<TFlatEdit *>(focusWidget()); editing && editing->OnExit)
+    if (auto *editing = qobject_cast<controlkit::TFlatEdit *>(focusWidget());
+        editing && editing->OnExit)
         editing->OnExit();
     focusIfPossible(BtnTestProxy);
     focusIfPossible(BtnTestUpdate);
@@ -745,7 +750,7 @@ QString Tfrm_NetConfigInner::PageSnapshot() const {
         if (w->isHidden())
             continue;
         QString part;
-        if (const auto *edit = qobject_cast<const TFlatEdit *>(w))
+        if (const auto *edit = qobject_cast<const controlkit::TFlatEdit *>(w))
             part = edit->text();
         else if (const auto *l = qobject_cast<const QLabel *>(w);
                  l && l->objectName().startsWith(QStringLiteral("lb"), Qt::CaseInsensitive))
@@ -761,4 +766,4 @@ QString Tfrm_NetConfigInner::PageSnapshot() const {
     return snapshot;
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

@@ -26,12 +26,15 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
+class TFlatEdit;
+}
+
+namespace paramset::pages {
 
 class ProxyControls;
-class TFlatEdit;
 
-class Tfrm_NetConfigInner : public Tfrm_CustomEx {
+class Tfrm_NetConfigInner : public frames::Tfrm_CustomEx {
     Q_OBJECT
 public:
     static constexpr int kRows = 4;
@@ -45,14 +48,14 @@ public:
     // Handlers, named as the page's events.
     void tvClick();
     void UpdateServerChange(int index);
-    void UpdatePortExit(TFlatEdit *edit);
+    void UpdatePortExit(controlkit::TFlatEdit *edit);
     void BtnTestUpdateClick();
     void BtnTestProxyClick();
     void chkUseProxyClick();
     void cbxProxySvrTypeChange();
     void chkProxyUserValidateClick();
     void btnTestCon1Click(int row);
-    void edtaddr1Exit(TFlatEdit *field);
+    void edtaddr1Exit(controlkit::TFlatEdit *field);
     void cmbaddr1Change(int row);
     void tbtnSaveClick();
     void tbtnCloseClick();
@@ -92,22 +95,22 @@ public:
     QLabel *Label6;
     QComboBox *cbxProxySvrType;
     QLabel *Label7;
-    TFlatEdit *edtProxySvrAddress;
+    controlkit::TFlatEdit *edtProxySvrAddress;
     QLabel *Label8;
-    TFlatEdit *edtProxySvrPort;
+    controlkit::TFlatEdit *edtProxySvrPort;
     QPushButton *BtnTestProxy;
     QCheckBox *chkProxyUserValidate;
     QGroupBox *GroupBox2;
     QLabel *Label9;
-    TFlatEdit *edtProxyUserName;
+    controlkit::TFlatEdit *edtProxyUserName;
     QLabel *Label10;
-    TFlatEdit *edtProxyUserPwd;
+    controlkit::TFlatEdit *edtProxyUserPwd;
     // Page 1, "upgradeserver".
     QWidget *n2;
     QLabel *Label3;
     QComboBox *UpdateServer;
     QLabel *Label4;
-    TFlatEdit *UpdatePort;
+    controlkit::TFlatEdit *UpdatePort;
     QPushButton *BtnTestUpdate;
     // Page 2, "receiveserver": row k is index k-1; the rows exist once a
     // sub-application was shown.
@@ -116,10 +119,10 @@ public:
     QLabel *lblN3Hint;
     std::array<QLabel *, kRows> lblTip{};
     std::array<QLabel *, kRows> lbladdr{};
-    std::array<TFlatEdit *, kRows> edtaddr{};
+    std::array<controlkit::TFlatEdit *, kRows> edtaddr{};
     std::array<QComboBox *, kRows> cmbaddr{};
     std::array<QLabel *, kRows> lblport{};
-    std::array<TFlatEdit *, kRows> edtport{};
+    std::array<controlkit::TFlatEdit *, kRows> edtport{};
     std::array<QPushButton *, kRows> btnTestCon{};
 
 protected:
@@ -161,4 +164,4 @@ private:
     std::array<QStringList, kRows> rowValues_{}; // "port_action" of each combo item
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

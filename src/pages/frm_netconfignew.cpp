@@ -28,7 +28,7 @@
 
 #include <exception>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 namespace {
 
@@ -48,13 +48,13 @@ QLabel *labelFor(QWidget *parent, const char *name, const char *text, QWidget *f
                  const QRect &where) {
     auto *label = named(new QLabel(utf8(text), parent), name);
     label->setGeometry(where);
-    NameByLabel(label, field);
+    controlkit::NameByLabel(label, field);
     return label;
 }
 
-TFlatEdit *portEdit(QWidget *parent, const char *name, const char *initial) {
-    auto *edit = named(new TFlatEdit(parent), name);
-    AcceptDigitsOnly(edit, 5);
+controlkit::TFlatEdit *portEdit(QWidget *parent, const char *name, const char *initial) {
+    auto *edit = named(new controlkit::TFlatEdit(parent), name);
+    controlkit::AcceptDigitsOnly(edit, 5);
     edit->setText(utf8(initial));
     return edit;
 }
@@ -190,7 +190,7 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     cbxProxySvrType->addItems({utf8("HTTP代理"), utf8("SOCKET4代理"), utf8("SOCKET5代理")});
     cbxProxySvrType->setGeometry(100, 48, 140, 26);
     lbl3 = labelFor(grp1, "lbl3", "代理类型：", cbxProxySvrType, QRect(14, 48, 86, 26));
-    edtProxySvrAddress = named(new TFlatEdit(grp1), "edtProxySvrAddress");
+    edtProxySvrAddress = named(new controlkit::TFlatEdit(grp1), "edtProxySvrAddress");
     edtProxySvrAddress->setGeometry(100, 82, 310, 26);
     lbl4 = labelFor(grp1, "lbl4", "服务器地址：", edtProxySvrAddress, QRect(14, 82, 86, 26));
     edtProxySvrPort = portEdit(grp1, "edtProxySvrPort", "80");
@@ -204,10 +204,10 @@ QWidget *Tfrm_NetConfignew::buildProxyTab() {
     chkProxyUserValidate->setGeometry(16, 190, 200, 24);
     grp2 = named(new QGroupBox(n1), "grp2");
     grp2->setGeometry(10, 214, 430, 84);
-    edtProxyUserName = named(new TFlatEdit(grp2), "edtProxyUserName");
+    edtProxyUserName = named(new controlkit::TFlatEdit(grp2), "edtProxyUserName");
     edtProxyUserName->setGeometry(100, 14, 200, 26);
     lbl7 = labelFor(grp2, "lbl7", "用户名：", edtProxyUserName, QRect(14, 14, 86, 26));
-    edtProxyUserPwd = named(new TFlatEdit(grp2), "edtProxyUserPwd");
+    edtProxyUserPwd = named(new controlkit::TFlatEdit(grp2), "edtProxyUserPwd");
     edtProxyUserPwd->setEchoMode(QLineEdit::Password);
     edtProxyUserPwd->setGeometry(100, 48, 200, 26);
     lbl8 = labelFor(grp2, "lbl8", "密码：", edtProxyUserPwd, QRect(14, 48, 86, 26));
@@ -227,7 +227,7 @@ QWidget *Tfrm_NetConfignew::buildCoopTab() {
     page->addWidget(pnlXZClient);
 
     QLabel *step1 = stepCaption(pnlXZClient, 1, "请输入主机IP", 14);
-    edtHostIP = named(new TFlatEdit(pnlXZClient), "edtHostIP");
+    edtHostIP = named(new controlkit::TFlatEdit(pnlXZClient), "edtHostIP");
     edtHostIP->setGeometry(44, 44, 260, 26);
     edtHostIP->setAccessibleName(utf8("请输入主机IP"));
     step1->setBuddy(edtHostIP);
@@ -274,7 +274,7 @@ void Tfrm_NetConfignew::FormCreate() {
         return;
     connectivity::TRQTClientToolDll &tool = connectivity::RQTClientTool();
     tool.Load(host::AppPath() + connectivity::TRQTClientToolDll::LibraryFileName(),
-              static_cast<int32_t>(platform::windowHandle(applicationWindow())));
+              static_cast<int32_t>(platform::windowHandle(frames::applicationWindow())));
     edtHostIP->setText(QString::fromStdString(tool.HostIP()));
     lblKHJHostUser->setText(QString::fromStdString(tool.HostUserName()));
     coopCreated_ = false;
@@ -317,7 +317,7 @@ void Tfrm_NetConfignew::LoadUpdateServers() {
     for (const settings::UpdateServerEntry &entry : model_.updateServers())
         UpdateServer->addItem(QString::fromStdString(entry.address));
     const bool readOnly = model_.updateReadOnly();
-    setComboEditable(UpdateServer, !readOnly);
+    controlkit::setComboEditable(UpdateServer, !readOnly);
     UpdatePort->setEnabled(!readOnly);
     UpdateServer->setCurrentIndex(model_.selectedUpdateServer());
     UpdatePort->setText(QString::fromStdString(model_.values.updatePort));
@@ -474,4 +474,4 @@ void Tfrm_NetConfignew::createCoopClient(const std::string &address) {
     }
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

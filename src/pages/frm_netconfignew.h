@@ -18,12 +18,15 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
+class TFlatEdit;
+}
+
+namespace paramset::pages {
 
 class ProxyControls;
-class TFlatEdit;
 
-class Tfrm_NetConfignew : public Tfrm_CustomDlgNew {
+class Tfrm_NetConfignew : public frames::Tfrm_CustomDlgNew {
     Q_OBJECT
 public:
     // The states of the cooperative tab's message area.
@@ -62,7 +65,7 @@ public:
     QLabel *lbl1;
     QComboBox *UpdateServer;
     QLabel *lbl2;
-    TFlatEdit *UpdatePort;
+    controlkit::TFlatEdit *UpdatePort;
     QPushButton *BtnTestUpdate;
     QWidget *tsProxySet;
     QWidget *n1;
@@ -73,19 +76,19 @@ public:
     QLabel *lbl3;
     QComboBox *cbxProxySvrType;
     QLabel *lbl4;
-    TFlatEdit *edtProxySvrAddress;
+    controlkit::TFlatEdit *edtProxySvrAddress;
     QLabel *lbl5;
-    TFlatEdit *edtProxySvrPort;
+    controlkit::TFlatEdit *edtProxySvrPort;
     QPushButton *BtnTestProxy;
     QCheckBox *chkProxyUserValidate;
     QGroupBox *grp2;
     QLabel *lbl7;
-    TFlatEdit *edtProxyUserName;
+    controlkit::TFlatEdit *edtProxyUserName;
     QLabel *lbl8;
-    TFlatEdit *edtProxyUserPwd;
+    controlkit::TFlatEdit *edtProxyUserPwd;
     QWidget *tsXZ;
     QWidget *pnlXZClient;
-    TFlatEdit *edtHostIP;
+    controlkit::TFlatEdit *edtHostIP;
     QLabel *QuilletLabel11;
     QLabel *lblKHJHostUser;
     QPushButton *btnXZCreate;
@@ -114,4 +117,4 @@ private:
     bool coopCreated_ = false;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

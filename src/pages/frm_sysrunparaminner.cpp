@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 namespace {
 
@@ -32,7 +32,7 @@ QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
 
-Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(owner) {
+Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : frames::Tfrm_CustomEx(owner) {
     setObjectName(QStringLiteral("Tfrm_SysRunParamInner"));
     tbtSave = addToolButton("tbtSave", "保存");
     tbtnClose = addToolButton("tbtnClose", "关闭");
@@ -59,7 +59,7 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     cbxIME = new QComboBox(grpSystem);
     cbxIME->setObjectName(QStringLiteral("cbxIME"));
     cbxIME->setGeometry(110, 56, 220, 26);
-    NameByLabel(lblIME, cbxIME);
+    controlkit::NameByLabel(lblIME, cbxIME);
     chkStartupVelmoraIM = new QCheckBox(grpSystem);
     chkStartupVelmoraIM->setObjectName(QStringLiteral("chkStartupVelmoraIM"));
     chkStartupVelmoraIM->setGeometry(20, 92, 400, 24);
@@ -91,12 +91,12 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     auto limit = [this](const char *name, const char *caption, const char *unit, int row) {
         auto *label = new QLabel(QString::fromUtf8(caption), grpNotice);
         label->setGeometry(20, 24 + row * 32, 200, 26);
-        auto *edit = new TFlatEdit(grpNotice);
+        auto *edit = new controlkit::TFlatEdit(grpNotice);
         edit->setObjectName(QString::fromUtf8(name));
         edit->setGeometry(220, 24 + row * 32, 40, 26);
-        NameByLabel(label, edit);
+        controlkit::NameByLabel(label, edit);
         // An empty edit is allowed while typing.
-        AcceptDigitsOnly(edit, 2);
+        controlkit::AcceptDigitsOnly(edit, 2);
         auto *unitLabel = new QLabel(QString::fromUtf8(unit), grpNotice);
         unitLabel->setGeometry(266, 24 + row * 32, 40, 26);
         return edit;
@@ -105,7 +105,7 @@ Tfrm_SysRunParamInner::Tfrm_SysRunParamInner(QWidget *owner) : Tfrm_CustomEx(own
     edtMaxItems = limit("edtMaxItems", "最大显示条数(范围1..20)：", "条", 1);
     edtMaxMonths->OnExit = [this] { clampEdit(edtMaxMonths, model_.maxMonths); };
     edtMaxItems->OnExit = [this] { clampEdit(edtMaxItems, model_.maxItems); };
-    keepControlsInside(pnlMain, 16);
+    controlkit::keepControlsInside(pnlMain, 16);
     addPageBody(pnlMain);
 }
 
@@ -163,7 +163,7 @@ void Tfrm_SysRunParamInner::takeControls() {
 }
 
 // An edit left empty has no number to clamp: it takes the limit's default.
-void Tfrm_SysRunParamInner::clampEdit(TFlatEdit *edit, settings::RunParamLimit &limit) {
+void Tfrm_SysRunParamInner::clampEdit(controlkit::TFlatEdit *edit, settings::RunParamLimit &limit) {
     limit.set(edit->text().toStdString());
     edit->setText(text(limit.text()));
 }
@@ -177,7 +177,7 @@ bool Tfrm_SysRunParamInner::written(const settings::SaveResult &result) {
 
 void Tfrm_SysRunParamInner::ApplySkinScheme() {
     Tfrm_CustomEx::ApplySkinScheme();
-    const QColor back = skinColour(host::gclModuleBackColor());
+    const QColor back = frames::skinColour(host::gclModuleBackColor());
     for (QWidget *w :
          {pnlMain, static_cast<QWidget *>(grpSystem), static_cast<QWidget *>(grpScheme)}) {
         QPalette p = w->palette();
@@ -228,4 +228,4 @@ void Tfrm_SysRunParamInner::FormKeyDown(QKeyEvent *event) {
         cancelled_ = true;
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

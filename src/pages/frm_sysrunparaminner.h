@@ -16,11 +16,13 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-namespace paramset::dialogs {
-
+namespace paramset::controlkit {
 class TFlatEdit;
+}
 
-class Tfrm_SysRunParamInner : public Tfrm_CustomEx {
+namespace paramset::pages {
+
+class Tfrm_SysRunParamInner : public frames::Tfrm_CustomEx {
     Q_OBJECT
 public:
     explicit Tfrm_SysRunParamInner(QWidget *owner = nullptr);
@@ -48,8 +50,8 @@ public:
     QRadioButton *rbnXC;
     QLabel *imgSheme;
     QGroupBox *grpNotice;
-    TFlatEdit *edtMaxMonths;
-    TFlatEdit *edtMaxItems;
+    controlkit::TFlatEdit *edtMaxMonths;
+    controlkit::TFlatEdit *edtMaxItems;
     QToolButton *tbtSave;
     QToolButton *tbtnClose;
 
@@ -60,7 +62,7 @@ private:
     void load();
     void showModel();
     void takeControls();
-    void clampEdit(TFlatEdit *edit, settings::RunParamLimit &limit);
+    void clampEdit(controlkit::TFlatEdit *edit, settings::RunParamLimit &limit);
     void restyleFrames();
     // Shows a failed write; true when there was none.
     bool written(const settings::SaveResult &result);
@@ -69,4 +71,4 @@ private:
     bool cancelled_ = false;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

@@ -12,7 +12,7 @@
 
 #include <initializer_list>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 namespace {
 
@@ -98,4 +98,4 @@ void ProxyControls::AuthorClick() {
     w_.password->setEnabled(usable);
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

@@ -22,24 +22,26 @@ namespace paramset::settings {
 class NetConfigModel;
 }
 
-namespace paramset::dialogs {
-
+namespace paramset::controlkit {
 class TFlatEdit;
+}
+
+namespace paramset::pages {
 
 // A control's own enabled flag, whatever its parents say: the proxy test
 // disables the whole proxy panel while it waits.
 bool ownEnabled(const QWidget *widget);
 
 struct ProxyWidgets {
-    QCheckBox *useProxy = nullptr; // chkUseProxy
-    QComboBox *useType = nullptr;  // cbx_proxyusetype
-    QComboBox *kind = nullptr;     // cbxProxySvrType
-    TFlatEdit *address = nullptr;  // edtProxySvrAddress
-    TFlatEdit *port = nullptr;     // edtProxySvrPort
-    QPushButton *test = nullptr;   // BtnTestProxy
-    QCheckBox *author = nullptr;   // chkProxyUserValidate
-    TFlatEdit *user = nullptr;     // edtProxyUserName
-    TFlatEdit *password = nullptr; // edtProxyUserPwd
+    QCheckBox *useProxy = nullptr;             // chkUseProxy
+    QComboBox *useType = nullptr;              // cbx_proxyusetype
+    QComboBox *kind = nullptr;                 // cbxProxySvrType
+    controlkit::TFlatEdit *address = nullptr;  // edtProxySvrAddress
+    controlkit::TFlatEdit *port = nullptr;     // edtProxySvrPort
+    QPushButton *test = nullptr;               // BtnTestProxy
+    QCheckBox *author = nullptr;               // chkProxyUserValidate
+    controlkit::TFlatEdit *user = nullptr;     // edtProxyUserName
+    controlkit::TFlatEdit *password = nullptr; // edtProxyUserPwd
 };
 
 // A child of the window that owns the controls, made after them: its
@@ -75,4 +77,4 @@ private:
     ProxyWidgets w_;
 };
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

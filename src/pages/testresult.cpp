@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTime>
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 void ShowTestResult(QLabel *line, const settings::TestTexts &texts,
                     const connectivity::ConnectionTest &test) {
@@ -21,4 +21,4 @@ void ShowTestResult(QLabel *line, const settings::TestTexts &texts,
     line->show();
 }
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

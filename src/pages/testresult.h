@@ -12,9 +12,9 @@ namespace paramset::settings {
 struct TestTexts;
 }
 
-namespace paramset::dialogs {
+namespace paramset::pages {
 
 void ShowTestResult(QLabel *line, const settings::TestTexts &texts,
                     const connectivity::ConnectionTest &test);
 
-} // namespace paramset::dialogs
+} // namespace paramset::pages

@@ -312,8 +312,8 @@ QWidget *panel(QWidget *parent, const char *name) {
     return w;
 }
 
-dialogs::TKavoPanel *kavo(QWidget *parent, const char *name, const QImage &background) {
-    auto *w = new dialogs::TKavoPanel(parent);
+controlkit::TKavoPanel *kavo(QWidget *parent, const char *name, const QImage &background) {
+    auto *w = new controlkit::TKavoPanel(parent);
     w->setObjectName(QString::fromLatin1(name));
     w->setBackground(background);
     w->setStretch(true);
@@ -371,14 +371,14 @@ void Tfrm_ParamCenter::buildLayout() {
     TopMenuList->Menus().MenuContainer().SetItemAlign(menubar::miaLeft);
     TopMenuList->Menus().MenuContainer().SetTransparent(true);
     TopMenuList->SetBounds(34, 0, 5, 60);
-    btnMore = new dialogs::TPNGImageButtonEx(imgTopRight);
+    btnMore = new controlkit::TPNGImageButtonEx(imgTopRight);
     btnMore->setObjectName(QStringLiteral("btnMore"));
     btnMore->setImage(pictures.more);
     btnMore->setHoverImage(pictures.moreHover);
     btnMore->setGeometry(39, 0, 21, 60);
     btnMore->setAccessibleName(QString::fromUtf8("更多频道"));
     btnMore->hide();
-    btnTips = new dialogs::TPNGImageButtonEx(imgTopRight);
+    btnTips = new controlkit::TPNGImageButtonEx(imgTopRight);
     btnTips->setObjectName(QStringLiteral("btnTips"));
     btnTips->setImage(pictures.tips);
     btnTips->setFixedSize(10, 6);
@@ -650,7 +650,7 @@ void Tfrm_ParamCenter::btnMoreClick() {
     // wider than the strip's slots must not run into their neighbours.
     PopMenuList->SetAutoWidth(false);
     if (!listShadow_) {
-        listShadow_ = new dialogs::TFormShadow(this);
+        listShadow_ = new controlkit::TFormShadow(this);
         listShadow_->setObjectName(QStringLiteral("PopMenuListShadow"));
         listShadow_->attach(&PopMenuList->Panel());
         PopMenuList->Panel().installEventFilter(this);

@@ -17,11 +17,11 @@
 
 class QScrollArea;
 
-namespace paramset::dialogs {
+namespace paramset::controlkit {
 class TFormShadow;
 class TKavoPanel;
 class TPNGImageButtonEx;
-} // namespace paramset::dialogs
+} // namespace paramset::controlkit
 
 namespace paramset::menubar {
 class TMenuBar;
@@ -36,7 +36,7 @@ namespace paramset::paramcenter {
 
 class PictureFiles;
 
-class Tfrm_ParamCenter : public dialogs::Tfrm_CustomDlgNew {
+class Tfrm_ParamCenter : public frames::Tfrm_CustomDlgNew {
     Q_OBJECT
 public:
     Tfrm_ParamCenter(QWidget *owner, const std::string &params);
@@ -67,18 +67,18 @@ public:
     void ApplyWindowParams(const std::string &answer, const std::string &incoming);
 
     QWidget *pnlChannel = nullptr;
-    dialogs::TKavoPanel *imgTopRight = nullptr;
+    controlkit::TKavoPanel *imgTopRight = nullptr;
     QWidget *imgLeftTop = nullptr;
     menubar::TMenuBar *TopMenuList = nullptr;
-    dialogs::TPNGImageButtonEx *btnMore = nullptr;
-    dialogs::TPNGImageButtonEx *btnTips = nullptr;
+    controlkit::TPNGImageButtonEx *btnMore = nullptr;
+    controlkit::TPNGImageButtonEx *btnTips = nullptr;
     QWidget *pnlCenter = nullptr;
     QWidget *pnlMenu = nullptr;
-    dialogs::TKavoPanel *imgLeftMenu = nullptr;
+    controlkit::TKavoPanel *imgLeftMenu = nullptr;
     menubar::TMenuBar *menubarLeft = nullptr;
     QWidget *pnlClient = nullptr;
     QWidget *pnlSubMenu = nullptr;
-    dialogs::TKavoPanel *imgsubTopbg = nullptr;
+    controlkit::TKavoPanel *imgsubTopbg = nullptr;
     QWidget *kavopnlSubMenuTop = nullptr;
     QWidget *imgSubMenuLittleLeft = nullptr;
     QWidget *imgSubMenuRect = nullptr;
@@ -117,7 +117,7 @@ private:
     int tipsIndex_ = -1; // the tab the arrow points at
     // The overflow list's shadow, as the dialogs have one: only where the
     // desktop composes windows. Made with the list's panel.
-    dialogs::TFormShadow *listShadow_ = nullptr;
+    controlkit::TFormShadow *listShadow_ = nullptr;
     bool centred_ = false;
     // The channels' picture files as read so far, and which channels show
     // theirs: a large installation has thousands of channels, and all but

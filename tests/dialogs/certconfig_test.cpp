@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace paramset::dialogs;
+using namespace paramset::frames;
+using namespace paramset::pages;
 
 class CertConfig : public windowtest::WindowTest {
 protected:

@@ -11,7 +11,9 @@
 
 namespace {
 
-using namespace paramset::dialogs;
+using namespace paramset::controlkit;
+using namespace paramset::frames;
+using namespace paramset::pages;
 
 class DBConfig : public windowtest::WindowTest {
 protected:

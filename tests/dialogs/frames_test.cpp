@@ -41,7 +41,8 @@
 
 namespace {
 
-using namespace paramset::dialogs;
+using namespace paramset::controlkit;
+using namespace paramset::frames;
 using windowtest::mainFrameNotices;
 using Notices = std::vector<std::string>;
 

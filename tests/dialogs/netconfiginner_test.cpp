@@ -34,7 +34,9 @@ namespace {
 using testsupport::commFileXml;
 using testsupport::communicationXml;
 using testsupport::serverXml;
-using namespace paramset::dialogs;
+using namespace paramset::controlkit;
+using namespace paramset::frames;
+using namespace paramset::pages;
 using testsupport::SubAppEntry;
 
 std::string lastMessage() {

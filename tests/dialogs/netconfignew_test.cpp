@@ -33,7 +33,8 @@
 
 namespace {
 
-using namespace paramset::dialogs;
+using namespace paramset::frames;
+using namespace paramset::pages;
 using paramset::connectivity::RQTClientTool;
 using paramset::connectivity::TRQTClientToolDll;
 using windowtest::shownMessages;

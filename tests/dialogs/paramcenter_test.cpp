@@ -81,7 +81,7 @@ protected:
     }
 
     pc::Tfrm_ParamCenter *open(const std::string &params = "") {
-        centre.reset(paramset::dialogs::createFrame<pc::Tfrm_ParamCenter>(mainFrame.get(), params));
+        centre.reset(paramset::frames::createFrame<pc::Tfrm_ParamCenter>(mainFrame.get(), params));
         centre->show();
         QApplication::processEvents();
         return centre.get();

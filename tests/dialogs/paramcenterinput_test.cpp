@@ -66,14 +66,14 @@ protected:
     }
     ~CentreInput() override {
         if (centre)
-            paramset::dialogs::destroyFrame(centre);
+            paramset::frames::destroyFrame(centre);
         pc::FreeConfigChannelList();
     }
 
     // As ShowFrmParamConfigCenter: made over the host's main window and
     // run modally.
     void run(ModalScript &script, const std::string &params = "") {
-        centre = paramset::dialogs::createFrame<pc::Tfrm_ParamCenter>(mainFrame.get(), params);
+        centre = paramset::frames::createFrame<pc::Tfrm_ParamCenter>(mainFrame.get(), params);
         script.run([this] { centre->exec(); });
     }
 
@@ -182,7 +182,7 @@ TEST_F(CentreInput, TheOverflowListTakesClicksEachPickShowsItsChannelAndEscapeCl
                   ASSERT_TRUE(centre->PopMenuList->IsOpen());
                   // The dialogs' shadow, which shows only where the desktop
                   // composes windows: off screen it would be a black frame.
-                  auto *shadow = centre->findChild<paramset::dialogs::TFormShadow *>(
+                  auto *shadow = centre->findChild<paramset::controlkit::TFormShadow *>(
                       QStringLiteral("PopMenuListShadow"));
                   ASSERT_NE(shadow, nullptr);
                   EXPECT_FALSE(shadow->wanted());
@@ -536,8 +536,8 @@ TEST_F(LongCentre, MenusThatDoNotFitScrollWithTheWheelAndTheKeyboard) {
 
 TEST_F(CentreInput, ClosingTheHostsMainWindowAsksItsDockedPages) {
     // Docked as ShowFrmNetConfigEx docks it.
-    auto *net = paramset::dialogs::createFrame<paramset::dialogs::Tfrm_NetConfigInner>(
-        mainFrame->pageArea());
+    auto *net =
+        paramset::frames::createFrame<paramset::pages::Tfrm_NetConfigInner>(mainFrame->pageArea());
     net->setWindowFlags(Qt::Widget);
     mainFrame->pageArea()->layout()->addWidget(net);
     net->show();

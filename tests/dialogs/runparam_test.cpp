@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace paramset::dialogs;
+using namespace paramset::frames;
+using namespace paramset::pages;
 namespace host = paramset::host;
 
 class RunParam : public windowtest::WindowTest {

@@ -142,6 +142,29 @@ TEST(Layout, OnlyTheHostFacadeIncludesTheHostLibrarysHeaders) {
     }
 }
 
+// Each window folder has a namespace of its own, so that a name says which
+// folder it comes from: every file of the folder declares it.
+TEST(Layout, EachWindowFolderDeclaresItsOwnNamespace) {
+    for (const std::string folder : {"controlkit", "frames", "pages"}) {
+        const std::string top = "src/" + folder;
+        std::set<std::string> declaring;
+        for (const auto &[path, space] :
+             grep({top.c_str()}, std::regex(R"(^namespace (paramset::[a-z:]+) \{)")))
+            if (space == "paramset::" + folder)
+                declaring.insert(fromRoot(path));
+        int files = 0;
+        for (const auto &entry : fs::directory_iterator(kRoot / top)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h")
+                continue;
+            ++files;
+            EXPECT_TRUE(declaring.count(fromRoot(entry.path())))
+                << fromRoot(entry.path()) << " does not declare namespace paramset::" << folder;
+        }
+        EXPECT_GT(files, 0) << top;
+    }
+}
+
 // A picture without cycles: no folder may reach itself through the table.
 TEST(Layout, TheAllowedIncludesHaveNoCycle) {
     std::map<std::string, int> state; // 1 on the path, 2 done

@@ -450,8 +450,9 @@ TEST(Paramhost, HoldsNoCodeOfTheModule) {
     const auto o = runProgram(inst, "/usr/bin/env",
                               {"nm", "-C", std::string(PARAMSET_BIN_DIR) + "/paramhost"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
-    for (const char *space : {"paramset::commconfig::", "paramset::connectivity::",
-                              "paramset::paramcenter::", "paramset::dialogs::"})
+    for (const char *space :
+         {"paramset::commconfig::", "paramset::connectivity::", "paramset::paramcenter::",
+          "paramset::controlkit::", "paramset::frames::", "paramset::pages::"})
         EXPECT_EQ(o.out.find(space), std::string::npos) << space;
 }
 #endif
