@@ -159,6 +159,7 @@ TEST(TitleText, PaintedAgainItTakesItsOwnColourPlaceAndScale) {
     };
     int left = 0, right = 0, leftAgain = 0, rightAgain = 0;
     bool red = false;
+    paint(clBlack, {0, 0, 200, 40}, 1); // a title is kept from its second paint
     ink(paint(clBlack, {0, 0, 200, 40}, 1), left, right, red);
     ASSERT_GE(left, 0);
     EXPECT_FALSE(red);
@@ -172,9 +173,9 @@ TEST(TitleText, PaintedAgainItTakesItsOwnColourPlaceAndScale) {
     EXPECT_GT(rightAgain - leftAgain, (right - left) * 3 / 2);
 }
 
-// Kept pictures serve only while a menu control lives; without them the
-// title is drawn directly. Both ways, and the paint from a kept picture,
-// give the same pixels.
+// Kept pictures serve only while a menu control lives, from a title's second
+// paint on; otherwise the title is drawn directly. Both ways, and the paint
+// from a kept picture, give the same pixels.
 TEST(TitleText, AKeptPictureGivesThePixelsOfTheDirectDrawing) {
     TMenuTitle title;
     title.Font().SetColor(clBlack);
@@ -189,12 +190,14 @@ TEST(TitleText, AKeptPictureGivesThePixelsOfTheDirectDrawing) {
         return image;
     };
     const QImage direct = paint();
-    QImage made, reused;
+    QImage first, made, reused;
     {
         const TTitlePictureUse keep;
+        first = paint();
         made = paint();
         reused = paint();
     }
+    EXPECT_EQ(first, direct);
     EXPECT_EQ(made, direct);
     EXPECT_EQ(reused, direct);
     EXPECT_EQ(paint(), direct); // the last use gone, drawn directly again

@@ -81,8 +81,8 @@ int titlePictureUsers = 0;
 
 // The title as drawn into R, kept as a picture. Null where a picture would
 // not match the direct drawing (a scaled or rotated canvas, a fractional
-// offset) and while no menu control keeps the pictures. `draw` paints the
-// title into the picture, R's top-left at its origin.
+// offset), while no menu control keeps the pictures, and at a title's first
+// paint. `draw` paints the title into the picture, R's top-left at its origin.
 const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const QColor &colour,
                          TTextLayout layout, const TRect &r, const QString &title,
                          const std::function<void(QPainter &)> &draw) {
@@ -116,8 +116,16 @@ const QImage *titleImage(QPainter &canvas, const QFont &font, int flags, const Q
                       dpiY,
                       ratio,
                       title};
-    if (const QImage *known = pictures.object(key))
+    // A title is kept from its second paint on: making a picture costs more
+    // than drawing the title once, and a window's first paint draws most
+    // titles only once. A null picture marks a title painted once.
+    const QImage *known = pictures.object(key);
+    if (known && !known->isNull())
         return known;
+    if (!known) {
+        pictures.insert(std::move(key), new QImage);
+        return nullptr;
+    }
     auto image = std::make_unique<QImage>(QSize(r.Width(), r.Height()) * ratio,
                                           QImage::Format_ARGB32_Premultiplied);
     image->setDevicePixelRatio(ratio);
