@@ -155,7 +155,7 @@ void BM_DecryptChannelProcess(benchmark::State &state) {
 }
 
 // The floor: openssl's DES-ECB over the same file, to its standard output
-// as the channel tool's decrypt writes (runProcess sends both nowhere);
+// as the channel tool's decrypt writes (runProcess gives both the same in-memory sink);
 // single DES lives in its legacy provider.
 void BM_OpensslDecryptProcess(benchmark::State &state) {
     const DecryptFile &file = decryptFile();
