@@ -2,6 +2,7 @@
 
 #include "flatstyle.h"
 
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -59,6 +60,16 @@ void TKavoPanel::paintEvent(QPaintEvent *event) {
         return;
     drawImageInBands(&painter, stretch_ ? rect() : QRect(QPoint(0, 0), background_.size()),
                      background_, event->region());
+}
+
+QImage verticalShade(int height, const QColor &top, const QColor &bottom) {
+    QImage picture(8, height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
 }
 
 } // namespace paramset::controlkit

@@ -34,4 +34,9 @@ private:
     bool fills_ = false;
 };
 
+// A background for a stretched panel: an 8-pixel-wide strip shading from
+// `top` to `bottom` over `height`, opaque and in the format the panel keeps,
+// so that no window converts it again.
+QImage verticalShade(int height, const QColor &top, const QColor &bottom);
+
 } // namespace paramset::controlkit

@@ -30,14 +30,7 @@ namespace {
 
 // The default pictures: a blue title bar and plain glyph buttons.
 QImage defaultTitleBar() {
-    // Opaque, in the format the panel keeps: no dialog converts it again.
-    QImage picture(8, 35, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, 35);
-    gradient.setColorAt(0, QColor(0x3c, 0x8c, 0xe6));
-    gradient.setColorAt(1, QColor(0x2a, 0x74, 0xcc));
-    painter.fillRect(picture.rect(), gradient);
-    return picture;
+    return controlkit::verticalShade(35, QColor(0x3c, 0x8c, 0xe6), QColor(0x2a, 0x74, 0xcc));
 }
 
 QImage glyph(const QString &text, const QColor &back) {

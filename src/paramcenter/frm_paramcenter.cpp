@@ -42,13 +42,7 @@ using menubar::TVmMenuItem;
 // in the format the panels keep, so that they are not converted. Drawn for
 // each window, whose widgets hold them: they go when it closes.
 QImage stripPicture() {
-    QImage picture(8, 60, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, 60);
-    gradient.setColorAt(0, QColor(0x2f, 0x7f, 0xd8));
-    gradient.setColorAt(1, QColor(0x1f, 0x62, 0xb5));
-    painter.fillRect(picture.rect(), gradient);
-    return picture;
+    return controlkit::verticalShade(60, QColor(0x2f, 0x7f, 0xd8), QColor(0x1f, 0x62, 0xb5));
 }
 
 QImage menuPicture() {
